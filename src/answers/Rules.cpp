@@ -1,0 +1,62 @@
+#include "answers/Rules.h"
+
+#include "answers/Text.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::string_view kHeaderPrefixes[] = {"c=", "t=", "n=", "x="};
+constexpr Rule kHeaderRules[] = {Rule::NoClass, Rule::NoTitle, Rule::NoTeacher, Rule::NoPattern};
+constexpr std::string_view kAnswerFileInitials = "abcdems";
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool isAnswerFileName(std::string_view loweredName) {
+  return !loweredName.empty() && kAnswerFileInitials.find(loweredName.front()) != std::string_view::npos &&
+         loweredName.find(".txt") != std::string_view::npos;
+}
+
+bool isEndMarker(std::string_view line) { return !line.empty() && line.front() == '/'; }
+
+Rule headerRule(int lineNumber) { return kHeaderRules[lineNumber - 1]; }
+
+std::optional<std::string_view> testHeader(std::string_view line, int lineNumber) {
+  const std::string_view prefix = kHeaderPrefixes[lineNumber - 1];
+  // A multi-byte character has no ASCII byte, so comparing bytes compares characters.
+  if (line.size() < 2 || lower(line[0]) != prefix[0] || lower(line[1]) != prefix[1]) {
+    return std::nullopt;
+  }
+  return firstCharacters(line.substr(2), kMaxHeaderValue);
+}
+
+std::optional<Pattern> readPattern(std::string_view text) {
+  Pattern pattern;
+  for (char c : text) {
+    if (isSeparator(c)) continue;
+    if (c < '2' || c > '9' || pattern.count == kMaxPositions) return std::nullopt;
+    pattern.maxima[static_cast<std::size_t>(++pattern.count)] = static_cast<std::uint8_t>(c - '0');
+  }
+  return pattern;
+}
+
+std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern, Answers& answers) {
+  int p = 0;
+  for (char c : line) {
+    if (isSeparator(c) || !startsCharacter(c)) continue;
+    if (++p > pattern.count) return Rule::TooLong;
+    const auto at = static_cast<std::size_t>(p);
+    if (c == '0') {
+      answers[at] = 0;
+    } else if (c >= '1' && c - '0' <= pattern.maxima[at]) {
+      answers[at] = static_cast<std::uint8_t>(c - '0');
+    } else {
+      return Rule::Unexpected;
+    }
+  }
+  if (p < pattern.count) return Rule::TooShort;
+  return std::nullopt;
+}
+
+}  // namespace shukei

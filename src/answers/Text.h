@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers over UTF-8 text, the form in which the system holds all text between
+// reading and writing. Lengths and positions count characters, not bytes.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace shukei {
+
+// A–Z to a–z; every other byte unchanged.
+std::string lowerAscii(std::string_view text);
+
+// The separator characters of a pattern or an answer line: space, hyphen, full stop.
+constexpr bool isSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
+
+// Whether a byte begins a character (is no continuation byte of UTF-8).
+constexpr bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The number of characters of a UTF-8 text.
+std::size_t countCharacters(std::string_view text);
+
+// The first maxCharacters characters of a UTF-8 text (all of it when shorter).
+std::string_view firstCharacters(std::string_view text, std::size_t maxCharacters);
+
+// The number of characters that are not separator characters (the digit-position counter).
+std::size_t countDigitPositions(std::string_view text);
+
+}  // namespace shukei

@@ -1,0 +1,55 @@
+#pragma once
+// The text writer: a line is one or more print items, and the last carries the line end
+// CR LF. Text is taken as UTF-8 and written in code page 932.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace shukei {
+
+// Where written bytes go. Both calls throw FileError on failure.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void write(std::string_view bytes) = 0;
+  // Makes what was written final (for a file: flushed, closed, put in place).
+  virtual void commit() = 0;
+};
+
+// A file replaced as a whole: written to a hidden temporary file in the same folder and
+// renamed over path by commit(). Until then the previous file stays as it was; a sink
+// destroyed without commit() removes its temporary file. Throws FileError (Create).
+std::unique_ptr<ByteSink> replaceFile(const std::string& path);
+
+// A file that must not exist yet (exclusive creation: errno EEXIST when it does). A sink
+// destroyed without commit() removes the file it created. Throws FileError (Create).
+std::unique_ptr<ByteSink> createNewFile(const std::string& path);
+
+// Bytes appended to a string the caller keeps; for tests and in-memory use.
+std::unique_ptr<ByteSink> stringSink(std::string& out);
+
+class TextWriter {
+ public:
+  explicit TextWriter(std::unique_ptr<ByteSink> sink);
+  ~TextWriter();
+  TextWriter(TextWriter&&) noexcept;
+  TextWriter& operator=(TextWriter&&) noexcept;
+
+  // A text print item, written unchanged.
+  TextWriter& text(std::string_view utf8);
+  // An integer print item: a space (a minus sign when negative), the digits, a space.
+  TextWriter& integer(std::int64_t value);
+  // Ends the line with CR LF.
+  TextWriter& lineEnd();
+  // Writes out what is buffered and commits the sink. Throws FileError.
+  void commit();
+
+ private:
+  void flush();
+  std::unique_ptr<ByteSink> m_sink;
+  std::string m_buffer;
+};
+
+}  // namespace shukei

@@ -1,0 +1,116 @@
+#include "cli/Cli.h"
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "export/Export.h"
+#include "frame/Defaults.h"
+#include "frame/FileError.h"
+#include "frame/FolderFrame.h"
+#include "tally/Tally.h"
+#include "templates/Templates.h"
+
+namespace shukei {
+namespace {
+
+constexpr int kExitFaulty = 1;
+constexpr int kExitFailure = 2;
+// Below this many entries a run is over before progress would be worth reading.
+constexpr std::size_t kProgressFrom = 200;
+constexpr std::size_t kProgressStep = 50;
+
+struct Request {
+  std::string folder = ".";
+  std::string report{kDefaultReportName};
+  std::string classList{kDefaultClassListName};
+  std::string pattern{kDefaultPattern};
+};
+
+using Runner = std::function<Outcome(CommandFrame&)>;
+
+void showProgress(std::ostream& err, std::size_t index, std::size_t count) {
+  if (count < kProgressFrom) return;
+  if (index % kProgressStep == 0 || index + 1 == count) {
+    err << "\r" << (index + 1) << " / " << count << std::flush;
+  }
+}
+
+int exitStatus(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Done: return 0;
+    case Outcome::Faulty: return kExitFaulty;
+    case Outcome::Failed:
+    case Outcome::Busy: return kExitFailure;
+  }
+  return kExitFailure;
+}
+
+int runOn(const Request& request, const Runner& run, std::ostream& out, std::ostream& err,
+          bool progress) {
+  try {
+    FolderFrame frame(request.folder);
+    frame.setText(TextBox::Report, request.report);
+    frame.setText(TextBox::ClassList, request.classList);
+    frame.setText(TextBox::Pattern, request.pattern);
+    if (progress) {
+      frame.onSelect([&err](std::size_t i, std::size_t n) { showProgress(err, i, n); });
+    }
+    const Outcome outcome = run(frame);
+    if (progress && frame.entryCount() >= kProgressFrom) err << "\r\033[K" << std::flush;
+    const auto& messages = frame.messages();
+    for (auto it = messages.rbegin(); it != messages.rend(); ++it) out << *it << '\n';
+    out.flush();
+    if (outcome == Outcome::Failed && !messages.empty()) err << messages.front() << '\n';
+    return exitStatus(outcome);
+  } catch (const FileError& error) {
+    const std::string message = fileFailureMessage(error);
+    out << message << '\n';
+    err << message << '\n';
+    return kExitFailure;
+  }
+}
+
+CLI::App* addFolder(CLI::App* command, Request& request) {
+  command->add_option("DIR", request.folder, "the survey folder")->capture_default_str();
+  return command;
+}
+
+}  // namespace
+
+int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           bool showProgressOnErr) {
+  CLI::App app{"shukei: tallies class-by-class survey answer sheets", "shukei"};
+  app.set_version_flag("--version", std::string("shukei ") + SHUKEI_VERSION);
+  app.require_subcommand(1);
+  Request request;
+  Runner runner;
+
+  auto* tally = addFolder(app.add_subcommand("tally", "tally every answer file into the report"),
+                          request);
+  tally->add_option("--report", request.report, "name of the tally report")->capture_default_str();
+  tally->callback([&runner] { runner = runTally; });
+
+  auto* templates = addFolder(
+      app.add_subcommand("templates", "create the missing answer files of the class list"), request);
+  templates->add_option("--classes", request.classList, "name of the class list")
+      ->capture_default_str();
+  templates->add_option("--pattern", request.pattern, "MAX pattern of the new answer files")
+      ->capture_default_str();
+  templates->callback([&runner] { runner = runTemplates; });
+
+  auto* exporter = addFolder(
+      app.add_subcommand("export", "write every answer line into xdata.txt"), request);
+  exporter->callback([&runner] { runner = runExport; });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, out, err);
+    return status == 0 ? 0 : kExitFailure;
+  }
+  return runOn(request, runner, out, err, showProgressOnErr);
+}
+
+}  // namespace shukei

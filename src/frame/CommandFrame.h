@@ -1,0 +1,41 @@
+#pragma once
+// What a command may ask of its surroundings: the working folder and its listing, the
+// three input texts, the message list and the caption of its own button. The window,
+// the command line and the tests each provide one.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace shukei {
+
+enum class Command { Tally, Templates, Export };  // Command1, Command2, Command3
+enum class TextBox { Report, ClassList, Pattern };  // Text1, Text2, Text3
+
+class CommandFrame {
+ public:
+  virtual ~CommandFrame() = default;
+
+  // The path of the working folder, as text (UTF-8). No separator at its end, except
+  // for a root folder.
+  virtual std::string workingFolder() const = 0;
+
+  // The listing as it was filled when the folder was last set; commands never refill it.
+  virtual std::size_t entryCount() const = 0;
+  virtual void selectEntry(std::size_t index) = 0;
+  // The name of the selected entry as listed (not lower-cased), without folder.
+  virtual std::string selectedName() const = 0;
+
+  // The text of Text1, Text2 or Text3 as typed.
+  virtual std::string text(TextBox box) const = 0;
+
+  // The message list: the newest entry is on top.
+  virtual void addMessage(std::string_view message) = 0;
+  virtual void removeTopMessage() = 0;
+
+  // The caption of the command's own button.
+  virtual std::string caption(Command command) const = 0;
+  virtual void setCaption(Command command, std::string_view caption) = 0;
+};
+
+}  // namespace shukei

@@ -1,0 +1,38 @@
+#include "frame/FileError.h"
+
+#include <cstring>
+
+namespace shukei {
+namespace {
+
+std::string_view actionText(FileError::Action action) {
+  switch (action) {
+    case FileError::Action::Open: return "を開けません";
+    case FileError::Action::Create: return "を作成できません";
+    case FileError::Action::Read: return "を読み込めません";
+    case FileError::Action::Write: return "に書き込めません";
+    case FileError::Action::List: return "の一覧を読み込めません";
+  }
+  return "を扱えません";
+}
+
+std::string whatText(FileError::Action action, const std::string& path, int errorNumber) {
+  return path + ": " + std::strerror(errorNumber) + " (" + std::string(actionText(action)) + ")";
+}
+
+}  // namespace
+
+FileError::FileError(Action action, std::string path, int errorNumber)
+    : std::runtime_error(whatText(action, path, errorNumber)),
+      m_action(action),
+      m_path(std::move(path)),
+      m_errorNumber(errorNumber) {}
+
+std::string FileError::reason() const { return std::strerror(m_errorNumber); }
+
+std::string fileFailureMessage(const FileError& error) {
+  return "★★★ファイル「" + error.path() + "」" + std::string(actionText(error.action())) + "（" +
+         error.reason() + "）";
+}
+
+}  // namespace shukei

@@ -1,0 +1,31 @@
+#pragma once
+// A failure of the file system: what was being done, to which file, and the system's reason.
+// Content faults of an answer file are no FileError; they are values (answers/Rules.h).
+
+#include <stdexcept>
+#include <string>
+
+namespace shukei {
+
+class FileError : public std::runtime_error {
+ public:
+  enum class Action { Open, Create, Read, Write, List };
+
+  // errorNumber is an errno value; the reason is its strerror text.
+  FileError(Action action, std::string path, int errorNumber);
+
+  Action action() const { return m_action; }
+  const std::string& path() const { return m_path; }
+  int errorNumber() const { return m_errorNumber; }
+  std::string reason() const;
+
+ private:
+  Action m_action;
+  std::string m_path;
+  int m_errorNumber;
+};
+
+// The message-list entry for a failure: "★★★", what could not be done, the file, the reason.
+std::string fileFailureMessage(const FileError& error);
+
+}  // namespace shukei

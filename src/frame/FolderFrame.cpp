@@ -1,0 +1,48 @@
+#include "frame/FolderFrame.h"
+
+#include "frame/Defaults.h"
+#include "frame/Listing.h"
+
+namespace shukei {
+namespace {
+
+std::size_t slot(TextBox box) { return static_cast<std::size_t>(box); }
+std::size_t slot(Command command) { return static_cast<std::size_t>(command); }
+
+}  // namespace
+
+FolderFrame::FolderFrame(std::string folder)
+    : m_folder(std::move(folder)),
+      m_listing(listFolder(m_folder)),
+      m_texts{std::string(kDefaultReportName), std::string(kDefaultClassListName),
+              std::string(kDefaultPattern)},
+      m_captions{std::string(kTallyCaption), std::string(kTemplatesCaption),
+                 std::string(kExportCaption)} {}
+
+void FolderFrame::selectEntry(std::size_t index) {
+  m_selected = index;
+  if (m_onSelect) m_onSelect(index, m_listing.size());
+}
+
+std::string FolderFrame::selectedName() const {
+  return m_selected && *m_selected < m_listing.size() ? m_listing[*m_selected] : std::string();
+}
+
+std::string FolderFrame::text(TextBox box) const { return m_texts[slot(box)]; }
+void FolderFrame::setText(TextBox box, std::string text) { m_texts[slot(box)] = std::move(text); }
+
+void FolderFrame::addMessage(std::string_view message) { m_messages.emplace_front(message); }
+void FolderFrame::removeTopMessage() {
+  if (!m_messages.empty()) m_messages.pop_front();
+}
+
+std::string FolderFrame::caption(Command command) const { return m_captions[slot(command)]; }
+void FolderFrame::setCaption(Command command, std::string_view caption) {
+  m_captions[slot(command)] = std::string(caption);
+}
+
+void FolderFrame::onSelect(std::function<void(std::size_t, std::size_t)> callback) {
+  m_onSelect = std::move(callback);
+}
+
+}  // namespace shukei

@@ -1,0 +1,52 @@
+#pragma once
+// A command frame over a folder, with the message list held in memory: the command line's
+// frame, and the one the tests use.
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/CommandFrame.h"
+
+namespace shukei {
+
+class FolderFrame : public CommandFrame {
+ public:
+  // Fills the listing from the folder at once, as the file list does when its path is set;
+  // the texts and captions start as the window's do. Throws FileError.
+  explicit FolderFrame(std::string folder);
+
+  std::string workingFolder() const override { return m_folder; }
+  std::size_t entryCount() const override { return m_listing.size(); }
+  void selectEntry(std::size_t index) override;
+  std::string selectedName() const override;
+  std::string text(TextBox box) const override;
+  void addMessage(std::string_view message) override;
+  void removeTopMessage() override;
+  std::string caption(Command command) const override;
+  void setCaption(Command command, std::string_view caption) override;
+
+  void setText(TextBox box, std::string text);
+  // Called on each selection with the index and the entry count (the command line's progress).
+  void onSelect(std::function<void(std::size_t, std::size_t)> callback);
+
+  const std::vector<std::string>& listing() const { return m_listing; }
+  std::optional<std::size_t> selectedIndex() const { return m_selected; }
+  // Newest first, as the window shows them.
+  const std::deque<std::string>& messages() const { return m_messages; }
+
+ private:
+  std::string m_folder;
+  std::vector<std::string> m_listing;
+  std::optional<std::size_t> m_selected;
+  std::array<std::string, 3> m_texts;
+  std::array<std::string, 3> m_captions;
+  std::deque<std::string> m_messages;
+  std::function<void(std::size_t, std::size_t)> m_onSelect;
+};
+
+}  // namespace shukei

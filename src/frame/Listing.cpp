@@ -1,0 +1,58 @@
+#include "frame/Listing.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "frame/FileError.h"
+
+namespace shukei {
+namespace {
+
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool isListedFile(const std::filesystem::directory_entry& entry) {
+  std::error_code ignored;
+  // is_regular_file follows a link, so a link to a file is listed and a broken link is not.
+  return entry.is_regular_file(ignored);
+}
+
+}  // namespace
+
+bool listingOrder(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(foldAscii(a[i]));
+    const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // names that differ in case only still have one fixed order
+}
+
+std::vector<std::string> listFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::directory_iterator it(std::filesystem::u8path(folder), error);
+  if (error) throw FileError(FileError::Action::List, folder, error.value());
+  std::vector<std::string> names;
+  for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(error)) {
+    if (error) break;
+    std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    if (isListedFile(*it)) names.push_back(std::move(name));
+  }
+  if (error) throw FileError(FileError::Action::List, folder, error.value());
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return listingOrder(a, b); });
+  return names;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+}  // namespace shukei
