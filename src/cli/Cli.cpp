@@ -96,8 +96,11 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       app.add_subcommand("templates", "create the missing answer files of the class list"), request);
   templates->add_option("--classes", request.classList, "name of the class list")
       ->capture_default_str();
+  // An empty pattern is a pattern too: `--pattern=` gives "x=" and an empty zero row.
   templates->add_option("--pattern", request.pattern, "MAX pattern of the new answer files")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->expected(0, 1)
+      ->default_str("");
   templates->callback([&runner] { runner = runTemplates; });
 
   auto* exporter = addFolder(
