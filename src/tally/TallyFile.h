@@ -1,0 +1,21 @@
+#pragma once
+// Reading one answer file for the tally: the rules checked field by field, the answers
+// added to the file's statistics, and the file's progress shown in the message list.
+
+#include "answers/FieldReader.h"
+#include "frame/CommandFrame.h"
+#include "tally/TallyState.h"
+
+namespace shukei {
+
+// Reads the file up to its end marker or its first broken rule. Sets the header texts of
+// file as they pass, and the position count and maxima of run when the MAX pattern passes;
+// on a broken rule adds its message and sets file.failed. The statistics are cleared first.
+// Throws FileError when the file cannot be read.
+void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, CommandFrame& frame);
+
+// The entry that replaces the file name once the header has passed:
+// name, class, title, teacher and MAX pattern text joined by ",".
+std::string fileSummary(const FileState& file);
+
+}  // namespace shukei

@@ -1,0 +1,139 @@
+#include "tally/TallyReport.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace shukei {
+namespace {
+
+// The fixed texts of the report. A field that opens with a comma brings its own separator;
+// the spaces inside them are the blank columns of the report.
+constexpr std::string_view kHeaderHead = "fileID,line, 桁数,MAX,file,class,title,teacher";
+constexpr std::string_view kHeaderGroups[] = {",avg", ",n", ",s"};
+constexpr std::string_view kHeaderTail = ", //end";
+constexpr std::string_view kALineHead = ", a-AVG & N & s,";
+constexpr std::string_view kBLineHead = ", b-S, , , , ,各桁の,標準偏差";
+constexpr std::string_view kCLineHead = ", c-N, , , , , ,回答数(除0)";
+constexpr std::string_view kDLineHead = ", d-";
+constexpr std::string_view kDLineMiddle = ", , , , , ,回答が";
+constexpr std::string_view kELines[] = {", e-区切り行(1/2)", ", e-区切り行(2/2)"};
+constexpr std::string_view kNoAnswer = ", 99";
+constexpr std::string_view kDataEnd = ", data-END";
+constexpr std::string_view kErrorTail = ", ファイル内容に問題があり集計できませんでした";
+
+constexpr std::string_view kGoodFileMessage = "集計しました。";
+constexpr std::string_view kFaultyFileMessage = "★★★ファイル内容に問題があり集計できませんでした。";
+
+constexpr int kSignificantDigits = 15;
+
+std::string joined(std::string_view text, long long number) {
+  std::string out(text);
+  out += std::to_string(number);
+  return out;
+}
+
+double average(const PositionStats& stats, int k) {
+  return stats.answerSum(k) / static_cast<double>(stats.answerCount(k));
+}
+
+double deviation(const PositionStats& stats, int k) {
+  const double n = static_cast<double>(stats.answerCount(k));
+  const double s = stats.answerSum(k);
+  return std::sqrt((stats.squareSum(k) - s * s / n) / n);
+}
+
+using Statistic = double (*)(const PositionStats&, int);
+
+void writeStatistics(TextWriter& report, const PositionStats& stats, Statistic statistic) {
+  for (int k = 1; k <= kReportPositions; ++k) {
+    if (stats.answerCount(k) == 0) {
+      report.text(kNoAnswer);
+    } else {
+      report.text(",").text(statisticText(statistic(stats, k)));
+    }
+  }
+}
+
+template <typename Count>
+void writeCounts(TextWriter& report, Count count) {
+  for (int k = 1; k <= kReportPositions; ++k) report.text(joined(",", count(k)));
+}
+
+void writeAnswerCounts(TextWriter& report, const PositionStats& stats) {
+  writeCounts(report, [&stats](int k) { return stats.answerCount(k); });
+}
+
+// Items 1 to 6 of the a line, which the error row shares.
+void writeFileHead(TextWriter& report, const RunState& run, const FileState& file) {
+  report.integer(run.sequenceNumber).text(kALineHead);
+  if (run.positionCount) report.text(std::to_string(*run.positionCount));
+  report.text(",「").text(file.patternText).text("」,").text(file.fileName);
+  report.text(",").text(file.className).text(",").text(file.title).text(",").text(file.teacher);
+}
+
+void writeValueLine(TextWriter& report, long sequenceNumber, const PositionStats& stats, int v) {
+  report.integer(sequenceNumber).text(joined(kDLineHead, v)).text(joined(kDLineMiddle, v));
+  writeCounts(report, [&stats, v](int k) { return stats.valueCount(k, v); });
+  report.text(kDataEnd).lineEnd();
+}
+
+}  // namespace
+
+std::string statisticText(double x) {
+  char digits[32];
+  const auto result = std::to_chars(digits, digits + sizeof digits, x + 10,
+                                    std::chars_format::general, kSignificantDigits);
+  const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
+  return std::string(text.substr(1, 4));
+}
+
+void writeReportHeader(TextWriter& report, int positionCount) {
+  report.text(kHeaderHead);
+  for (std::string_view group : kHeaderGroups) {
+    for (int k = 1; k <= positionCount; ++k) report.text(joined(group, k));
+  }
+  report.text(kHeaderTail).lineEnd();
+}
+
+void writeFileBlock(TextWriter& report, const RunState& run, const FileState& file) {
+  const PositionStats& stats = file.stats;
+  writeFileHead(report, run, file);
+  writeStatistics(report, stats, average);
+  writeAnswerCounts(report, stats);
+  writeStatistics(report, stats, deviation);
+  report.text(kDataEnd).lineEnd();
+
+  report.integer(run.sequenceNumber).text(kBLineHead);
+  writeStatistics(report, stats, deviation);
+  report.text(kDataEnd).lineEnd();
+
+  report.integer(run.sequenceNumber).text(kCLineHead);
+  writeAnswerCounts(report, stats);
+  report.text(kDataEnd).lineEnd();
+
+  for (int v = 1; v <= 9; ++v) writeValueLine(report, run.sequenceNumber, stats, v);
+  for (std::string_view eLine : kELines) {
+    report.text(std::to_string(run.sequenceNumber)).text(eLine).lineEnd();
+  }
+}
+
+void writeErrorRow(TextWriter& report, const RunState& run, const FileState& file) {
+  writeFileHead(report, run, file);
+  report.text(kErrorTail).lineEnd();
+}
+
+bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame) {
+  if (file.failed) {
+    writeErrorRow(report, run, file);
+    frame.addMessage(kFaultyFileMessage);
+    return false;
+  }
+  if (run.headerPending == 1) writeReportHeader(report, run.positionCount.value_or(0));
+  ++run.headerPending;
+  writeFileBlock(report, run, file);
+  frame.addMessage(kGoodFileMessage);
+  return true;
+}
+
+}  // namespace shukei

@@ -1,0 +1,47 @@
+#include "tally/TallyState.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::size_t at(int position) { return static_cast<std::size_t>(position); }
+
+}  // namespace
+
+void PositionStats::add(const Answers& answers, int count) {
+  // Value 0 (no answer) is counted too, into a slot nothing reads: no branch per answer.
+  for (int p = 1; p <= count; ++p) ++m_valueCounts[at(p)][answers[at(p)]];
+}
+
+std::int64_t PositionStats::valueCount(int position, int value) const {
+  return m_valueCounts[at(position)][at(value)];
+}
+
+std::int64_t PositionStats::answerCount(int position) const {
+  std::int64_t n = 0;
+  for (int v = 1; v <= 9; ++v) n += valueCount(position, v);
+  return n;
+}
+
+double PositionStats::answerSum(int position) const {
+  double sum = 0;
+  for (int v = 1; v <= 9; ++v) sum += static_cast<double>(valueCount(position, v) * v);
+  return sum;
+}
+
+double PositionStats::squareSum(int position) const {
+  double sum = 0;
+  for (int v = 1; v <= 9; ++v) sum += static_cast<double>(valueCount(position, v) * v * v);
+  return sum;
+}
+
+void FileState::reset(std::string loweredName) {
+  fileName = std::move(loweredName);
+  className = kStartClass;
+  title = kStartTitle;
+  teacher = kStartTeacher;
+  patternText = kStartPattern;
+  failed = false;
+  lineNumber = 0;
+}
+
+}  // namespace shukei

@@ -1,0 +1,61 @@
+#pragma once
+// What the tally run keeps while it walks the listing: the state of the whole run, and the
+// state of the answer file being read, with its statistics per digit position.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "answers/Rules.h"
+
+namespace shukei {
+
+// Start values of the header texts, kept for a header line that was never read or failed.
+inline constexpr std::string_view kStartClass = "eeeee";
+inline constexpr std::string_view kStartTitle = "ttttt";
+inline constexpr std::string_view kStartTeacher = "氏名 未定";
+inline constexpr std::string_view kStartPattern = "5555555555555555";
+
+// Statistics of one answer file per digit position 1 to 99. Only the number of answers of
+// each value is counted; count, sum and square sum follow from it exactly, as whole numbers
+// that a double holds without rounding, so the hot loop does one increment per answer.
+class PositionStats {
+ public:
+  void clear() { m_valueCounts = {}; }
+  // Counts the answers 1 to 9 of one answer line at positions 1 to count (0: no answer).
+  void add(const Answers& answers, int count);
+
+  std::int64_t valueCount(int position, int value) const;
+  std::int64_t answerCount(int position) const;
+  double answerSum(int position) const;
+  double squareSum(int position) const;
+
+ private:
+  std::array<std::array<std::int64_t, 10>, kMaxPositions + 1> m_valueCounts{};
+};
+
+// The state that lives from the click to the end of the run.
+struct RunState {
+  long sequenceNumber = 1;  // 1-based place of the current entry, over all entries
+  int headerPending = 1;    // the report header is written while this is 1
+  std::optional<int> positionCount;  // of the last MAX pattern read to its end
+  Pattern pattern;                   // its position maxima
+};
+
+// The state of one answer file, set up again for each entry of the listing.
+struct FileState {
+  std::string fileName;  // lower-cased
+  std::string className{kStartClass};
+  std::string title{kStartTitle};
+  std::string teacher{kStartTeacher};
+  std::string patternText{kStartPattern};
+  PositionStats stats;
+  bool failed = false;
+  long lineNumber = 0;
+
+  // Gives the file its name and every other item its start value.
+  void reset(std::string loweredName);
+};
+
+}  // namespace shukei
