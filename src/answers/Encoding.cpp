@@ -1,0 +1,295 @@
+#include "answers/Encoding.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace shukei {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// An open iconv conversion, closed with its owner.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : m_handle(iconv_open(to, from)) {
+    if (m_handle == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+  }
+  ~Iconv() { iconv_close(m_handle); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  // Converts in, advancing in and out as iconv does; gives errno, or 0 when all was converted.
+  int convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+    iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+    char* source = const_cast<char*>(in);
+    const std::size_t result = iconv(m_handle, &source, &inLeft, &out, &outLeft);
+    in = source;
+    return result == static_cast<std::size_t>(-1) ? errno : 0;
+  }
+
+ private:
+  iconv_t m_handle;
+};
+
+// Whether the next bytes can only be ASCII: a word at a time, since most of every file is.
+std::size_t asciiRun(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
+
+// One code page 932 character as UTF-8; size 0 when the bytes are no character.
+struct Utf8Char {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+};
+
+// Code page 932 as iconv knows it, asked once for every byte and byte pair, so that decoding
+// is a table look-up and iconv stays the one authority on the code page.
+class Cp932Table {
+ public:
+  Cp932Table() {
+    Iconv toUtf8("UTF-8", "CP932");
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      const char single[1] = {static_cast<char>(lead)};
+      const int error = ask(toUtf8, single, 1, m_single[lead - 0x80]);
+      m_isLead[lead - 0x80] = error == EINVAL;
+      if (!m_isLead[lead - 0x80]) continue;
+      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        ask(toUtf8, pair, 2, m_double[(lead - 0x80) * 256 + trail]);
+      }
+    }
+  }
+
+  const Utf8Char& single(unsigned char byte) const { return m_single[byte - 0x80]; }
+  bool isLead(unsigned char byte) const { return m_isLead[byte - 0x80]; }
+  const Utf8Char& pair(unsigned char lead, unsigned char trail) const {
+    return m_double[static_cast<std::size_t>(lead - 0x80) * 256 + trail];
+  }
+
+ private:
+  static int ask(Iconv& conversion, const char* bytes, std::size_t size, Utf8Char& into) {
+    const char* in = bytes;
+    std::size_t inLeft = size;
+    char* out = into.bytes.data();
+    std::size_t outLeft = into.bytes.size();
+    const int error = conversion.convert(in, inLeft, out, outLeft);
+    into.size = error == 0 ? static_cast<std::uint8_t>(into.bytes.size() - outLeft) : 0;
+    return error;
+  }
+
+  std::array<Utf8Char, 128> m_single{};
+  std::array<bool, 128> m_isLead{};
+  std::array<Utf8Char, 128 * 256> m_double{};
+};
+
+const Cp932Table& cp932Table() {
+  static const Cp932Table table;
+  return table;
+}
+
+// Decodes code page 932; gives the number of bytes used. When !final a lead byte at the end
+// is left unused, for the next chunk.
+std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::string& out) {
+  const Cp932Table& table = cp932Table();
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t run = asciiRun(data + i, size - i);
+    out.append(data + i, run);
+    i += run;
+    while (i < size && static_cast<unsigned char>(data[i]) >= 0x80) {
+      const auto byte = static_cast<unsigned char>(data[i]);
+      const Utf8Char* decoded = &table.single(byte);
+      std::size_t used = 1;
+      if (table.isLead(byte)) {
+        if (i + 1 == size && !final) return i;
+        if (i + 1 < size) {
+          const Utf8Char& pair = table.pair(byte, static_cast<unsigned char>(data[i + 1]));
+          if (pair.size != 0) decoded = &pair, used = 2;
+        }
+      }
+      if (decoded->size == 0) {
+        out.append(kReplacement);
+      } else {
+        out.append(decoded->bytes.data(), decoded->size);
+      }
+      i += used;
+    }
+  }
+  return i;
+}
+
+// The length of the UTF-8 sequence at data (1 to 4) when it is valid; 0 when it is invalid;
+// -1 when it is a valid start cut by the end of the bytes.
+int utf8Sequence(const unsigned char* data, std::size_t size) {
+  const unsigned char lead = data[0];
+  int length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  else return 0;
+  if (lead == 0xE0) low = 0xA0;  // overlong
+  if (lead == 0xED) high = 0x9F;  // surrogates
+  if (lead == 0xF0) low = 0x90;  // overlong
+  if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
+  for (int k = 1; k < length; ++k) {
+    if (static_cast<std::size_t>(k) >= size) return -1;
+    const unsigned char next = data[k];
+    const bool fits = k == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+    if (!fits) return 0;
+  }
+  return length;
+}
+
+// Validates UTF-8; gives the number of bytes used. When !final a valid start cut by the end
+// is left unused; when final it becomes one U+FFFD.
+std::size_t decodeUtf8(const char* data, std::size_t size, bool final, std::string& out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t run = asciiRun(data + i, size - i);
+    out.append(data + i, run);
+    i += run;
+    while (i < size && bytes[i] >= 0x80) {
+      const int length = utf8Sequence(bytes + i, size - i);
+      if (length < 0) {
+        if (!final) return i;
+        out.append(kReplacement);
+        return size;
+      }
+      if (length == 0) {
+        out.append(kReplacement);
+        i += 1;
+      } else {
+        out.append(data + i, static_cast<std::size_t>(length));
+        i += static_cast<std::size_t>(length);
+      }
+    }
+  }
+  return i;
+}
+
+// Code page 932 bytes of one stretch of valid non-ASCII UTF-8; "?" for what it cannot hold.
+void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
+  const char* in = utf8.data();
+  std::size_t inLeft = utf8.size();
+  while (inLeft > 0) {
+    const std::size_t start = out.size();
+    out.resize(start + inLeft);  // no character grows: two to four bytes become one or two
+    char* target = out.data() + start;
+    std::size_t outLeft = inLeft;
+    const int error = conversion.convert(in, inLeft, target, outLeft);
+    out.resize(out.size() - outLeft);
+    if (error == 0) return;
+    out.push_back('?');
+    const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
+    const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
+    in += skip;
+    inLeft -= skip;
+  }
+}
+
+}  // namespace
+
+bool hasUtf8Bom(std::string_view bytes) { return bytes.starts_with(kBom); }
+
+Encoding detectEncoding(std::string_view start, bool atEnd) {
+  if (hasUtf8Bom(start)) return Encoding::Utf8;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
+  const std::size_t size = std::min(start.size(), kDetectionWindow);
+  bool highByte = false;
+  for (std::size_t i = 0; i < size;) {
+    const std::size_t run = asciiRun(start.data() + i, size - i);
+    i += run;
+    if (i == size) break;
+    const int length = utf8Sequence(bytes + i, size - i);
+    if (length == 0) return Encoding::Cp932;
+    // A sequence cut by the window counts; one cut by the end of the file is broken.
+    if (length < 0) return (atEnd && size == start.size()) ? Encoding::Cp932 : Encoding::Utf8;
+    highByte = true;
+    i += static_cast<std::size_t>(length);
+  }
+  return highByte ? Encoding::Utf8 : Encoding::Cp932;
+}
+
+struct Decoder::State {
+  Encoding encoding;
+  std::string carry;  // the start of a character cut by the end of the last chunk
+
+  std::size_t decodeSome(const char* data, std::size_t size, bool final, std::string& out) const {
+    return encoding == Encoding::Utf8 ? decodeUtf8(data, size, final, out)
+                                      : decodeCp932(data, size, final, out);
+  }
+};
+
+Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}})) {
+  if (encoding == Encoding::Cp932) cp932Table();
+}
+Decoder::~Decoder() = default;
+Decoder::Decoder(Decoder&&) noexcept = default;
+Decoder& Decoder::operator=(Decoder&&) noexcept = default;
+
+void Decoder::decode(std::string_view bytes, std::string& out) {
+  State& s = *m_state;
+  if (!s.carry.empty()) {
+    // A character is at most four bytes, so four more bytes settle the held-back start.
+    const std::size_t held = s.carry.size();
+    s.carry.append(bytes.substr(0, 4));
+    const std::size_t used = s.decodeSome(s.carry.data(), s.carry.size(), false, out);
+    if (used < held) {
+      s.carry.erase(0, used);
+      return;
+    }
+    bytes.remove_prefix(std::min(bytes.size(), used - held));
+    s.carry.clear();
+  }
+  const std::size_t used = s.decodeSome(bytes.data(), bytes.size(), false, out);
+  s.carry.assign(bytes.substr(used));
+}
+
+void Decoder::finish(std::string& out) {
+  State& s = *m_state;
+  if (s.carry.empty()) return;
+  s.decodeSome(s.carry.data(), s.carry.size(), true, out);
+  s.carry.clear();
+}
+
+void encodeCp932(std::string_view utf8, std::string& out) {
+  thread_local Iconv toCp932("CP932", "UTF-8");
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::size_t run = asciiRun(utf8.data() + i, utf8.size() - i);
+    out.append(utf8.data() + i, run);
+    i += run;
+    const std::size_t stretch = i;
+    while (i < utf8.size() && bytes[i] >= 0x80) {
+      const int length = utf8Sequence(bytes + i, utf8.size() - i);
+      if (length <= 0) break;
+      i += static_cast<std::size_t>(length);
+    }
+    encodeStretch(toCp932, utf8.substr(stretch, i - stretch), out);
+    if (i < utf8.size() && bytes[i] >= 0x80) {
+      out.push_back('?');  // no valid UTF-8
+      ++i;
+    }
+  }
+}
+
+}  // namespace shukei

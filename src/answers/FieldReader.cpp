@@ -1,0 +1,216 @@
+#include "answers/FieldReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "frame/FileError.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::size_t kChunkSize = 64 * 1024;
+
+class FileSource : public ByteSource {
+ public:
+  FileSource(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+  ~FileSource() override { ::close(m_fd); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t got = ::read(m_fd, buffer, size);
+      if (got >= 0) return static_cast<std::size_t>(got);
+      if (errno != EINTR) throw FileError(FileError::Action::Read, m_path, errno);
+    }
+  }
+
+ private:
+  int m_fd;
+  std::string m_path;
+};
+
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min(size, m_bytes.size() - m_offset);
+    std::memcpy(buffer, m_bytes.data() + m_offset, count);
+    m_offset += count;
+    return count;
+  }
+
+ private:
+  std::string m_bytes;
+  std::size_t m_offset = 0;
+};
+
+// The bytes that end an unquoted field, and the one that ends a quoted field.
+constexpr std::array<bool, 256> kFieldEnd = [] {
+  std::array<bool, 256> ends{};
+  ends[','] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
+
+std::size_t findFieldEnd(const std::string& text, std::size_t from) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  while (from < size && !kFieldEnd[static_cast<unsigned char>(data[from])]) ++from;
+  return from;
+}
+
+std::size_t findQuote(const std::string& text, std::size_t from) {
+  const void* found = std::memchr(text.data() + from, '"', text.size() - from);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError(FileError::Action::Open, path, errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    throw FileError(FileError::Action::Open, path, error);
+  }
+  return std::make_unique<FileSource>(fd, path);
+}
+
+std::unique_ptr<ByteSource> stringSource(std::string bytes) {
+  return std::make_unique<StringSource>(std::move(bytes));
+}
+
+// The decoded text lives in one reused buffer; text[pos] is the next character to read.
+// Reading more drops everything before the field in progress, so the buffer holds at most
+// one chunk and the longest field.
+struct FieldReader::State {
+  std::unique_ptr<ByteSource> source;
+  Encoding encoding = Encoding::Cp932;
+  Decoder decoder{Encoding::Cp932};
+  std::string raw;
+  std::string text;
+  std::size_t pos = 0;
+  bool sourceEnded = false;
+  bool finished = false;
+
+  // Reads one chunk of raw bytes; gives false at the end of the source.
+  bool readChunk() {
+    if (sourceEnded) return false;
+    raw.resize(kChunkSize);
+    const std::size_t got = source->read(raw.data(), raw.size());
+    raw.resize(got);
+    sourceEnded = got == 0;
+    return got != 0;
+  }
+
+  // Decodes more text, first dropping text[0, keep) and moving keep and pos to match.
+  // Gives false when nothing is left.
+  bool more(std::size_t& keep) {
+    text.erase(0, keep);
+    pos -= keep;
+    keep = 0;
+    const std::size_t before = text.size();
+    while (text.size() == before && !finished) {
+      if (readChunk()) {
+        decoder.decode(raw, text);
+      } else {
+        decoder.finish(text);
+        finished = true;
+      }
+    }
+    return text.size() > before;
+  }
+
+  // Whether text[pos] exists, reading more when needed; keep as in more().
+  bool available(std::size_t& keep) { return pos < text.size() || more(keep); }
+
+  void skipSpaces() {
+    std::size_t keep = pos;
+    while (available(keep) && text[pos] == ' ') keep = ++pos;
+  }
+
+  // Consumes the comma or line end at pos, if any; CR LF is one line end.
+  void consumeTerminator(std::size_t& keep) {
+    if (!available(keep)) return;
+    const char ending = text[pos++];
+    if (ending == '\r' && available(keep) && text[pos] == '\n') ++pos;
+  }
+
+  // Moves pos to the next comma or line end (or the end of the text); keep as in more().
+  void seekFieldEnd(std::size_t& keep) {
+    for (;;) {
+      pos = findFieldEnd(text, pos);
+      if (pos < text.size() || !more(keep)) return;
+    }
+  }
+
+  std::string_view readPlain() {
+    std::size_t start = pos;
+    seekFieldEnd(start);
+    std::size_t end = pos;
+    while (end > start && text[end - 1] == ' ') --end;
+    const std::size_t length = end - start;
+    consumeTerminator(start);
+    return {text.data() + start, length};
+  }
+
+  std::string_view readQuoted() {
+    std::size_t start = ++pos;
+    for (;;) {
+      pos = findQuote(text, pos);
+      if (pos < text.size() || !more(start)) break;
+    }
+    const std::size_t length = pos - start;
+    if (pos < text.size()) {
+      ++pos;
+      seekFieldEnd(start);  // what follows the closing quote is no part of the field
+      consumeTerminator(start);
+    }
+    return {text.data() + start, length};
+  }
+};
+
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make_unique<State>()) {
+  State& s = *m_state;
+  s.source = std::move(source);
+  std::string start;
+  while (start.size() < kDetectionWindow && s.readChunk()) start += s.raw;
+  s.encoding = detectEncoding(start, s.sourceEnded);
+  s.decoder = Decoder(s.encoding);
+  std::string_view bytes = start;
+  if (hasUtf8Bom(bytes)) bytes.remove_prefix(3);
+  s.text.reserve(2 * kChunkSize);
+  s.decoder.decode(bytes, s.text);
+}
+
+FieldReader::~FieldReader() = default;
+FieldReader::FieldReader(FieldReader&&) noexcept = default;
+FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;
+
+bool FieldReader::atEnd() {
+  std::size_t keep = m_state->pos;
+  return !m_state->available(keep);
+}
+
+std::string_view FieldReader::readField() {
+  State& s = *m_state;
+  s.skipSpaces();
+  std::size_t keep = s.pos;
+  if (!s.available(keep)) return {};
+  return s.text[s.pos] == '"' ? s.readQuoted() : s.readPlain();
+}
+
+Encoding FieldReader::encoding() const { return m_state->encoding; }
+
+}  // namespace shukei

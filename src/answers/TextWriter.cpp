@@ -1,0 +1,181 @@
+#include "answers/TextWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+
+#include "answers/Encoding.h"
+#include "frame/FileError.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Writes all of bytes to fd; gives 0 or the errno of the failure.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// Flushes and closes fd; gives 0 or the errno of the failure.
+int syncAndClose(int fd) {
+  int error = ::fsync(fd) != 0 ? errno : 0;
+  // Don't retry close on EINTR: the descriptor is gone either way on Linux.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// A file written in place under a name the caller chose; removed unless committed.
+class FileSink : public ByteSink {
+ public:
+  FileSink(int fd, std::string path, std::string written)
+      : m_fd(fd), m_path(std::move(path)), m_written(std::move(written)) {}
+  ~FileSink() override {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_committed) ::unlink(m_written.c_str());
+  }
+  FileSink(const FileSink&) = delete;
+  FileSink& operator=(const FileSink&) = delete;
+
+  void write(std::string_view bytes) override {
+    if (const int error = writeAll(m_fd, bytes)) fail(FileError::Action::Write, error);
+  }
+
+  void commit() override {
+    const int error = syncAndClose(m_fd);
+    m_fd = -1;
+    if (error != 0) fail(FileError::Action::Write, error);
+    putInPlace();
+    m_committed = true;
+  }
+
+ protected:
+  [[noreturn]] void fail(FileError::Action action, int error) const {
+    throw FileError(action, m_path, error);
+  }
+  virtual void putInPlace() {}
+  const std::string& path() const { return m_path; }
+  const std::string& written() const { return m_written; }
+
+ private:
+  int m_fd;
+  std::string m_path;     // the name errors report
+  std::string m_written;  // the file the bytes go to
+  bool m_committed = false;
+};
+
+// A hidden temporary beside the target, renamed over it at commit.
+class ReplacingSink : public FileSink {
+ public:
+  using FileSink::FileSink;
+
+ protected:
+  void putInPlace() override {
+    if (::rename(written().c_str(), path().c_str()) != 0) fail(FileError::Action::Create, errno);
+  }
+};
+
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::string& out) : m_out(out) {}
+  void write(std::string_view bytes) override { m_out.append(bytes); }
+  void commit() override {}
+
+ private:
+  std::string& m_out;
+};
+
+std::string temporaryTemplate(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + ".XXXXXX";
+}
+
+}  // namespace
+
+std::unique_ptr<ByteSink> replaceFile(const std::string& path) {
+  std::string temporary = temporaryTemplate(path);
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) throw FileError(FileError::Action::Create, path, errno);
+  // mkstemp gives 0600; the report should get the mode any new file would.
+  if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw FileError(FileError::Action::Create, path, error);
+  }
+  return std::make_unique<ReplacingSink>(fd, path, std::move(temporary));
+}
+
+std::unique_ptr<ByteSink> createNewFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw FileError(FileError::Action::Create, path, errno);
+  return std::make_unique<FileSink>(fd, path, path);
+}
+
+std::unique_ptr<ByteSink> stringSink(std::string& out) { return std::make_unique<StringSink>(out); }
+
+TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : m_sink(std::move(sink)) {
+  m_buffer.reserve(kBufferSize + 1024);
+}
+
+TextWriter::~TextWriter() = default;
+TextWriter::TextWriter(TextWriter&&) noexcept = default;
+TextWriter& TextWriter::operator=(TextWriter&&) noexcept = default;
+
+TextWriter& TextWriter::text(std::string_view utf8) {
+  encodeCp932(utf8, m_buffer);
+  if (m_buffer.size() >= kBufferSize) flush();
+  return *this;
+}
+
+TextWriter& TextWriter::integer(std::int64_t value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  if (value >= 0) m_buffer.push_back(' ');
+  m_buffer.append(digits, result.ptr);
+  m_buffer.push_back(' ');
+  if (m_buffer.size() >= kBufferSize) flush();
+  return *this;
+}
+
+TextWriter& TextWriter::lineEnd() {
+  m_buffer.append("\r\n");
+  if (m_buffer.size() >= kBufferSize) flush();
+  return *this;
+}
+
+void TextWriter::commit() {
+  flush();
+  m_sink->commit();
+}
+
+void TextWriter::flush() {
+  if (m_buffer.empty()) return;
+  m_sink->write(m_buffer);
+  m_buffer.clear();
+}
+
+}  // namespace shukei
