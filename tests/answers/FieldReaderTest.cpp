@@ -1,0 +1,147 @@
+#include "answers/FieldReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame/FileError.h"
+#include "support/TestFiles.h"
+
+namespace shukei {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+// Hands out its bytes a few at a time, so that every field and character meets a chunk end.
+class DribblingSource : public ByteSource {
+ public:
+  DribblingSource(std::string bytes, std::size_t step) : m_bytes(std::move(bytes)), m_step(step) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, m_step, m_bytes.size() - m_offset});
+    std::memcpy(buffer, m_bytes.data() + m_offset, count);
+    m_offset += count;
+    return count;
+  }
+
+ private:
+  std::string m_bytes;
+  std::size_t m_step;
+  std::size_t m_offset = 0;
+};
+
+Fields readAll(FieldReader reader) {
+  Fields fields;
+  while (!reader.atEnd()) fields.emplace_back(reader.readField());
+  return fields;
+}
+
+struct FieldCase {
+  const char* name;
+  std::string bytes;
+  Fields fields;
+};
+
+const FieldCase kFieldCases[] = {
+    {"empty file", "", {}},
+    {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+    {"lone CR", "a\rb\r", {"a", "b"}},
+    {"lone LF", "a\nb\n", {"a", "b"}},
+    {"no line end at the end", "a\r\nb", {"a", "b"}},
+    {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+    {"one empty line", "\r\n", {""}},
+    {"empty lines between", "a\r\n\r\n\nb", {"a", "", "", "b"}},
+    {"commas", "a,b,,c\r\n", {"a", "b", "", "c"}},
+    {"comma at the end of the file", "a,", {"a"}},
+    {"comma before a line end", "a,\r\nb", {"a", "", "b"}},
+    {"comma in a header value", "t=Survey, part 1\r\n", {"t=Survey", "part 1"}},
+    {"leading and trailing spaces", "  c=1-A  \r\n   \r\n", {"c=1-A", ""}},
+    {"spaces inside stay", "n=Sato  Hanako\r\n", {"n=Sato  Hanako"}},
+    {"spaces do not skip a line end", "a\r\n  \r\nb", {"a", "", "b"}},
+    {"tab is no space", "\ta\t\r\n", {"\ta\t"}},
+    {"quoted field with comma and line end", "\"a,b\r\nc\"\r\nd", {"a,b\r\nc", "d"}},
+    {"quoted field keeps its spaces", "  \" a \"\r\n", {" a "}},
+    {"text after the closing quote dropped", "\"a\"xyz,b\r\n\"c\" d\r\ne", {"a", "b", "c", "e"}},
+    {"closing quote at the end of the file", "\"a\"", {"a"}},
+    {"empty quotes", "\"\"\r\n", {""}},
+    {"unclosed quote runs to the end", "\"a\r\nb,c", {"a\r\nb,c"}},
+    {"quote inside an unquoted field", "a\"b,c\r\n", {"a\"b", "c"}},
+    {"code page 932 text", "t=\x93\xFA\x96\x7B,\x83\x41\x83\x5C\r\n", {"t=日本", "アソ"}},
+    {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" "c=日本\r\n", {"c=日本"}},
+};
+
+TEST(FieldReader, ReadsFieldsFromMemoryAndInSmallChunks) {
+  for (const auto& c : kFieldCases) {
+    EXPECT_EQ(c.fields, readAll(FieldReader::fromBytes(c.bytes))) << c.name;
+    for (std::size_t step : {1, 2, 3}) {
+      EXPECT_EQ(c.fields, readAll(FieldReader(std::make_unique<DribblingSource>(c.bytes, step))))
+          << c.name << ", " << step << " bytes at a time";
+    }
+  }
+}
+
+TEST(FieldReader, ReadFieldAtTheEndGivesAnEmptyField) {
+  FieldReader reader = FieldReader::fromBytes("a\r\n");
+  EXPECT_EQ("a", reader.readField());
+  EXPECT_TRUE(reader.atEnd());
+  EXPECT_EQ("", reader.readField());
+  EXPECT_EQ("", reader.readField());
+  EXPECT_TRUE(reader.atEnd());
+}
+
+TEST(FieldReader, ReportsTheEncodingItChose) {
+  EXPECT_EQ(Encoding::Cp932, FieldReader::fromBytes("c=1\r\n").encoding());
+  EXPECT_EQ(Encoding::Cp932, FieldReader::fromBytes("c=\x93\xFA\r\n").encoding());
+  EXPECT_EQ(Encoding::Utf8, FieldReader::fromBytes("c=日本\r\n").encoding());
+  EXPECT_EQ(Encoding::Utf8, FieldReader::fromBytes("\xEF\xBB\xBF" "c=1\r\n").encoding());
+}
+
+// The source is read in chunks of 64 KiB; fields and characters cut there must come out whole.
+TEST(FieldReader, JoinsWhatTheChunkBoundaryCuts) {
+  const std::size_t chunk = 64 * 1024;
+  for (std::size_t before : {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1}) {
+    const std::string first(before - 2, 'a');
+    const std::string bytes = first + "\r\nx=\x93\xFA\x96\x7B-5,\"q\r\n\"\r\n" + first + "\x82";
+    const Fields expected = {first, "x=日本-5", "q\r\n", first + "\xEF\xBF\xBD"};
+    EXPECT_EQ(expected, readAll(FieldReader::fromBytes(bytes))) << "boundary after " << before;
+  }
+}
+
+TEST(FieldReader, ReadsAFieldLongerThanManyChunksWhole) {
+  const std::string longField(3 * 1024 * 1024 + 7, '5');
+  const Fields expected = {"c=1", longField, "/end"};
+  EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n" + longField + "\r\n/end\r\n")));
+  EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n\"" + longField + "\"\r\n/end\r\n")));
+}
+
+TEST(FieldReader, OpensFilesAndReportsWhyItCannot) {
+  test::TempDir dir;
+  dir.write("a.txt", "c=1\r\n\x93\xFA\r\n");
+  dir.write("sub/b.txt", "");
+  EXPECT_EQ((Fields{"c=1", "日"}), readAll(FieldReader::openFile(dir.str() + "/a.txt")));
+
+  struct Case {
+    const char* name;
+    std::string path;
+    int errorNumber;
+  } cases[] = {
+      {"missing file", dir.str() + "/none.txt", ENOENT},
+      {"folder", dir.str() + "/sub", EISDIR},
+      {"file as folder", dir.str() + "/a.txt/x", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    try {
+      FieldReader::openFile(c.path);
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const FileError& error) {
+      EXPECT_EQ(FileError::Action::Open, error.action()) << c.name;
+      EXPECT_EQ(c.path, error.path()) << c.name;
+      EXPECT_EQ(c.errorNumber, error.errorNumber()) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shukei
