@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frame/FolderFrame.h"
+#include "support/TestFiles.h"
+#include "tally/Tally.h"
+#include "tally/TallyReport.h"
+
+namespace shukei {
+namespace {
+
+using test::cp932;
+using test::crlf;
+
+TEST(StatisticText, KeepsTheUnitsAndTwoCutFractionDigits) {
+  const struct {
+    double x;
+    const char* text;
+  } cases[] = {
+      {4, "4"},         {4.5, "4.5"},   {7.0 / 3, "2.33"}, {5.0 / 3, "1.66"},
+      {4.004, "4.00"},  {0, "0"},       {0.816496580927726, "0.81"},
+      {9, "9"},         {1.5, "1.5"},   {0.9428090415820634, "0.94"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(statisticText(c.x), c.text) << c.x;
+}
+
+std::vector<std::string> lines(const std::string& bytes) {
+  std::vector<std::string> result;
+  for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    result.push_back(bytes.substr(start, end - start));
+  }
+  return result;
+}
+
+std::size_t columns(const std::string& line) {
+  return static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+}
+
+// The header has P columns per group; the data lines always show 16 positions, so answers
+// beyond position 16 appear nowhere.
+TEST(TallyReport, HeaderFollowsThePatternAndDataLinesShowSixteenPositions) {
+  const struct {
+    int positions;
+    std::size_t headerColumns;
+    const char* aLineCounts;  // the answer counts of the a line
+  } cases[] = {
+      {0, 9, ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"},
+      {3, 18, ",1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,"},
+      {20, 69, ",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.positions);
+    test::TempDir dir;
+    const std::string pattern(static_cast<std::size_t>(c.positions), '5');
+    const std::string answers(static_cast<std::size_t>(c.positions), '2');
+    dir.write("a1.txt", cp932(crlf({"c=1", "t=T", "n=N", "x=" + pattern, answers, "/end"})));
+    FolderFrame frame(dir.str());
+    ASSERT_EQ(runTally(frame), Outcome::Done);
+
+    const std::vector<std::string> report = lines(dir.read("xdata.csv"));
+    ASSERT_EQ(report.size(), 15u);
+    EXPECT_EQ(columns(report[0]), c.headerColumns);
+    EXPECT_TRUE(report[0].ends_with(", //end"));
+    EXPECT_EQ(columns(report[1]), 57u);
+    EXPECT_NE(report[1].find(c.aLineCounts), std::string::npos) << report[1];
+    for (std::size_t line = 2; line <= 12; ++line) EXPECT_EQ(columns(report[line]), 25u) << line;
+    EXPECT_EQ(columns(report[13]), 2u);
+    EXPECT_EQ(columns(report[14]), 2u);
+  }
+}
+
+}  // namespace
+}  // namespace shukei
