@@ -1,0 +1,214 @@
+#include "templates/Templates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frame/BusyCaption.h"
+#include "frame/Defaults.h"
+#include "frame/FolderFrame.h"
+#include "support/TestFiles.h"
+#include "templates/TemplateFile.h"
+
+namespace shukei {
+namespace {
+
+using test::cp932;
+using test::crlf;
+using test::TempDir;
+
+constexpr std::string_view kCreated = "を新規に作成しました。";
+constexpr std::string_view kExists = "は，既に存在しています。⇒新規作成はしません。";
+constexpr std::string_view kOutside = "は，作業フォルダの外を指すため作成しません。";
+
+std::string uncheckable(std::string_view name, int errorNumber) {
+  return std::string(name) + "は，確認できないため作成しません。（" + std::strerror(errorNumber) +
+         "）";
+}
+
+struct RunResult {
+  Outcome outcome;
+  std::vector<std::string> messages;  // oldest first
+  std::string caption;
+};
+
+RunResult runIn(const TempDir& dir, std::string_view pattern = kDefaultPattern) {
+  FolderFrame frame(dir.str());
+  frame.setText(TextBox::Pattern, std::string(pattern));
+  const Outcome outcome = runTemplates(frame);
+  const auto& newestFirst = frame.messages();
+  return {outcome, {newestFirst.rbegin(), newestFirst.rend()}, frame.caption(Command::Templates)};
+}
+
+// Every file under the folder, sub-folders included, by its relative path.
+std::set<std::string> filesIn(const TempDir& dir) {
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) files.insert(entry.path().lexically_relative(dir.path()).string());
+  }
+  return files;
+}
+
+std::string templateBytes(std::string_view cls, std::string_view title, std::string_view teacher,
+                          std::string_view patternLine, std::string_view zeroLine) {
+  return cp932(crlf({std::string("c=") + std::string(cls), std::string("t=") + std::string(title),
+                     std::string("n=") + std::string(teacher), patternLine, zeroLine, "/end"}));
+}
+
+TEST(Templates, EachRecordIsCreatedOrReportedInOrder) {
+  TempDir dir;
+  // Names that leave the folder are unique, so that a file made there by mistake is seen.
+  const std::string stray = dir.path().filename().string() + "-stray.txt";
+  const std::string up = "../" + stray;
+  const std::string absolute = (dir.path().parent_path() / stray).string();
+  dir.write("b1.txt", "keep\r\n");
+  std::filesystem::create_directory(dir.path() / "sub");
+  dir.write("xclasses.txt",
+            cp932(crlf({"a1.txt,1年1組,授業アンケート,山田先生", "b1.txt,1年2組,授業アンケート,佐藤先生",
+                        "a1.txt,別,別,別", "sub\\a2.txt,2年1組,授業アンケート,鈴木先生",
+                        "e1.txt,,,", up + ",x,x,x", absolute + ",x,x,x", "\\x.txt,x,x,x",
+                        "C:x.txt,x,x,x", "nosub\\a3.txt,x,x,x", "sub,x,x,x", ",x,x,x"})));
+
+  const RunResult run = runIn(dir);
+
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  EXPECT_EQ(run.caption, kTemplatesCaption);
+  const std::vector<std::string> expected = {
+      "a1.txt" + std::string(kCreated),     "b1.txt" + std::string(kExists),
+      "a1.txt" + std::string(kExists),      "sub\\a2.txt" + std::string(kCreated),
+      "e1.txt" + std::string(kCreated),     up + std::string(kOutside),
+      absolute + std::string(kOutside),     "\\x.txt" + std::string(kOutside),
+      "C:x.txt" + std::string(kOutside),    uncheckable("nosub\\a3.txt", ENOENT),
+      uncheckable("sub", EISDIR),           uncheckable("", EISDIR),
+  };
+  EXPECT_EQ(run.messages, expected);
+  EXPECT_EQ(filesIn(dir), (std::set<std::string>{"a1.txt", "b1.txt", "e1.txt", "sub/a2.txt",
+                                                 "xclasses.txt"}));
+  const std::string patternLine = "x=555-555-555-555-5555";
+  const std::string zeroLine = "000-000-000-000-0000";
+  EXPECT_EQ(dir.read("a1.txt"),
+            templateBytes("1年1組", "授業アンケート", "山田先生", patternLine, zeroLine));
+  EXPECT_EQ(dir.read("b1.txt"), "keep\r\n");
+  EXPECT_EQ(dir.read("sub/a2.txt"),
+            templateBytes("2年1組", "授業アンケート", "鈴木先生", patternLine, zeroLine));
+  EXPECT_EQ(dir.read("e1.txt"), templateBytes("", "", "", patternLine, zeroLine));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / stray));
+}
+
+TEST(Templates, PatternGivesLinesFourAndFive) {
+  struct Case {
+    const char* pattern;
+    const char* zeroRow;
+  };
+  const Case cases[] = {
+      {"555-555-555-555-5555", "000-000-000-000-0000"},
+      {"3 4.5-x", "0 0.0-0"},
+      {"---", "---"},
+      {"", ""},
+      {"5５,a　5", "000000"},  // a full-width character is one character, so one "0"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TempDir dir;
+    dir.write("xclasses.txt", cp932("a.txt,3年2組,学校生活の調査,田中 花子\r\n"));
+    EXPECT_EQ(runIn(dir, c.pattern).outcome, Outcome::Done);
+    EXPECT_EQ(dir.read("a.txt"), templateBytes("3年2組", "学校生活の調査", "田中 花子",
+                                               std::string("x=") + c.pattern, c.zeroRow));
+  }
+}
+
+TEST(Templates, RecordsAreFourFieldsWhateverTheLines) {
+  TempDir dir;
+  // Three fields on the first line: its teacher is the first field of the next line.
+  dir.write("xclasses.txt", cp932(crlf({"a.txt,1組,調査", "b.txt,2組,調査,田中", "c.txt"})));
+
+  const RunResult run = runIn(dir, "5");
+
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  EXPECT_EQ(run.messages, (std::vector<std::string>{"a.txt" + std::string(kCreated),
+                                                    "2組" + std::string(kCreated)}));
+  EXPECT_EQ(dir.read("a.txt"), templateBytes("1組", "調査", "b.txt", "x=5", "0"));
+  EXPECT_EQ(dir.read("2組"), templateBytes("調査", "田中", "c.txt", "x=5", "0"));
+  EXPECT_FALSE(dir.exists("b.txt"));
+}
+
+TEST(Templates, ListEndingInsideARecordStopsTheRun) {
+  const char* const cases[] = {
+      "a.txt,1組,調査,田中\r\nb.txt,2組,調査\r\n",  // three fields on the last line
+      "a.txt,1組,調査,田中\r\n\r\n",               // an empty line after the last record
+  };
+  for (const char* list : cases) {
+    SCOPED_TRACE(list);
+    TempDir dir;
+    dir.write("xclasses.txt", cp932(list));
+
+    const RunResult run = runIn(dir, "5");
+
+    EXPECT_EQ(run.outcome, Outcome::Failed);
+    EXPECT_EQ(run.caption, kTemplatesCaption);
+    EXPECT_EQ(run.messages,
+              (std::vector<std::string>{"a.txt" + std::string(kCreated),
+                                        "★★★クラス一覧「xclasses.txt」の最後のレコードの項目が足りません。"}));
+    EXPECT_EQ(dir.read("a.txt"), templateBytes("1組", "調査", "田中", "x=5", "0"));
+    EXPECT_FALSE(dir.exists("b.txt"));
+  }
+}
+
+TEST(Templates, EmptyClassListMakesNothing) {
+  TempDir dir;
+  dir.write("xclasses.txt", "");
+  const RunResult run = runIn(dir);
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  EXPECT_EQ(run.messages, std::vector<std::string>{});
+  EXPECT_EQ(filesIn(dir), std::set<std::string>{"xclasses.txt"});
+}
+
+TEST(Templates, MissingClassListIsAFailure) {
+  TempDir dir;
+  const RunResult run = runIn(dir);
+  EXPECT_EQ(run.outcome, Outcome::Failed);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].rfind("★★★", 0), 0u) << run.messages[0];
+  EXPECT_NE(run.messages[0].find("xclasses.txt"), std::string::npos) << run.messages[0];
+  EXPECT_EQ(run.caption, kTemplatesCaption);
+}
+
+TEST(Templates, TemplateThatCannotBeWrittenEndsTheRun) {
+  TempDir dir;
+  // Nothing can be created in /proc, not even by root; the earlier template stays.
+  std::filesystem::create_directory_symlink("/proc", dir.path() / "proc");
+  dir.write("xclasses.txt", crlf({"a.txt,1,t,n", "proc\\a.txt,1,t,n", "c.txt,1,t,n"}));
+
+  const RunResult run = runIn(dir, "5");
+
+  EXPECT_EQ(run.outcome, Outcome::Failed);
+  ASSERT_EQ(run.messages.size(), 2u);
+  EXPECT_EQ(run.messages[0], "a.txt" + std::string(kCreated));
+  EXPECT_EQ(run.messages[1].rfind("★★★", 0), 0u) << run.messages[1];
+  EXPECT_EQ(dir.read("a.txt"), templateBytes("1", "t", "n", "x=5", "0"));
+  EXPECT_FALSE(dir.exists("c.txt"));
+}
+
+TEST(Templates, BusyButtonDoesNothing) {
+  TempDir dir;
+  dir.write("xclasses.txt", "a.txt,1,t,n\r\n");
+  FolderFrame frame(dir.str());
+  frame.setCaption(Command::Templates, kRunningCaption);
+  EXPECT_EQ(runTemplates(frame), Outcome::Busy);
+  EXPECT_TRUE(frame.messages().empty());
+  EXPECT_FALSE(dir.exists("a.txt"));
+  EXPECT_EQ(frame.caption(Command::Templates), kRunningCaption);
+}
+
+TEST(WriteTemplate, FileThatAppearedMeanwhileIsLeftAlone) {
+  TempDir dir;
+  const std::string path = dir.write("a.txt", "answers\r\n").string();
+  EXPECT_FALSE(writeTemplate(path, {"a.txt", "1", "t", "n"}, "5", "0"));
+  EXPECT_EQ(dir.read("a.txt"), "answers\r\n");
+}
+
+}  // namespace
+}  // namespace shukei
