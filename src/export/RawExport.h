@@ -30,7 +30,7 @@ class RawExport {
 
  private:
   TextWriter m_writer;
-  std::string m_record;  // reused, so that a line costs no allocation
+  std::string m_record;  // reused: a record costs no allocation
 };
 
 }  // namespace shukei
