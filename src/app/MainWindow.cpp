@@ -1,0 +1,155 @@
+#include "app/MainWindow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <exception>
+
+#include "app/DigitCounter.h"
+#include "app/DriveList.h"
+#include "app/FileList.h"
+#include "app/FolderList.h"
+#include "app/FormLayout.h"
+#include "export/Export.h"
+#include "frame/Defaults.h"
+#include "frame/FileError.h"
+#include "tally/Tally.h"
+#include "templates/Templates.h"
+
+namespace shukei {
+namespace {
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString cleanFolder(const QString& folder) {
+  return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+}
+
+QPushButton* makeButton(QPushButton* button, std::string_view caption) {
+  button->setText(fromUtf8(caption));
+  // Enter does nothing of its own in this window: no button is the default one.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+QLineEdit* makeText(QLineEdit* text, std::string_view initial) {
+  text->setText(fromUtf8(initial));
+  return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const QString& startFolder)
+    : QWidget(nullptr),
+      // The frame holds the controls, so they are made first, as the frame is initialised.
+      m_frame([this] {
+        createControls();
+        return FrameControls{m_file1, {m_text1, m_text2, m_text3}, m_list1,
+                             {m_command1, m_command2, m_command3}};
+      }()) {
+  setObjectName(fromUtf8(kFormName));
+  setWindowTitle(fromUtf8(kFormName));
+  setFixedSize(clientSizeInPixels(*this));
+  setTabOrder();
+  connectEvents();
+  if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(QDir::currentPath()))) {
+    openFolder(QStringLiteral("/"));
+  }
+  updateCounter();  // the load of the window
+  m_drive1->setFocus();
+}
+
+template <typename Control>
+Control* MainWindow::place(std::string_view name) {
+  auto* control = new Control(this);
+  control->setObjectName(fromUtf8(name));
+  control->setGeometry(placeInPixels(placeOf(name), *this));
+  return control;
+}
+
+void MainWindow::createControls() {
+  m_drive1 = place<DriveList>("Drive1");
+  m_file1 = place<FileList>("File1");
+  m_dir1 = place<FolderList>("Dir1");
+  m_list1 = place<QListWidget>("List1");
+  m_list1->setUniformItemSizes(true);
+  m_command1 = makeButton(place<QPushButton>("Command1"), kTallyCaption);
+  m_text1 = makeText(place<QLineEdit>("Text1"), kDefaultReportName);
+  m_text2 = makeText(place<QLineEdit>("Text2"), kDefaultClassListName);
+  m_command2 = makeButton(place<QPushButton>("Command2"), kTemplatesCaption);
+  m_text3 = makeText(place<QLineEdit>("Text3"), kDefaultPattern);
+  m_command3 = makeButton(place<QPushButton>("Command3"), kExportCaption);
+  for (const auto& [name, caption] : kLabelCaptions) {
+    auto* label = place<QLabel>(name);
+    label->setText(fromUtf8(caption));
+    label->setFocusPolicy(Qt::NoFocus);
+  }
+  m_label6 = findChild<QLabel*>(QStringLiteral("Label6"));
+  m_label6->raise();  // it stands inside the width of Label5, after its "="
+}
+
+void MainWindow::setTabOrder() {
+  QWidget* previous = nullptr;
+  for (const ControlPlace& entry : kControlPlaces) {
+    auto* control = findChild<QWidget*>(fromUtf8(entry.name));
+    if (control->focusPolicy() == Qt::NoFocus) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void MainWindow::connectEvents() {
+  connect(m_text3, &QLineEdit::textChanged, this, &MainWindow::updateCounter);
+  connect(m_drive1, &DriveList::driveChosen, this, &MainWindow::onDriveChosen);
+  connect(m_dir1, &FolderList::folderChosen, this, &MainWindow::openFolder);
+  connect(m_command1, &QPushButton::clicked, this, [this] { runCommand(runTally); });
+  connect(m_command2, &QPushButton::clicked, this, [this] { runCommand(runTemplates); });
+  connect(m_command3, &QPushButton::clicked, this, [this] { runCommand(runExport); });
+}
+
+void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->text())); }
+
+void MainWindow::onDriveChosen(const QString& root) {
+  bool opened = false;
+  if (isDriveReady(root)) {
+    opened = openFolder(root);
+  } else {
+    m_frame.addMessage(fromUtf8(kDriveNotReady).arg(root).toStdString());
+  }
+  // A drive that could not be opened leaves the previous one chosen.
+  if (!opened) m_drive1->showVolumeOf(m_dir1->path());
+}
+
+bool MainWindow::openFolder(const QString& folder) {
+  try {
+    const std::vector<std::string> subfolders = FolderList::readSubfolders(folder);
+    m_file1->setPath(folder);
+    m_drive1->showVolumeOf(folder);
+    m_dir1->showFolder(m_drive1->root(), folder, subfolders);
+    return true;
+  } catch (const FileError& error) {
+    m_frame.addMessage(fileFailureMessage(error));
+    return false;
+  }
+}
+
+void MainWindow::runCommand(Outcome (*command)(CommandFrame&)) {
+  // The commands restore their own caption; what escapes them still belongs in List1.
+  try {
+    command(m_frame);
+  } catch (const FileError& error) {
+    m_frame.addMessage(fileFailureMessage(error));
+  } catch (const std::exception& error) {
+    m_frame.addMessage(fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
+  } catch (...) {
+    m_frame.addMessage(fromUtf8(kCommandStopped).arg(fromUtf8(kUnknownFailure)).toStdString());
+  }
+}
+
+}  // namespace shukei

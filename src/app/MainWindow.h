@@ -1,0 +1,59 @@
+#pragma once
+// Form1: the one window. It places the controls, keeps the digit-position counter, walks
+// drive, folder and file list as one chain, and runs the three commands on its frame.
+
+#include <QString>
+#include <QWidget>
+#include <string_view>
+
+#include "app/WidgetFrame.h"
+#include "frame/Outcome.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace shukei {
+
+class DriveList;
+class FileList;
+class FolderList;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Starts in startFolder; when it cannot be listed, says so in List1 and starts in the
+  // program's current folder, or at last in "/".
+  explicit MainWindow(const QString& startFolder);
+
+ private:
+  template <typename Control>
+  Control* place(std::string_view name);
+  void createControls();
+  void setTabOrder();
+  void connectEvents();
+
+  void updateCounter();
+  void onDriveChosen(const QString& root);
+  // Makes folder current in Dir1 and File1 together, or in neither: on a failure it says
+  // so in List1 and gives false.
+  bool openFolder(const QString& folder);
+  void runCommand(Outcome (*command)(CommandFrame&));
+
+  DriveList* m_drive1 = nullptr;
+  FileList* m_file1 = nullptr;
+  FolderList* m_dir1 = nullptr;
+  QListWidget* m_list1 = nullptr;
+  QPushButton* m_command1 = nullptr;
+  QPushButton* m_command2 = nullptr;
+  QPushButton* m_command3 = nullptr;
+  QLineEdit* m_text1 = nullptr;
+  QLineEdit* m_text2 = nullptr;
+  QLineEdit* m_text3 = nullptr;
+  QLabel* m_label6 = nullptr;
+  WidgetFrame m_frame;
+};
+
+}  // namespace shukei

@@ -1,0 +1,51 @@
+#include "app/WidgetFrame.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "app/FileList.h"
+
+namespace shukei {
+namespace {
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::size_t slot(TextBox box) { return static_cast<std::size_t>(box); }
+std::size_t slot(Command command) { return static_cast<std::size_t>(command); }
+
+}  // namespace
+
+WidgetFrame::WidgetFrame(const FrameControls& controls) : m_controls(controls) {}
+
+std::string WidgetFrame::workingFolder() const { return m_controls.file1->path().toStdString(); }
+
+std::size_t WidgetFrame::entryCount() const { return m_controls.file1->entryCount(); }
+
+void WidgetFrame::selectEntry(std::size_t index) { m_controls.file1->selectEntry(index); }
+
+std::string WidgetFrame::selectedName() const { return m_controls.file1->selectedName(); }
+
+std::string WidgetFrame::text(TextBox box) const {
+  return m_controls.texts[slot(box)]->text().toStdString();
+}
+
+void WidgetFrame::addMessage(std::string_view message) {
+  m_controls.list1->insertItem(0, fromUtf8(message));
+}
+
+void WidgetFrame::removeTopMessage() { delete m_controls.list1->takeItem(0); }
+
+std::string WidgetFrame::caption(Command command) const {
+  return m_controls.buttons[slot(command)]->text().toStdString();
+}
+
+void WidgetFrame::setCaption(Command command, std::string_view caption) {
+  QPushButton* button = m_controls.buttons[slot(command)];
+  button->setText(fromUtf8(caption));
+  button->repaint();
+}
+
+}  // namespace shukei

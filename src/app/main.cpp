@@ -1,0 +1,17 @@
+// shukei-gui: the window. The first argument, when given, is the folder to start in.
+
+#include <QApplication>
+#include <QDir>
+
+#include "app/MainWindow.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("shukei-gui"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
+  const QStringList arguments = QApplication::arguments();
+  const QString start = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
+  shukei::MainWindow window(start);
+  window.show();
+  return QApplication::exec();
+}
