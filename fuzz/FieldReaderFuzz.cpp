@@ -1,0 +1,91 @@
+// Arbitrary bytes through the decoding and the field reader. Findings besides crashes: a
+// field that is no valid UTF-8, a reader that stops advancing, and a result that depends on
+// how the bytes arrive (all at once, or a few bytes per read as from a slow file).
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FuzzFolder.h"
+#include "answers/Encoding.h"
+#include "answers/FieldReader.h"
+
+namespace {
+
+using shukei::fuzz::finding;
+
+// Hands out the bytes in pieces of 1 to 7 bytes, so that characters, CR LF pairs and
+// quotes fall across the reader's buffer boundaries.
+class TrickleSource : public shukei::ByteSource {
+ public:
+  explicit TrickleSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    const std::size_t piece = std::min({size, m_bytes.size() - m_at, m_step % 7 + 1});
+    std::copy_n(m_bytes.data() + m_at, piece, buffer);
+    m_at += piece;
+    m_step += 3;
+    return piece;
+  }
+
+ private:
+  std::string m_bytes;
+  std::size_t m_at = 0;
+  std::size_t m_step = 0;
+};
+
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::vector<std::string> readAll(shukei::FieldReader reader, std::size_t size) {
+  std::vector<std::string> fields;
+  while (!reader.atEnd()) {
+    fields.emplace_back(reader.readField());
+    if (!isUtf8(fields.back())) finding("a field is no valid UTF-8");
+    // Every field but an empty last one consumes at least one byte.
+    if (fields.size() > size + 1) finding("the reader does not advance");
+  }
+  return fields;
+}
+
+void checkDecoderChunks(const std::string& bytes, shukei::Encoding encoding) {
+  std::string whole;
+  shukei::Decoder one(encoding);
+  one.decode(bytes, whole);
+  one.finish(whole);
+  std::string pieces;
+  shukei::Decoder many(encoding);
+  const std::size_t cut = bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]) % bytes.size();
+  many.decode(std::string_view(bytes).substr(0, cut), pieces);
+  many.decode(std::string_view(bytes).substr(cut), pieces);
+  many.finish(pieces);
+  if (whole != pieces) finding("decoding depends on where the chunks are cut");
+  if (!isUtf8(whole)) finding("decoding gives no valid UTF-8");
+  std::string encoded;
+  shukei::encodeCp932(whole, encoded);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes = shukei::fuzz::bytesOf(data, size);
+  const auto atOnce = readAll(shukei::FieldReader::fromBytes(bytes), size);
+  const auto trickled =
+      readAll(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
+  if (atOnce != trickled) finding("the fields depend on how the bytes arrive");
+  checkDecoderChunks(bytes, shukei::Encoding::Cp932);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf8);
+  return 0;
+}
