@@ -22,12 +22,15 @@ struct Run {
 TemplateNote makeTemplate(const Run& run, const ClassRecord& record, std::string& reason) {
   const Target target = checkTarget(run.folder, record.fileName);
   switch (target.state) {
-    case TargetState::Exists: return TemplateNote::Exists;
-    case TargetState::Outside: return TemplateNote::Outside;
+    case TargetState::Exists:
+      return TemplateNote::Exists;
+    case TargetState::Outside:
+      return TemplateNote::Outside;
     case TargetState::Uncheckable:
       reason = std::strerror(target.errorNumber);
       return TemplateNote::Uncheckable;
-    case TargetState::Missing: break;
+    case TargetState::Missing:
+      break;
   }
   return writeTemplate(target.path, record, run.pattern, run.zero) ? TemplateNote::Created
                                                                    : TemplateNote::Exists;

@@ -1,10 +1,9 @@
-#include "export/Export.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "export/Export.h"
 #include "frame/BusyCaption.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
@@ -75,18 +74,30 @@ TEST(Export, FaultyFileIsReportedAndTheRunGoesOn) {
   };
   const Case cases[] = {
       {"empty file", "", {}, "\"/end\" が 見つかりません"},
-      {"no end marker", answerFile({"12", "3"}, false), {"b.txt,1,2,999", "b.txt,3,999"},
+      {"no end marker",
+       answerFile({"12", "3"}, false),
+       {"b.txt,1,2,999", "b.txt,3,999"},
        "\"/end\" が 見つかりません"},
       {"end marker in the header", cp932("c=1組\r\nt=調査\r\n/end\r\n"), {}, "データがありません"},
-      {"line 1 without c=", cp932("1組\r\nt=調査\r\nn=田中\r\nx=5\r\n1\r\n/end\r\n"), {},
+      {"line 1 without c=",
+       cp932("1組\r\nt=調査\r\nn=田中\r\nx=5\r\n1\r\n/end\r\n"),
+       {},
        "1行目に \"c=\" が 見つかりません"},
-      {"line 2 with x=", "c=1\r\nx=2\r\nn=3\r\nx=5\r\n1\r\n/end\r\n", {},
+      {"line 2 with x=",
+       "c=1\r\nx=2\r\nn=3\r\nx=5\r\n1\r\n/end\r\n",
+       {},
        "2行目に \"t=\" が 見つかりません"},
-      {"a comma in the title", "c=1\r\nt=A,B\r\nn=3\r\nx=5\r\n1\r\n/end\r\n", {},
+      {"a comma in the title",
+       "c=1\r\nt=A,B\r\nn=3\r\nx=5\r\n1\r\n/end\r\n",
+       {},
        "3行目に \"n=\" が 見つかりません"},
-      {"line 4 without x=", "c=1\r\nt=2\r\nn=3\r\ny=5\r\n1\r\n/end\r\n", {},
+      {"line 4 without x=",
+       "c=1\r\nt=2\r\nn=3\r\ny=5\r\n1\r\n/end\r\n",
+       {},
        "4行目に \"x=\" が 見つかりません"},
-      {"upper-case prefixes", "C=1\r\nT=2\r\nN=3\r\nX=5\r\n1\r\n/\r\nrest\r\n", {"b.txt,1,999"},
+      {"upper-case prefixes",
+       "C=1\r\nT=2\r\nN=3\r\nX=5\r\n1\r\n/\r\nrest\r\n",
+       {"b.txt,1,999"},
        nullptr},
       {"header lines only", answerFile({}), {}, nullptr},
   };

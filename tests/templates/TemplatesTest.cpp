@@ -1,5 +1,3 @@
-#include "templates/Templates.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,6 +10,7 @@
 #include "frame/FolderFrame.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateFile.h"
+#include "templates/Templates.h"
 
 namespace shukei {
 namespace {
@@ -66,27 +65,28 @@ TEST(Templates, EachRecordIsCreatedOrReportedInOrder) {
   const std::string absolute = (dir.path().parent_path() / stray).string();
   dir.write("b1.txt", "keep\r\n");
   std::filesystem::create_directory(dir.path() / "sub");
-  dir.write("xclasses.txt",
-            cp932(crlf({"a1.txt,1年1組,授業アンケート,山田先生", "b1.txt,1年2組,授業アンケート,佐藤先生",
-                        "a1.txt,別,別,別", "sub\\a2.txt,2年1組,授業アンケート,鈴木先生",
-                        "e1.txt,,,", up + ",x,x,x", absolute + ",x,x,x", "\\x.txt,x,x,x",
-                        "C:x.txt,x,x,x", "nosub\\a3.txt,x,x,x", "sub,x,x,x", ",x,x,x"})));
+  dir.write(
+      "xclasses.txt",
+      cp932(crlf({"a1.txt,1年1組,授業アンケート,山田先生", "b1.txt,1年2組,授業アンケート,佐藤先生",
+                  "a1.txt,別,別,別", "sub\\a2.txt,2年1組,授業アンケート,鈴木先生", "e1.txt,,,",
+                  up + ",x,x,x", absolute + ",x,x,x", "\\x.txt,x,x,x", "C:x.txt,x,x,x",
+                  "nosub\\a3.txt,x,x,x", "sub,x,x,x", ",x,x,x"})));
 
   const RunResult run = runIn(dir);
 
   EXPECT_EQ(run.outcome, Outcome::Done);
   EXPECT_EQ(run.caption, kTemplatesCaption);
   const std::vector<std::string> expected = {
-      "a1.txt" + std::string(kCreated),     "b1.txt" + std::string(kExists),
-      "a1.txt" + std::string(kExists),      "sub\\a2.txt" + std::string(kCreated),
-      "e1.txt" + std::string(kCreated),     up + std::string(kOutside),
-      absolute + std::string(kOutside),     "\\x.txt" + std::string(kOutside),
-      "C:x.txt" + std::string(kOutside),    uncheckable("nosub\\a3.txt", ENOENT),
-      uncheckable("sub", EISDIR),           uncheckable("", EISDIR),
+      "a1.txt" + std::string(kCreated),  "b1.txt" + std::string(kExists),
+      "a1.txt" + std::string(kExists),   "sub\\a2.txt" + std::string(kCreated),
+      "e1.txt" + std::string(kCreated),  up + std::string(kOutside),
+      absolute + std::string(kOutside),  "\\x.txt" + std::string(kOutside),
+      "C:x.txt" + std::string(kOutside), uncheckable("nosub\\a3.txt", ENOENT),
+      uncheckable("sub", EISDIR),        uncheckable("", EISDIR),
   };
   EXPECT_EQ(run.messages, expected);
-  EXPECT_EQ(filesIn(dir), (std::set<std::string>{"a1.txt", "b1.txt", "e1.txt", "sub/a2.txt",
-                                                 "xclasses.txt"}));
+  EXPECT_EQ(filesIn(dir),
+            (std::set<std::string>{"a1.txt", "b1.txt", "e1.txt", "sub/a2.txt", "xclasses.txt"}));
   const std::string patternLine = "x=555-555-555-555-5555";
   const std::string zeroLine = "000-000-000-000-0000";
   EXPECT_EQ(dir.read("a1.txt"),
@@ -138,7 +138,7 @@ TEST(Templates, RecordsAreFourFieldsWhateverTheLines) {
 TEST(Templates, ListEndingInsideARecordStopsTheRun) {
   const char* const cases[] = {
       "a.txt,1組,調査,田中\r\nb.txt,2組,調査\r\n",  // three fields on the last line
-      "a.txt,1組,調査,田中\r\n\r\n",               // an empty line after the last record
+      "a.txt,1組,調査,田中\r\n\r\n",                // an empty line after the last record
   };
   for (const char* list : cases) {
     SCOPED_TRACE(list);
@@ -150,8 +150,9 @@ TEST(Templates, ListEndingInsideARecordStopsTheRun) {
     EXPECT_EQ(run.outcome, Outcome::Failed);
     EXPECT_EQ(run.caption, kTemplatesCaption);
     EXPECT_EQ(run.messages,
-              (std::vector<std::string>{"a.txt" + std::string(kCreated),
-                                        "★★★クラス一覧「xclasses.txt」の最後のレコードの項目が足りません。"}));
+              (std::vector<std::string>{
+                  "a.txt" + std::string(kCreated),
+                  "★★★クラス一覧「xclasses.txt」の最後のレコードの項目が足りません。"}));
     EXPECT_EQ(dir.read("a.txt"), templateBytes("1組", "調査", "田中", "x=5", "0"));
     EXPECT_FALSE(dir.exists("b.txt"));
   }
