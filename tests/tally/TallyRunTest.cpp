@@ -130,6 +130,8 @@ TEST(TallyRun, NumbersEveryEntryAndSkipsOthersSilently) {
   EXPECT_NE(report.find("\r\n1, e-"), std::string::npos);
   EXPECT_NE(report.find(cp932("\r\n 3 , a-AVG & N & s,1,「5」,b1.txt,")), std::string::npos);
   EXPECT_NE(report.find("\r\n3, e-"), std::string::npos);
+  EXPECT_NE(report.find(cp932(" 3 , c-N, , , , , ,回答数(除0),1,0,")), std::string::npos)
+      << "each file's statistics start from zero";
   EXPECT_EQ(report.find("fileID", 1), std::string::npos) << "one report header per run";
   EXPECT_EQ(oldestFirst(frame), (std::vector<std::string>{"a1.txt,1,T,N,5", std::string(kGood),
                                                           "b1.txt,1,T,N,5", std::string(kGood)}));
