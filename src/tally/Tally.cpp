@@ -29,8 +29,7 @@ std::optional<std::string> refuseReportName(const std::string& name) {
   std::string_view reason;
   if (isAnswerFileName(lowerAscii(name))) {
     reason = kAnswerFileRefusal;
-  } else if (name.empty() || name == "." || name == ".." ||
-             name.find('/') != std::string::npos) {
+  } else if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     reason = kUnusableRefusal;
   } else {
     return std::nullopt;

@@ -37,8 +37,8 @@ class PositionStats {
 
 // The state that lives from the click to the end of the run.
 struct RunState {
-  long sequenceNumber = 1;  // 1-based place of the current entry, over all entries
-  int headerPending = 1;    // the report header is written while this is 1
+  long sequenceNumber = 1;           // 1-based place of the current entry, over all entries
+  int headerPending = 1;             // the report header is written while this is 1
   std::optional<int> positionCount;  // of the last MAX pattern read to its end
   Pattern pattern;                   // its position maxima
 };

@@ -33,10 +33,11 @@ CliResult tally(std::vector<std::string> args) {
 class CliTally : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir.write("a1.txt", cp932(crlf({"c=1年1組", "t=学校生活アンケート", "n=山田 太郎",
-                                      "x=55-5", "12-3", "40-5", "/end"})));
-    m_dir.write("a2.txt", cp932(crlf({"c=1年2組", "t=学校生活アンケート", "n=佐藤 花子",
-                                      "x=55-5", "55-5", "/end"})));
+    m_dir.write("a1.txt", cp932(crlf({"c=1年1組", "t=学校生活アンケート", "n=山田 太郎", "x=55-5",
+                                      "12-3", "40-5", "/end"})));
+    m_dir.write(
+        "a2.txt",
+        cp932(crlf({"c=1年2組", "t=学校生活アンケート", "n=佐藤 花子", "x=55-5", "55-5", "/end"})));
     m_dir.write("xclasses.txt", cp932(crlf({"a1.txt,1年1組,学校生活アンケート,山田 太郎"})));
   }
   test::TempDir m_dir;
@@ -60,8 +61,9 @@ TEST_F(CliTally, WritesTheReportNamedByTheOption) {
 }
 
 TEST_F(CliTally, ExitsWithOneOnAFaultyFile) {
-  m_dir.write("b1.txt", cp932(crlf({"c=2年1組", "t=学校生活アンケート", "n=鈴木 一郎", "x=55-5",
-                                    "126", "/end"})));
+  m_dir.write(
+      "b1.txt",
+      cp932(crlf({"c=2年1組", "t=学校生活アンケート", "n=鈴木 一郎", "x=55-5", "126", "/end"})));
   const CliResult run = tally({m_dir.str()});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.ends_with(

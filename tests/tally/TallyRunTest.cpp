@@ -47,9 +47,12 @@ struct GoldenCase {
 TEST(TallyRun, WritesTheReportByteForByte) {
   const GoldenCase cases[] = {
       {"example", Outcome::Done, {"a1.txt,1-1,アンケート,担任,34-5", std::string(kGood)}, 1},
-      {"no-class", Outcome::Faulty,
-       {"a1.txt", "1行目に \"c=\" が 見つかりません", std::string(kFaulty)}, 0},
-      {"second-fails", Outcome::Faulty,
+      {"no-class",
+       Outcome::Faulty,
+       {"a1.txt", "1行目に \"c=\" が 見つかりません", std::string(kFaulty)},
+       0},
+      {"second-fails",
+       Outcome::Faulty,
        {"a1.txt,1-1,アンケート,担任,34-5", std::string(kGood), "b1.txt",
         "MAX の設定が正しくありません", std::string(kFaulty)},
        1},
@@ -79,27 +82,36 @@ struct FileCase {
 TEST(TallyRun, ShowsEachFileInTheMessageList) {
   const std::string errorTail = ", ファイル内容に問題があり集計できませんでした";
   const FileCase cases[] = {
-      {"good file", crlf({"c=1-1", "t=T", "n=N", "x=55-5", "12-3", "/end"}),
+      {"good file",
+       crlf({"c=1-1", "t=T", "n=N", "x=55-5", "12-3", "/end"}),
        {"a1.txt,1-1,T,N,55-5", std::string(kGood)},
        "fileID,line, 桁数,MAX,file,class,title,teacher,avg1,avg2,avg3,n1,n2,n3,s1,s2,s3, //end"},
-      {"fails at line 2", crlf({"C=1-1", "x=T", "n=N", "x=55-5", "/end"}),
+      {"fails at line 2",
+       crlf({"C=1-1", "x=T", "n=N", "x=55-5", "/end"}),
        {"a1.txt", "2行目に \"t=\" が 見つかりません", std::string(kFaulty)},
        " 1 , a-AVG & N & s,,「5555555555555555」,a1.txt,1-1,ttttt,氏名 未定" + errorTail},
-      {"bad pattern", crlf({"c=1-1", "t=T", "n=N", "x=555-5x5", "/end"}),
+      {"bad pattern",
+       crlf({"c=1-1", "t=T", "n=N", "x=555-5x5", "/end"}),
        {"a1.txt", "MAX の設定が正しくありません", std::string(kFaulty)},
        " 1 , a-AVG & N & s,,「555-5x5」,a1.txt,1-1,T,N" + errorTail},
-      {"comma splits an answer line", crlf({"c=1-1", "t=T", "n=N", "x=55-5", "12,3", "/end"}),
+      {"comma splits an answer line",
+       crlf({"c=1-1", "t=T", "n=N", "x=55-5", "12,3", "/end"}),
        {"a1.txt,1-1,T,N,55-5", "文字数が不足です。  j=5", std::string(kFaulty)},
        " 1 , a-AVG & N & s,3,「55-5」,a1.txt,1-1,T,N" + errorTail},
-      {"too long after a good line", crlf({"c=1", "t=T", "n=N", "x=55-5", "123", "1234", "/end"}),
+      {"too long after a good line",
+       crlf({"c=1", "t=T", "n=N", "x=55-5", "123", "1234", "/end"}),
        {"a1.txt,1,T,N,55-5", "文字数が多すぎます。  j=6", std::string(kFaulty)},
        " 1 , a-AVG & N & s,3,「55-5」,a1.txt,1,T,N" + errorTail},
-      {"empty file", "", {"a1.txt", "\"/end\" が 見つかりません", std::string(kFaulty)},
+      {"empty file",
+       "",
+       {"a1.txt", "\"/end\" が 見つかりません", std::string(kFaulty)},
        " 1 , a-AVG & N & s,,「5555555555555555」,a1.txt,eeeee,ttttt,氏名 未定" + errorTail},
-      {"no end marker", crlf({"c=1", "t=T", "n=N", "x=5", "1"}),
+      {"no end marker",
+       crlf({"c=1", "t=T", "n=N", "x=5", "1"}),
        {"a1.txt,1,T,N,5", "\"/end\" が 見つかりません", std::string(kFaulty)},
        " 1 , a-AVG & N & s,1,「5」,a1.txt,1,T,N" + errorTail},
-      {"end marker among the headers", crlf({"c=1", "t=T", "/end"}),
+      {"end marker among the headers",
+       crlf({"c=1", "t=T", "/end"}),
        {"a1.txt", "データがありません", std::string(kFaulty)},
        " 1 , a-AVG & N & s,,「5555555555555555」,a1.txt,1,T,氏名 未定" + errorTail},
   };
@@ -125,7 +137,8 @@ TEST(TallyRun, NumbersEveryEntryAndSkipsOthersSilently) {
   EXPECT_EQ(runTally(frame), Outcome::Done);
 
   const std::string report = dir.read("xdata.csv");
-  EXPECT_EQ(firstLine(report), cp932("fileID,line, 桁数,MAX,file,class,title,teacher,avg1,n1,s1, //end"));
+  EXPECT_EQ(firstLine(report),
+            cp932("fileID,line, 桁数,MAX,file,class,title,teacher,avg1,n1,s1, //end"));
   EXPECT_NE(report.find(cp932("\r\n 1 , a-AVG & N & s,1,「5」,a1.txt,")), std::string::npos);
   EXPECT_NE(report.find("\r\n1, e-"), std::string::npos);
   EXPECT_NE(report.find(cp932("\r\n 3 , a-AVG & N & s,1,「5」,b1.txt,")), std::string::npos);
@@ -221,7 +234,9 @@ TEST(TallyRun, StopsOnAnAnswerFileThatCannotBeRead) {
     EXPECT_EQ(frame.messages().at(1), "b1.txt");
     EXPECT_EQ(dir.read("xdata.csv"), "previous report");
     const std::vector<std::string> names = folderNames(dir);
-    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }), 0)
+    EXPECT_EQ(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
+        0)
         << "a temporary file was left behind";
     EXPECT_EQ(frame.caption(Command::Tally), kTallyCaption);
   }
