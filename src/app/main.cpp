@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 #include "app/MainWindow.h"
 
@@ -9,6 +10,8 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("shukei-gui"));
   QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
+  // The icon that the package installs into the icon theme; without it the frame's default.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("shukei-gui")));
   const QStringList arguments = QApplication::arguments();
   const QString start = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
   shukei::MainWindow window(start);
