@@ -34,6 +34,7 @@ TEST(CliTemplates, PatternOptionGivesLinesFourAndFive) {
     std::vector<std::string> options;
     const char* patternLine;
     const char* zeroRow;
+    const char* classList = "xclasses.txt";
   };
   const Case cases[] = {
       {{}, "x=555-555-555-555-5555", "000-000-000-000-0000"},
@@ -41,13 +42,12 @@ TEST(CliTemplates, PatternOptionGivesLinesFourAndFive) {
       {{"--pattern="}, "x=", ""},
       {{"--pattern=-5"}, "x=-5", "-0"},
       {{"--pattern", "3 4.5-x"}, "x=3 4.5-x", "0 0.0-0"},
-      {{"--classes=list.txt", "--pattern=5"}, "x=5", "0"},
+      {{"--classes=list.txt", "--pattern=5"}, "x=5", "0", "list.txt"},
   };
   for (const Case& c : cases) {
     TempDir dir;
-    const bool ownList = !c.options.empty() && c.options.front() == "--classes=list.txt";
     SCOPED_TRACE(c.options.empty() ? "(no options)" : c.options.front());
-    dir.write(ownList ? "list.txt" : "xclasses.txt", "a.txt,1,t,n\r\n");
+    dir.write(c.classList, "a.txt,1,t,n\r\n");
     std::vector<std::string> args = {"templates", dir.str()};
     args.insert(args.end(), c.options.begin(), c.options.end());
 
