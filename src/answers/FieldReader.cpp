@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "frame/FileError.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace shukei {
 namespace {
@@ -58,9 +64,37 @@ constexpr std::array<bool, 256> kFieldEnd = [] {
   return ends;
 }();
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+// The high bit of each byte of word that is zero; the lowest one set is exact, those above it
+// may be false, which is all a search for the first needs.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) {
+  return (word - kOnes) & ~word & (kOnes << 7);
+}
+
+// The first comma or line end from `from` on, sixteen or eight bytes at a time: the reader
+// spends most of its time here.
 std::size_t findFieldEnd(const std::string& text, std::size_t from) {
+  static_assert(std::endian::native == std::endian::little, "the byte search counts from the low end");
   const char* data = text.data();
   const std::size_t size = text.size();
+#ifdef __SSE2__
+  const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  for (; from + 16 <= size; from += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, cr)),
+                                      _mm_cmpeq_epi8(block, lf));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+  }
+#endif
+  for (; from + 8 <= size; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + from, sizeof word);
+    const std::uint64_t hits =
+        zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+    if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits) / 8);
+  }
   while (from < size && !kFieldEnd[static_cast<unsigned char>(data[from])]) ++from;
   return from;
 }
@@ -98,21 +132,22 @@ struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
   Decoder decoder{Encoding::Cp932};
-  std::string raw;
+  std::unique_ptr<char[]> raw = std::make_unique_for_overwrite<char[]>(kChunkSize);
+  std::size_t rawSize = 0;
   std::string text;
   std::size_t pos = 0;
   bool sourceEnded = false;
   bool finished = false;
 
-  // Reads one chunk of raw bytes; gives false at the end of the source.
-  bool readChunk() {
+  // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
+  bool readChunk(std::size_t from = 0) {
     if (sourceEnded) return false;
-    raw.resize(kChunkSize);
-    const std::size_t got = source->read(raw.data(), raw.size());
-    raw.resize(got);
+    const std::size_t got = source->read(raw.get() + from, kChunkSize - from);
+    rawSize = from + got;
     sourceEnded = got == 0;
     return got != 0;
   }
+  std::string_view rawBytes() const { return {raw.get(), rawSize}; }
 
   // Decodes more text, first dropping text[0, keep) and moving keep and pos to match.
   // Gives false when nothing is left.
@@ -123,7 +158,7 @@ struct FieldReader::State {
     const std::size_t before = text.size();
     while (text.size() == before && !finished) {
       if (readChunk()) {
-        decoder.decode(raw, text);
+        decoder.decode(rawBytes(), text);
       } else {
         decoder.finish(text);
         finished = true;
@@ -184,13 +219,13 @@ struct FieldReader::State {
 FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make_unique<State>()) {
   State& s = *m_state;
   s.source = std::move(source);
-  std::string start;
-  while (start.size() < kDetectionWindow && s.readChunk()) start += s.raw;
-  s.encoding = detectEncoding(start, s.sourceEnded);
+  static_assert(kChunkSize >= kDetectionWindow, "the first chunk is the detection window");
+  while (s.rawSize < kDetectionWindow && s.readChunk(s.rawSize)) {
+  }
+  std::string_view bytes = s.rawBytes();
+  s.encoding = detectEncoding(bytes, s.sourceEnded);
   s.decoder = Decoder(s.encoding);
-  std::string_view bytes = start;
   if (hasUtf8Bom(bytes)) bytes.remove_prefix(3);
-  s.text.reserve(2 * kChunkSize);
   s.decoder.decode(bytes, s.text);
 }
 
