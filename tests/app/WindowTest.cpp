@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <string>
 
 #include "WindowProbe.h"
 #include "app/MainWindow.h"
+#include "support/TestFiles.h"
 
 using shukei::MainWindow;
 using shukei::test::control;
@@ -189,8 +192,19 @@ void WindowTest::eachKeystrokeUpdatesCounter() {
 }
 
 void WindowTest::rendersToPicture() {
-  MainWindow window(QDir::currentPath());
+  // A survey folder after one tally, so that the picture shows every control in use.
+  QTemporaryDir dir;
+  const QString survey = dir.path() + "/survey";
+  QVERIFY(QDir(dir.path()).mkdir("survey"));
+  for (const char* name : {"a1.txt", "a2.txt", "b1.txt"}) {
+    const std::string answers = shukei::test::cp932(shukei::test::crlf(
+        {"c=1-" + std::string(name).substr(1, 1), "t=学校生活アンケート", "n=山田 花子",
+         "x=555-555-555-555-5555", "123-451-234-512-3450", "555-444-333-222-1110", "/end"}));
+    QVERIFY(shukei::test::writeFile(survey, QString::fromLatin1(name), answers));
+  }
+  MainWindow window(survey);
   window.show();
+  QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const QPixmap picture = window.grab();
   QCOMPARE(picture.size(), window.size() * window.devicePixelRatio());
