@@ -9,12 +9,29 @@ constexpr std::string_view kHeaderPrefixes[] = {"c=", "t=", "n=", "x="};
 constexpr Rule kHeaderRules[] = {Rule::NoClass, Rule::NoTitle, Rule::NoTeacher, Rule::NoPattern};
 constexpr std::string_view kAnswerFileInitials = "abcdems";
 
+// What a byte of an answer line is: a digit's value, a separator, or anything else (which
+// includes the first byte of a multi-byte character). Continuation bytes never get looked at:
+// the reading stops at the byte that begins their character.
+constexpr std::uint8_t kSeparatorKind = 10;
+constexpr std::uint8_t kOtherKind = 11;
+constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t b = 0; b < kinds.size(); ++b) {
+    const auto c = static_cast<char>(b);
+    kinds[b] = isSeparator(c)           ? kSeparatorKind
+               : (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(c - '0')
+                                        : kOtherKind;
+  }
+  return kinds;
+}();
+
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
 bool isAnswerFileName(std::string_view loweredName) {
-  return !loweredName.empty() && kAnswerFileInitials.find(loweredName.front()) != std::string_view::npos &&
+  return !loweredName.empty() &&
+         kAnswerFileInitials.find(loweredName.front()) != std::string_view::npos &&
          loweredName.find(".txt") != std::string_view::npos;
 }
 
@@ -41,19 +58,18 @@ std::optional<Pattern> readPattern(std::string_view text) {
   return pattern;
 }
 
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern, Answers& answers) {
+std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
+                                   Answers& answers) {
   int p = 0;
-  for (char c : line) {
-    if (isSeparator(c) || !startsCharacter(c)) continue;
+  for (const char c : line) {
+    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
+    if (kind == kSeparatorKind) continue;
     if (++p > pattern.count) return Rule::TooLong;
     const auto at = static_cast<std::size_t>(p);
-    if (c == '0') {
-      answers[at] = 0;
-    } else if (c >= '1' && c - '0' <= pattern.maxima[at]) {
-      answers[at] = static_cast<std::uint8_t>(c - '0');
-    } else {
-      return Rule::Unexpected;
-    }
+    // "0" (no answer) is below every maximum and any other character above all of them, so
+    // one comparison accepts exactly "0" and "1" up to the maximum.
+    if (kind > pattern.maxima[at]) return Rule::Unexpected;
+    answers[at] = kind;
   }
   if (p < pattern.count) return Rule::TooShort;
   return std::nullopt;
