@@ -140,13 +140,17 @@ int utf8Sequence(const unsigned char* data, std::size_t size) {
   int length = 0;
   unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
-  if (lead == 0xE0) low = 0xA0;  // overlong
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4;
+  else
+    return 0;
+  if (lead == 0xE0) low = 0xA0;   // overlong
   if (lead == 0xED) high = 0x9F;  // surrogates
-  if (lead == 0xF0) low = 0x90;  // overlong
+  if (lead == 0xF0) low = 0x90;   // overlong
   if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
   for (int k = 1; k < length; ++k) {
     if (static_cast<std::size_t>(k) >= size) return -1;

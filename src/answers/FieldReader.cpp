@@ -75,15 +75,17 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
 // The first comma or line end from `from` on, sixteen or eight bytes at a time: the reader
 // spends most of its time here.
 std::size_t findFieldEnd(const std::string& text, std::size_t from) {
-  static_assert(std::endian::native == std::endian::little, "the byte search counts from the low end");
+  static_assert(std::endian::native == std::endian::little,
+                "the byte search counts from the low end");
   const char* data = text.data();
   const std::size_t size = text.size();
 #ifdef __SSE2__
   const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
   for (; from + 16 <= size; from += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, cr)),
-                                      _mm_cmpeq_epi8(block, lf));
+    const __m128i hits =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, cr)),
+                     _mm_cmpeq_epi8(block, lf));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
     if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
   }
@@ -91,8 +93,8 @@ std::size_t findFieldEnd(const std::string& text, std::size_t from) {
   for (; from + 8 <= size; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, data + from, sizeof word);
-    const std::uint64_t hits =
-        zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\r')) | zeroBytes(word ^ (kOnes * '\n'));
+    const std::uint64_t hits = zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\r')) |
+                               zeroBytes(word ^ (kOnes * '\n'));
     if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits) / 8);
   }
   while (from < size && !kFieldEnd[static_cast<unsigned char>(data[from])]) ++from;
@@ -101,7 +103,8 @@ std::size_t findFieldEnd(const std::string& text, std::size_t from) {
 
 std::size_t findQuote(const std::string& text, std::size_t from) {
   const void* found = std::memchr(text.data() + from, '"', text.size() - from);
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+               : text.size();
 }
 
 }  // namespace

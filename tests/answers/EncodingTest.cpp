@@ -1,8 +1,8 @@
-#include "answers/Encoding.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "answers/Encoding.h"
 
 namespace shukei {
 namespace {
@@ -22,7 +22,9 @@ const DecodeCase kDecodeCases[] = {
     {"cp932 trail byte in the ASCII range", Encoding::Cp932, "\x83\x41\x83\x5C", "アソ"},
     {"cp932 half-width kana", Encoding::Cp932, "\xA1\xB1\xDF", "｡ｱﾟ"},
     {"cp932 lone lead byte at the end", Encoding::Cp932, "ab\x82", "ab" + kFffd},
-    {"cp932 bytes of no character", Encoding::Cp932, "\x80" "a\xA0\xFD\xFE\xFF",
+    {"cp932 bytes of no character", Encoding::Cp932,
+     "\x80"
+     "a\xA0\xFD\xFE\xFF",
      kFffd + "a" + kFffd + kFffd + kFffd + kFffd},
     {"cp932 lead byte before a line end", Encoding::Cp932, "\x81\r\n", kFffd + "\r\n"},
     {"utf8 Japanese and an emoji", Encoding::Utf8, "日本 ｱ 😀", "日本 ｱ 😀"},
@@ -31,7 +33,10 @@ const DecodeCase kDecodeCases[] = {
     {"utf8 surrogate", Encoding::Utf8, "\xED\xA0\x80", kFffd + kFffd + kFffd},
     {"utf8 above U+10FFFF", Encoding::Utf8, "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd},
     {"utf8 stray continuation byte", Encoding::Utf8, "a\x80z", "a" + kFffd + "z"},
-    {"utf8 sequence broken by ASCII", Encoding::Utf8, "\xE6\x97" "a", kFffd + kFffd + "a"},
+    {"utf8 sequence broken by ASCII", Encoding::Utf8,
+     "\xE6\x97"
+     "a",
+     kFffd + kFffd + "a"},
     {"utf8 sequence cut by the end", Encoding::Utf8, "a\xE6\x97", "a" + kFffd},
 };
 
@@ -47,7 +52,8 @@ std::string decodeInChunks(Encoding encoding, const std::string& bytes, std::siz
 TEST(Decoder, DecodesWholeAndSplitAtEveryByte) {
   for (const auto& c : kDecodeCases) {
     for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
-      EXPECT_EQ(c.utf8, decodeInChunks(c.encoding, c.bytes, split)) << c.name << ", split at " << split;
+      EXPECT_EQ(c.utf8, decodeInChunks(c.encoding, c.bytes, split))
+          << c.name << ", split at " << split;
     }
   }
 }
@@ -89,7 +95,10 @@ TEST(DetectEncoding, ChoosesByByteOrderMarkOrValidStart) {
       {"plain ASCII", "c=1-A\r\nt=x\r\n", true, Encoding::Cp932},
       {"valid UTF-8 with Japanese", utf8Japanese, true, Encoding::Utf8},
       {"code page 932 Japanese", "t=\x93\xFA\x96\x7B\r\n", true, Encoding::Cp932},
-      {"byte-order mark and ASCII", "\xEF\xBB\xBF" "c=1", true, Encoding::Utf8},
+      {"byte-order mark and ASCII",
+       "\xEF\xBB\xBF"
+       "c=1",
+       true, Encoding::Utf8},
       {"byte-order mark before code page 932", "\xEF\xBB\xBF\x93\xFA", true, Encoding::Utf8},
       {"sequence cut by the window", cut, false, Encoding::Utf8},
       {"only the window counts", cut + "\x97\xA5\xFF", true, Encoding::Utf8},
@@ -113,7 +122,10 @@ TEST(EncodeCp932, EncodesWithQuestionMarkForWhatItCannotHold) {
       {"messages", "集計しました。", "\x8F\x57\x8C\x76\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42"},
       {"emoji", "a😀b", "a?b"},
       {"replacement character", "\xEF\xBF\xBD", "?"},
-      {"invalid UTF-8 byte", "a\xFF" "b\x80", "a?b?"},
+      {"invalid UTF-8 byte",
+       "a\xFF"
+       "b\x80",
+       "a?b?"},
       {"cut sequence between Japanese", "日\xE6\x97本", "\x93\xFA??\x96\x7B"},
   };
   for (const auto& c : cases) {

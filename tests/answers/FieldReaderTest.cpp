@@ -1,5 +1,3 @@
-#include "answers/FieldReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/FieldReader.h"
 #include "frame/FileError.h"
 #include "support/TestFiles.h"
 
@@ -69,7 +68,10 @@ const FieldCase kFieldCases[] = {
     {"unclosed quote runs to the end", "\"a\r\nb,c", {"a\r\nb,c"}},
     {"quote inside an unquoted field", "a\"b,c\r\n", {"a\"b", "c"}},
     {"code page 932 text", "t=\x93\xFA\x96\x7B,\x83\x41\x83\x5C\r\n", {"t=日本", "アソ"}},
-    {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" "c=日本\r\n", {"c=日本"}},
+    {"UTF-8 with byte-order mark",
+     "\xEF\xBB\xBF"
+     "c=日本\r\n",
+     {"c=日本"}},
 };
 
 TEST(FieldReader, ReadsFieldsFromMemoryAndInSmallChunks) {
@@ -95,13 +97,16 @@ TEST(FieldReader, ReportsTheEncodingItChose) {
   EXPECT_EQ(Encoding::Cp932, FieldReader::fromBytes("c=1\r\n").encoding());
   EXPECT_EQ(Encoding::Cp932, FieldReader::fromBytes("c=\x93\xFA\r\n").encoding());
   EXPECT_EQ(Encoding::Utf8, FieldReader::fromBytes("c=日本\r\n").encoding());
-  EXPECT_EQ(Encoding::Utf8, FieldReader::fromBytes("\xEF\xBB\xBF" "c=1\r\n").encoding());
+  EXPECT_EQ(Encoding::Utf8, FieldReader::fromBytes("\xEF\xBB\xBF"
+                                                   "c=1\r\n")
+                                .encoding());
 }
 
 // The source is read in chunks of 64 KiB; fields and characters cut there must come out whole.
 TEST(FieldReader, JoinsWhatTheChunkBoundaryCuts) {
   const std::size_t chunk = 64 * 1024;
-  for (std::size_t before : {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1}) {
+  for (std::size_t before :
+       {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1}) {
     const std::string first(before - 2, 'a');
     const std::string bytes = first + "\r\nx=\x93\xFA\x96\x7B-5,\"q\r\n\"\r\n" + first + "\x82";
     const Fields expected = {first, "x=日本-5", "q\r\n", first + "\xEF\xBF\xBD"};

@@ -1,11 +1,10 @@
-#include "answers/Rules.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "answers/Rules.h"
 #include "answers/Text.h"
 
 namespace shukei {
@@ -16,17 +15,21 @@ TEST(Rules, NameTestTakesTheLowerCasedName) {
     const char* name;
     bool answerFile;
   } cases[] = {
-      {"B2.TXT", true}, {"a.txt", true}, {"s1.txt.bak", true}, {"m.txtx", true},
-      {"e", false},     {"xa.txt", false}, {"a.csv", false},   {"xclasses.txt", false},
-      {"", false},      {"f.txt", false},  {".a.txt", false},  {"d.tx", false},
+      {"B2.TXT", true}, {"a.txt", true},   {"s1.txt.bak", true}, {"m.txtx", true},
+      {"e", false},     {"xa.txt", false}, {"a.csv", false},     {"xclasses.txt", false},
+      {"", false},      {"f.txt", false},  {".a.txt", false},    {"d.tx", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.answerFile, isAnswerFileName(lowerAscii(c.name))) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(c.answerFile, isAnswerFileName(lowerAscii(c.name))) << c.name;
   EXPECT_EQ("b2.txt", lowerAscii("B2.TXT"));
 }
 
 TEST(Rules, EndMarkerIsAnyLineThatBeginsWithSlash) {
   for (const char* line : {"/end", "/", "/xyz"}) EXPECT_TRUE(isEndMarker(line)) << line;
-  for (const char* line : {"", " /end", "end", "\xEF\xBC\x8F" "end"}) EXPECT_FALSE(isEndMarker(line)) << line;
+  for (const char* line : {"", " /end", "end",
+                           "\xEF\xBC\x8F"
+                           "end"})
+    EXPECT_FALSE(isEndMarker(line)) << line;
 }
 
 TEST(Rules, HeaderTest) {
@@ -86,7 +89,8 @@ TEST(Rules, PatternReading) {
   for (const auto& c : cases) {
     const auto pattern = readPattern(c.pattern);
     std::optional<std::vector<int>> maxima;
-    if (pattern) maxima.emplace(pattern->maxima.begin() + 1, pattern->maxima.begin() + 1 + pattern->count);
+    if (pattern)
+      maxima.emplace(pattern->maxima.begin() + 1, pattern->maxima.begin() + 1 + pattern->count);
     EXPECT_EQ(c.maxima, maxima) << c.pattern;
   }
 }

@@ -1,5 +1,3 @@
-#include "answers/TextWriter.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "answers/TextWriter.h"
 #include "frame/FileError.h"
 #include "support/TestFiles.h"
 
@@ -35,13 +34,18 @@ TEST(TextWriter, WritesPrintItemsByteExact) {
       {"positive integer", [](TextWriter& w) { w.integer(7); }, " 7 "},
       {"negative integer", [](TextWriter& w) { w.integer(-7); }, "-7 "},
       {"zero", [](TextWriter& w) { w.integer(0); }, " 0 "},
-      {"largest and smallest", [](TextWriter& w) {
-         w.integer(std::numeric_limits<std::int64_t>::max()).integer(std::numeric_limits<std::int64_t>::min());
-       }, " 9223372036854775807 -9223372036854775808 "},
-      {"a line of items", [](TextWriter& w) { w.text("j=").integer(12).text(",").lineEnd(); }, "j= 12 ,\r\n"},
+      {"largest and smallest",
+       [](TextWriter& w) {
+         w.integer(std::numeric_limits<std::int64_t>::max())
+             .integer(std::numeric_limits<std::int64_t>::min());
+       },
+       " 9223372036854775807 -9223372036854775808 "},
+      {"a line of items", [](TextWriter& w) { w.text("j=").integer(12).text(",").lineEnd(); },
+       "j= 12 ,\r\n"},
       {"empty line", [](TextWriter& w) { w.lineEnd(); }, "\r\n"},
       {"code page 932", [](TextWriter& w) { w.text("集計db → ｱ").lineEnd(); },
-       "\x8F\x57\x8C\x76" "db \x81\xA8 \xB1\r\n"},
+       "\x8F\x57\x8C\x76"
+       "db \x81\xA8 \xB1\r\n"},
       {"what code page 932 cannot hold", [](TextWriter& w) { w.text("a😀b"); }, "a?b"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.bytes, written(c.items)) << c.name;
@@ -61,7 +65,9 @@ TEST(TextWriter, WritesMoreThanItsBufferInOrder) {
 // A sink that fails as a full disk does.
 class FailingSink : public ByteSink {
  public:
-  void write(std::string_view) override { throw FileError(FileError::Action::Write, "full.txt", ENOSPC); }
+  void write(std::string_view) override {
+    throw FileError(FileError::Action::Write, "full.txt", ENOSPC);
+  }
   void commit() override {}
 };
 
@@ -82,7 +88,8 @@ TEST(TextWriter, ErrorOfTheSinkReachesTheCaller) {
 // The names in a folder, hidden ones included.
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -1,9 +1,8 @@
-#include "frame/BusyCaption.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "frame/BusyCaption.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "support/TestFiles.h"

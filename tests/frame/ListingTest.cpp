@@ -1,5 +1,3 @@
-#include "frame/Listing.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "frame/FileError.h"
+#include "frame/Listing.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
@@ -30,7 +29,8 @@ TEST(Listing, ListsFilesAndLinksToFilesOnly) {
 
 TEST(Listing, SortsIgnoringAsciiCaseWithTiesByExactName) {
   test::TempDir dir;
-  for (const char* name : {"B.txt", "a.txt", "A.txt", "b.TXT", "a_b.txt", "ab", "A", "10.txt", "9.txt"}) {
+  for (const char* name :
+       {"B.txt", "a.txt", "A.txt", "b.TXT", "a_b.txt", "ab", "A", "10.txt", "9.txt"}) {
     dir.write(name, "");
   }
   EXPECT_EQ((Names{"10.txt", "9.txt", "A", "A.txt", "a.txt", "a_b.txt", "ab", "B.txt", "b.TXT"}),
