@@ -1,0 +1,247 @@
+// Failures of the file system met by the real commands on real folders: a disk that fills
+// up while a report or the export is written, an answer file that vanishes or turns into a
+// folder after the listing, and an output name that is a folder. In every case no file is
+// lost: the previous report stays whole, no temporary file is left, every answer file keeps
+// its bytes, the message names the file and the reason, and the command line exits with 2.
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "export/Export.h"
+#include "frame/FolderFrame.h"
+#include "support/TestFiles.h"
+#include "tally/Tally.h"
+
+namespace shukei {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cp932;
+using test::crlf;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliResult runCommand(const std::vector<std::string>& args) {
+  std::vector<const char*> argv{"shukei"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = runCli(static_cast<int>(argv.size()), argv.data(), out, err, false);
+  return {status, out.str(), err.str()};
+}
+
+// The two commands that write one output file over the whole folder.
+struct Writer {
+  const char* command;
+  const char* output;
+};
+constexpr Writer kWriters[] = {{"tally", "xdata.csv"}, {"export", "xdata.txt"}};
+
+// Every file of a folder with its bytes, to tell afterwards that nothing was lost.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] =
+        entry.is_regular_file() ? test::readBytes(entry.path()) : std::string("<folder>");
+  }
+  return files;
+}
+
+// Three good answer files of 200 lines each, so that a report or an export is some
+// kilobytes long, and a previous report and export that must survive a failed run.
+void writeSurvey(const fs::path& folder) {
+  std::string answers;
+  for (int line = 0; line < 200; ++line) answers += "12-3-45\r\n";
+  for (const char* name : {"a1.txt", "a2.txt", "b1.txt"}) {
+    const std::string bytes = cp932(crlf({"c=1年1組", "t=生活アンケート", "n=山田 太郎", "x=55-5-55"})) +
+                              answers + "/end\r\n";
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  }
+  std::ofstream(folder / "xdata.csv", std::ios::binary) << "previous report\r\n";
+  std::ofstream(folder / "xdata.txt", std::ios::binary) << "previous export\r\n";
+}
+
+// A failed write as the command saw it: exit status 2, the output file and the reason
+// in the message on both streams, and the folder exactly as before.
+void expectWriteFailure(const CliResult& run, const Writer& writer, int errorNumber,
+                        const std::map<std::string, std::string>& before, const fs::path& folder) {
+  EXPECT_EQ(run.status, 2) << run.out;
+  EXPECT_NE(run.out.find(writer.output), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::strerror(errorNumber)), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(std::strerror(errorNumber)), std::string::npos) << run.err;
+  EXPECT_EQ(snapshot(folder), before);
+}
+
+// Writes of this process beyond limit bytes fail with EFBIG (SIGXFSZ ignored), until the
+// guard ends. Works without privileges.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit reduced{limit, m_saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &reduced);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = nullptr;
+};
+
+TEST(CliFault, WriteBeyondTheFileSizeLimitKeepsThePreviousOutput) {
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.command);
+    test::TempDir dir;
+    writeSurvey(dir.path());
+    const auto before = snapshot(dir.path());
+    CliResult run;
+    {
+      const FileSizeLimit limit(1024);
+      run = runCommand({writer.command, dir.str()});
+    }
+    expectWriteFailure(run, writer, EFBIG, before, dir.path());
+  }
+}
+
+// A small tmpfs mounted over a fresh folder; needs the right to mount (root, outside a
+// locked-down container).
+class SmallDisk {
+ public:
+  SmallDisk() : m_mounted(::mount("tmpfs", m_dir.str().c_str(), "tmpfs", 0, "size=64k") == 0) {}
+  ~SmallDisk() {
+    if (m_mounted) ::umount2(m_dir.str().c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return m_mounted; }
+  const fs::path& path() const { return m_dir.path(); }
+  std::string str() const { return m_dir.str(); }
+
+  // Takes every free block with a file named "x…", which no command reads.
+  void fill() const {
+    std::ofstream filler(path() / "xfiller", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  }
+
+ private:
+  test::TempDir m_dir;
+  bool m_mounted;
+};
+
+TEST(CliFault, FullDiskKeepsThePreviousOutput) {
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.command);
+    const SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    writeSurvey(disk.path());
+    disk.fill();
+    const auto before = snapshot(disk.path());
+    const CliResult run = runCommand({writer.command, disk.str()});
+    expectWriteFailure(run, writer, ENOSPC, before, disk.path());
+  }
+}
+
+TEST(CliFault, OutputNameThatIsAFolderIsLeftAlone) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* folder;
+  } cases[] = {
+      {"tally report", {"tally", "", "--report", "xresult"}, "xresult"},
+      {"default tally report", {"tally", ""}, "xdata.csv"},
+      {"export", {"export", ""}, "xdata.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeSurvey(dir.path());
+    fs::remove(dir.path() / c.folder);
+    fs::create_directory(dir.path() / c.folder);
+    dir.write(std::string(c.folder) + "/kept.txt", "inside");
+    const auto before = snapshot(dir.path());
+    std::vector<std::string> args = c.args;
+    args[1] = dir.str();
+    const CliResult run = runCommand(args);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find(c.folder), std::string::npos) << run.out;
+    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(dir.read(std::string(c.folder) + "/kept.txt"), "inside");
+  }
+}
+
+// The listing is taken when the folder is set; the file goes, or becomes a folder, after
+// that and before the command reads it. The tally stops with a failure and keeps the
+// previous report; the export reports the file and goes on with the next one.
+TEST(CliFault, AnswerFileGoneAfterTheListing) {
+  const struct {
+    const char* name;
+    Outcome (*command)(CommandFrame&);
+    const char* output;
+    bool replacedByFolder;
+    Outcome outcome;
+  } cases[] = {
+      {"tally, file removed", runTally, "xdata.csv", false, Outcome::Failed},
+      {"tally, file now a folder", runTally, "xdata.csv", true, Outcome::Failed},
+      {"export, file removed", runExport, "xdata.txt", false, Outcome::Faulty},
+      {"export, file now a folder", runExport, "xdata.txt", true, Outcome::Faulty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeSurvey(dir.path());
+    FolderFrame frame(dir.str());
+    fs::remove(dir.path() / "a2.txt");
+    if (c.replacedByFolder) fs::create_directory(dir.path() / "a2.txt");
+    auto before = snapshot(dir.path());
+    const std::string previous = before[c.output];
+    before.erase(c.output);
+
+    EXPECT_EQ(c.command(frame), c.outcome);
+    const std::string reason = std::strerror(c.replacedByFolder ? EISDIR : ENOENT);
+    ASSERT_FALSE(frame.messages().empty());
+    bool told = false;
+    for (const std::string& message : frame.messages()) {
+      told = told || (message.find("a2.txt") != std::string::npos &&
+                      message.find(reason) != std::string::npos);
+    }
+    EXPECT_TRUE(told) << frame.messages().front();
+    auto after = snapshot(dir.path());
+    const std::string written = after[c.output];
+    after.erase(c.output);
+    EXPECT_EQ(after, before);
+    if (c.outcome == Outcome::Failed) {
+      EXPECT_EQ(written, previous);
+    } else {  // the export went on: the records of b1.txt follow those of a1.txt
+      EXPECT_NE(written.find("a1.txt,1,2,3,4,5,999\r\n"), std::string::npos);
+      EXPECT_NE(written.find("b1.txt,1,2,3,4,5,999\r\n"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shukei
