@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace shukei {
@@ -57,55 +58,62 @@ struct Utf8Char {
   std::uint8_t size = 0;
 };
 
-// Code page 932 as iconv knows it, asked once for every byte and byte pair, so that decoding
-// is a table look-up and iconv stays the one authority on the code page.
+// Code page 932 as iconv knows it, asked once for every byte and, on first use of a lead byte,
+// for every pair it starts, so that decoding is a table look-up, iconv stays the one authority
+// on the code page, and a file of few Japanese characters costs few questions.
 class Cp932Table {
  public:
-  Cp932Table() {
-    Iconv toUtf8("UTF-8", "CP932");
+  Cp932Table() : m_toUtf8("UTF-8", "CP932") {
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
       const char single[1] = {static_cast<char>(lead)};
-      const int error = ask(toUtf8, single, 1, m_single[lead - 0x80]);
-      m_isLead[lead - 0x80] = error == EINVAL;
-      if (!m_isLead[lead - 0x80]) continue;
-      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        ask(toUtf8, pair, 2, m_double[(lead - 0x80) * 256 + trail]);
-      }
+      m_isLead[lead - 0x80] = ask(single, 1, m_single[lead - 0x80]) == EINVAL;
     }
   }
 
   const Utf8Char& single(unsigned char byte) const { return m_single[byte - 0x80]; }
   bool isLead(unsigned char byte) const { return m_isLead[byte - 0x80]; }
-  const Utf8Char& pair(unsigned char lead, unsigned char trail) const {
-    return m_double[static_cast<std::size_t>(lead - 0x80) * 256 + trail];
+  const Utf8Char& pair(unsigned char lead, unsigned char trail) {
+    const auto row = static_cast<std::size_t>(lead - 0x80);
+    std::call_once(m_rowDone[row], [this, lead] { askRow(lead); });
+    return m_double[row * 256 + trail];
   }
 
  private:
-  static int ask(Iconv& conversion, const char* bytes, std::size_t size, Utf8Char& into) {
+  void askRow(unsigned char lead) {
+    const std::lock_guard<std::mutex> lock(m_mutex);  // one iconv handle for every row
+    for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+      ask(pair, 2, m_double[static_cast<std::size_t>(lead - 0x80) * 256 + trail]);
+    }
+  }
+
+  int ask(const char* bytes, std::size_t size, Utf8Char& into) {
     const char* in = bytes;
     std::size_t inLeft = size;
     char* out = into.bytes.data();
     std::size_t outLeft = into.bytes.size();
-    const int error = conversion.convert(in, inLeft, out, outLeft);
+    const int error = m_toUtf8.convert(in, inLeft, out, outLeft);
     into.size = error == 0 ? static_cast<std::uint8_t>(into.bytes.size() - outLeft) : 0;
     return error;
   }
 
+  Iconv m_toUtf8;
+  std::mutex m_mutex;
   std::array<Utf8Char, 128> m_single{};
   std::array<bool, 128> m_isLead{};
+  std::array<std::once_flag, 128> m_rowDone;
   std::array<Utf8Char, 128 * 256> m_double{};
 };
 
-const Cp932Table& cp932Table() {
-  static const Cp932Table table;
+Cp932Table& cp932Table() {
+  static Cp932Table table;
   return table;
 }
 
 // Decodes code page 932; gives the number of bytes used. When !final a lead byte at the end
 // is left unused, for the next chunk.
 std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::string& out) {
-  const Cp932Table& table = cp932Table();
+  Cp932Table& table = cp932Table();
   std::size_t i = 0;
   while (i < size) {
     const std::size_t run = asciiRun(data + i, size - i);
