@@ -148,5 +148,19 @@ TEST(FieldReader, OpensFilesAndReportsWhyItCannot) {
   }
 }
 
+// The memory of the process reads as a failure at offset 0: a file that opens but cannot be read.
+TEST(FieldReader, FailedReadIsAReadError) {
+  const std::string path = "/proc/self/mem";
+  try {
+    FieldReader::openFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& error) {
+    if (error.action() == FileError::Action::Open) GTEST_SKIP() << error.what();
+    EXPECT_EQ(FileError::Action::Read, error.action());
+    EXPECT_EQ(path, error.path());
+    EXPECT_EQ(EIO, error.errorNumber());
+  }
+}
+
 }  // namespace
 }  // namespace shukei
