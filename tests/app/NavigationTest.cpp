@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "WindowProbe.h"
+#include "app/DriveList.h"
 #include "app/FileList.h"
 #include "app/FolderList.h"
 #include "app/MainWindow.h"
@@ -62,6 +63,7 @@ class NavigationTest : public QObject {
   void unlistableFolderKeepsChoice();
   void startFolderThatCannotBeListed();
   void choosingDriveMovesFolderAndFiles();
+  void driveListLeavesOutSystemVolumes();
 
  private:
   struct Window {
@@ -178,6 +180,21 @@ void NavigationTest::choosingDriveMovesFolderAndFiles() {
   QStringList listed;
   for (const std::string& name : shukei::listFolder("/")) listed.append(QString::fromStdString(name));
   QCOMPARE(entries(*w.file1), listed);
+}
+
+void NavigationTest::driveListLeavesOutSystemVolumes() {
+  const QStringList roots = shukei::DriveList::choosableRoots();
+  QVERIFY(!roots.isEmpty());
+  QCOMPARE(roots.front(), QStringLiteral("/"));
+  QCOMPARE(roots.count(QStringLiteral("/")), 1);
+  for (const QString& root : roots) {
+    QVERIFY2(QFileInfo(root).isDir(), qPrintable(root));
+    for (const QString system : {"/proc", "/sys", "/dev", "/run"}) {
+      QVERIFY2(root != system && !root.startsWith(system + u'/'), qPrintable(root));
+    }
+  }
+  MainWindow window(m_root);
+  QCOMPARE(control<QComboBox>(window, "Drive1")->count(), roots.size());
 }
 
 QTEST_MAIN(NavigationTest)
