@@ -12,9 +12,9 @@ namespace {
 
 // File systems of the kernel's own that hold no user files.
 constexpr std::array<std::string_view, 20> kPseudoTypes{
-    "proc",      "sysfs",    "cgroup",    "cgroup2",    "devpts",      "devtmpfs", "mqueue",
-    "debugfs",   "tracefs",  "securityfs", "pstore",    "bpf",         "configfs", "fusectl",
-    "hugetlbfs", "autofs",   "binfmt_misc", "efivarfs", "rpc_pipefs",  "nsfs"};
+    "proc",      "sysfs",   "cgroup",      "cgroup2",  "devpts",     "devtmpfs", "mqueue",
+    "debugfs",   "tracefs", "securityfs",  "pstore",   "bpf",        "configfs", "fusectl",
+    "hugetlbfs", "autofs",  "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs"};
 // Folders whose volumes belong to the running system (its tmpfs and the like).
 constexpr std::array<std::string_view, 4> kSystemFolders{"/run", "/sys", "/proc", "/dev"};
 
@@ -45,7 +45,8 @@ bool standsUnder(const QString& folder, const QString& root) {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
   addItems(choosableRoots());
-  connect(this, &QComboBox::activated, this, [this](int index) { emit driveChosen(itemText(index)); });
+  connect(this, &QComboBox::activated, this,
+          [this](int index) { emit driveChosen(itemText(index)); });
 }
 
 QStringList DriveList::choosableRoots() {

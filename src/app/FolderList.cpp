@@ -35,9 +35,8 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setUniformItemSizes(true);
   setIconSize(QSize(kIconSize, kIconSize));
-  connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    emit folderChosen(item->data(kPathRole).toString());
-  });
+  connect(this, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { emit folderChosen(item->data(kPathRole).toString()); });
 }
 
 std::vector<std::string> FolderList::readSubfolders(const QString& folder) {

@@ -18,8 +18,8 @@ int twipsToPixels(int twips, int dotsPerInch) {
 QRect placeInPixels(const ControlPlace& place, const QWidget& widget) {
   const int x = widget.logicalDpiX();
   const int y = widget.logicalDpiY();
-  return {twipsToPixels(place.left, x), twipsToPixels(place.top, y),
-          twipsToPixels(place.width, x), twipsToPixels(place.height, y)};
+  return {twipsToPixels(place.left, x), twipsToPixels(place.top, y), twipsToPixels(place.width, x),
+          twipsToPixels(place.height, y)};
 }
 
 QSize clientSizeInPixels(const QWidget& widget) {

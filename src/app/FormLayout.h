@@ -2,11 +2,10 @@
 // Where the controls of Form1 stand, in twips (1440 to the inch), and the fixed texts of
 // the window. The table is in tab order: focus moves down it, labels never take it.
 
-#include <array>
-#include <string_view>
-
 #include <QRect>
 #include <QSize>
+#include <array>
+#include <string_view>
 
 class QWidget;
 

@@ -50,8 +50,8 @@ MainWindow::MainWindow(const QString& startFolder)
       // The frame holds the controls, so they are made first, as the frame is initialised.
       m_frame([this] {
         createControls();
-        return FrameControls{m_file1, {m_text1, m_text2, m_text3}, m_list1,
-                             {m_command1, m_command2, m_command3}};
+        return FrameControls{
+            m_file1, {m_text1, m_text2, m_text3}, m_list1, {m_command1, m_command2, m_command3}};
       }()) {
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
@@ -146,7 +146,8 @@ void MainWindow::runCommand(Outcome (*command)(CommandFrame&)) {
   } catch (const FileError& error) {
     m_frame.addMessage(fileFailureMessage(error));
   } catch (const std::exception& error) {
-    m_frame.addMessage(fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
+    m_frame.addMessage(
+        fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
   } catch (...) {
     m_frame.addMessage(fromUtf8(kCommandStopped).arg(fromUtf8(kUnknownFailure)).toStdString());
   }

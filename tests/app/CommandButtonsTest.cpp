@@ -61,7 +61,8 @@ void CommandButtonsTest::init() {
   m_dir = std::make_unique<QTemporaryDir>();
   QVERIFY(m_dir->isValid());
   m_folder = QDir::cleanPath(m_dir->path());
-  const std::string a1 = cp932(crlf({"c=1-1", "t=調査", "n=山田", "x=55-5", "12-3", "000", "/end"}));
+  const std::string a1 =
+      cp932(crlf({"c=1-1", "t=調査", "n=山田", "x=55-5", "12-3", "000", "/end"}));
   const std::string b2 = cp932(crlf({"c=2-1", "t=調査", "n=佐藤", "x=55-5", "5 5 5", "/end"}));
   const std::string classes = cp932(crlf({"c3.txt,3-1,調査,鈴木", "a1.txt,1-9,別,別人"}));
   QVERIFY(shukei::test::writeFile(m_folder, "a1.txt", a1));
@@ -86,9 +87,10 @@ void CommandButtonsTest::commandsShareOneMessageList() {
 
   // The new template is not listed yet, so the tally does not see it.
   QTest::mouseClick(control<QPushButton>(window, "Command1"), Qt::LeftButton);
-  const QStringList afterTally = QStringList{utf8("集計しました。"), utf8("b2.txt,2-1,調査,佐藤,55-5"),
-                                             utf8("集計しました。"), utf8("a1.txt,1-1,調査,山田,55-5")} +
-                                 afterTemplates;
+  const QStringList afterTally =
+      QStringList{utf8("集計しました。"), utf8("b2.txt,2-1,調査,佐藤,55-5"), utf8("集計しました。"),
+                  utf8("a1.txt,1-1,調査,山田,55-5")} +
+      afterTemplates;
   QCOMPARE(entries(*list1), afterTally);
   QVERIFY(exists("xdata.csv"));
 
@@ -109,9 +111,12 @@ void CommandButtonsTest::commandsShareOneMessageList() {
 void CommandButtonsTest::runningButtonDoesNothing_data() {
   QTest::addColumn<QString>("button");
   QTest::addColumn<QString>("wouldWrite");
-  QTest::newRow("tally") << "Command1" << "xdata.csv";
-  QTest::newRow("templates") << "Command2" << "c3.txt";
-  QTest::newRow("export") << "Command3" << "xdata.txt";
+  QTest::newRow("tally") << "Command1"
+                         << "xdata.csv";
+  QTest::newRow("templates") << "Command2"
+                             << "c3.txt";
+  QTest::newRow("export") << "Command3"
+                          << "xdata.txt";
 }
 
 void CommandButtonsTest::runningButtonDoesNothing() {

@@ -178,7 +178,8 @@ void NavigationTest::choosingDriveMovesFolderAndFiles() {
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
   QCOMPARE(w.dir1->item(0)->text().trimmed(), QStringLiteral("/"));
   QStringList listed;
-  for (const std::string& name : shukei::listFolder("/")) listed.append(QString::fromStdString(name));
+  for (const std::string& name : shukei::listFolder("/"))
+    listed.append(QString::fromStdString(name));
   QCOMPARE(entries(*w.file1), listed);
 }
 

@@ -98,8 +98,8 @@ void WindowTest::controlsStandAsTabled() {
   QVERIFY2(widget->inherits(kind.toLatin1().constData()), widget->metaObject()->className());
   const int dpiX = window.logicalDpiX();
   const int dpiY = window.logicalDpiY();
-  QCOMPARE(widget->geometry(), QRect(pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX),
-                                     pixels(height, dpiY)));
+  QCOMPARE(widget->geometry(),
+           QRect(pixels(left, dpiX), pixels(top, dpiY), pixels(width, dpiX), pixels(height, dpiY)));
   QCOMPARE(textOf(widget), text);
   if (auto* button = qobject_cast<QPushButton*>(widget)) {
     // Enter and Escape must do nothing of their own.
@@ -112,7 +112,8 @@ void WindowTest::windowHasOnlyTheTabledControls() {
   MainWindow window(QDir::currentPath());
   QCOMPARE(window.objectName(), QStringLiteral("Form1"));
   QCOMPARE(window.windowTitle(), QStringLiteral("Form1"));
-  QCOMPARE(window.size(), QSize(pixels(6675, window.logicalDpiX()), pixels(6135, window.logicalDpiY())));
+  QCOMPARE(window.size(),
+           QSize(pixels(6675, window.logicalDpiX()), pixels(6135, window.logicalDpiY())));
   QStringList names;
   for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     names.append(child->objectName());
@@ -133,7 +134,7 @@ void WindowTest::tabMovesFocusInTableOrder() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(QApplication::focusWidget()->objectName());
   }
-  const QStringList expected{"Drive1", "File1", "Dir1",  "List1",    "Command1", "Text1",
+  const QStringList expected{"Drive1", "File1",    "Dir1",  "List1",    "Command1", "Text1",
                              "Text2",  "Command2", "Text3", "Command3", "Drive1"};
   QCOMPARE(visited, expected);
 }
