@@ -56,7 +56,7 @@ MainWindow::MainWindow(const QString& startFolder)
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
   setFixedSize(clientSizeInPixels(*this));
-  setTabOrder();
+  chainTabOrder();
   connectEvents();
   if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(QDir::currentPath()))) {
     openFolder(QStringLiteral("/"));
@@ -94,7 +94,7 @@ void MainWindow::createControls() {
   m_label6->raise();  // it stands inside the width of Label5, after its "="
 }
 
-void MainWindow::setTabOrder() {
+void MainWindow::chainTabOrder() {
   QWidget* previous = nullptr;
   for (const ControlPlace& entry : kControlPlaces) {
     auto* control = findChild<QWidget*>(fromUtf8(entry.name));

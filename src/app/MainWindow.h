@@ -32,7 +32,7 @@ class MainWindow : public QWidget {
   template <typename Control>
   Control* place(std::string_view name);
   void createControls();
-  void setTabOrder();
+  void chainTabOrder();
   void connectEvents();
 
   void updateCounter();
