@@ -47,12 +47,16 @@ CliResult runCommand(const std::vector<std::string>& args) {
   return {status, out.str(), err.str()};
 }
 
-// The two commands that write one output file over the whole folder.
+// The three commands with the file each of them writes into the survey below, and a file
+// size that the write passes (the report and the export are kilobytes long, the template
+// not far beyond 100 bytes).
 struct Writer {
   const char* command;
   const char* output;
+  rlim_t sizeLimit;
 };
-constexpr Writer kWriters[] = {{"tally", "xdata.csv"}, {"export", "xdata.txt"}};
+constexpr Writer kWriters[] = {
+    {"tally", "xdata.csv", 1024}, {"export", "xdata.txt", 1024}, {"templates", "new.txt", 16}};
 
 // Every file of a folder with its bytes, to tell afterwards that nothing was lost.
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
@@ -65,7 +69,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 }
 
 // Three good answer files of 200 lines each, so that a report or an export is some
-// kilobytes long, and a previous report and export that must survive a failed run.
+// kilobytes long, a previous report and export that must survive a failed run, and a
+// class list that asks for one new template.
 void writeSurvey(const fs::path& folder) {
   std::string answers;
   for (int line = 0; line < 200; ++line) answers += "12-3-45\r\n";
@@ -76,10 +81,13 @@ void writeSurvey(const fs::path& folder) {
   }
   std::ofstream(folder / "xdata.csv", std::ios::binary) << "previous report\r\n";
   std::ofstream(folder / "xdata.txt", std::ios::binary) << "previous export\r\n";
+  std::ofstream(folder / "xclasses.txt", std::ios::binary)
+      << cp932("a1.txt,1年1組,生活アンケート,山田 太郎\r\nnew.txt,1年2組,生活アンケート,佐藤 花子\r\n");
 }
 
 // A failed write as the command saw it: exit status 2, the output file and the reason
-// in the message on both streams, and the folder exactly as before.
+// in the message on both streams, and the folder exactly as before: no half-written
+// template, no temporary file.
 void expectWriteFailure(const CliResult& run, const Writer& writer, int errorNumber,
                         const std::map<std::string, std::string>& before, const fs::path& folder) {
   EXPECT_EQ(run.status, 2) << run.out;
@@ -111,7 +119,7 @@ class FileSizeLimit {
   void (*m_handler)(int) = nullptr;
 };
 
-TEST(CliFault, WriteBeyondTheFileSizeLimitKeepsThePreviousOutput) {
+TEST(CliFault, WriteBeyondTheFileSizeLimitLeavesTheFolderAsItWas) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.command);
     test::TempDir dir;
@@ -119,7 +127,7 @@ TEST(CliFault, WriteBeyondTheFileSizeLimitKeepsThePreviousOutput) {
     const auto before = snapshot(dir.path());
     CliResult run;
     {
-      const FileSizeLimit limit(1024);
+      const FileSizeLimit limit(writer.sizeLimit);
       run = runCommand({writer.command, dir.str()});
     }
     expectWriteFailure(run, writer, EFBIG, before, dir.path());
@@ -153,7 +161,7 @@ class SmallDisk {
   bool m_mounted;
 };
 
-TEST(CliFault, FullDiskKeepsThePreviousOutput) {
+TEST(CliFault, FullDiskLeavesTheFolderAsItWas) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.command);
     const SmallDisk disk;
