@@ -39,10 +39,13 @@ void showProgress(std::ostream& err, std::size_t index, std::size_t count) {
 
 int exitStatus(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Done: return 0;
-    case Outcome::Faulty: return kExitFaulty;
+    case Outcome::Done:
+      return 0;
+    case Outcome::Faulty:
+      return kExitFaulty;
     case Outcome::Failed:
-    case Outcome::Busy: return kExitFailure;
+    case Outcome::Busy:
+      return kExitFailure;
   }
   return kExitFailure;
 }
@@ -87,24 +90,28 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   Request request;
   Runner runner;
 
-  auto* tally = addFolder(app.add_subcommand("tally", "tally every answer file into the report"),
-                          request);
+  auto* tally =
+      addFolder(app.add_subcommand("tally", "tally every answer file into the report"), request);
   tally->add_option("--report", request.report, "name of the tally report")->capture_default_str();
   tally->callback([&runner] { runner = runTally; });
 
   auto* templates = addFolder(
-      app.add_subcommand("templates", "create the missing answer files of the class list"), request);
+      app.add_subcommand("templates", "create the missing answer files of the class list"),
+      request);
   templates->add_option("--classes", request.classList, "name of the class list")
       ->capture_default_str();
   // An empty pattern is a pattern too: `--pattern=` gives "x=" and an empty zero row.
-  templates->add_option("--pattern", request.pattern, "MAX pattern of the new answer files")
+  templates
+      ->add_option("--pattern", request.pattern,
+                   "MAX pattern of the new answer files (default " + std::string(kDefaultPattern) +
+                       "; --pattern= for an empty one)")
       ->capture_default_str()
       ->expected(0, 1)
       ->default_str("");
   templates->callback([&runner] { runner = runTemplates; });
 
-  auto* exporter = addFolder(
-      app.add_subcommand("export", "write every answer line into xdata.txt"), request);
+  auto* exporter =
+      addFolder(app.add_subcommand("export", "write every answer line into xdata.txt"), request);
   exporter->callback([&runner] { runner = runExport; });
 
   try {
