@@ -149,6 +149,11 @@ class SmallDisk {
   const fs::path& path() const { return m_dir.path(); }
   std::string str() const { return m_dir.str(); }
 
+  // Mounts it again read-only: every file in it may be read, none created or changed.
+  bool makeReadOnly() const {
+    return ::mount(nullptr, str().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
   // Takes every free block with a file named "x…", which no command reads.
   void fill() const {
     std::ofstream filler(path() / "xfiller", std::ios::binary);
@@ -171,6 +176,19 @@ TEST(CliFault, FullDiskLeavesTheFolderAsItWas) {
     const auto before = snapshot(disk.path());
     const CliResult run = runCommand({writer.command, disk.str()});
     expectWriteFailure(run, writer, ENOSPC, before, disk.path());
+  }
+}
+
+TEST(CliFault, ReadOnlyFolderLeavesTheFolderAsItWas) {
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.command);
+    const SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    writeSurvey(disk.path());
+    ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
+    const auto before = snapshot(disk.path());
+    const CliResult run = runCommand({writer.command, disk.str()});
+    expectWriteFailure(run, writer, EROFS, before, disk.path());
   }
 }
 
