@@ -1,6 +1,7 @@
-// bench-measure OUT COMMAND [ARG...]: runs the command and writes "SECONDS PEAK_KIB" into the
-// file OUT: its wall-clock time and the peak resident memory of the command alone (wait4),
-// with a finer clock than time(1) offers. Exits with the command's status.
+// bench-measure OUT COMMAND [ARG...]: runs the command and writes "SECONDS PEAK_KIB CPU_SECONDS"
+// into the file OUT: its wall-clock time, the peak resident memory of the command alone
+// (wait4) and its processor time (user and system), with a finer clock than time(1) offers.
+// Exits with the command's status.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) fail(argv[1]);
-  std::fprintf(out, "%.6f %ld\n", seconds.count(), usage.ru_maxrss);
+  const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  std::fprintf(out, "%.6f %ld %.6f\n", seconds.count(), usage.ru_maxrss,
+               cpu(usage.ru_utime) + cpu(usage.ru_stime));
   std::fclose(out);
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
