@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
+#include "cli/CliRunner.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
@@ -13,20 +13,11 @@ namespace {
 using test::cp932;
 using test::crlf;
 
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
+using test::CliResult;
 
 CliResult tally(std::vector<std::string> args) {
-  args.insert(args.begin(), {"shukei", "tally"});
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = runCli(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  return {status, out.str(), err.str()};
+  args.insert(args.begin(), "tally");
+  return test::runShukei(args);
 }
 
 // Two small classes, as a teacher's survey folder holds them.

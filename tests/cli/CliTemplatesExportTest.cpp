@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
+#include "cli/CliRunner.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
@@ -13,21 +13,8 @@ namespace {
 using test::crlf;
 using test::TempDir;
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun runShukei(std::vector<std::string> args) {
-  args.insert(args.begin(), "shukei");
-  std::vector<const char*> argv;
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = runCli(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  return {status, out.str(), err.str()};
-}
+using CliRun = test::CliResult;
+using test::runShukei;
 
 TEST(CliTemplates, PatternOptionGivesLinesFourAndFive) {
   struct Case {
