@@ -1,6 +1,6 @@
 // Failures of the file system met by the real commands on real folders: a disk that fills
 // up while a report or the export is written, an answer file that vanishes or turns into a
-// folder after the listing, and an output name that is a folder. In every case no file is
+// folder after the listing, a folder that is read-only, and an output name that is a folder. In every case no file is
 // lost: the previous report stays whole, no temporary file is left, every answer file keeps
 // its bytes, the message names the file and the reason, and the command line exits with 2.
 
@@ -15,11 +15,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
+#include "CliRunner.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
 #include "support/TestFiles.h"
@@ -29,23 +28,10 @@ namespace shukei {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CliResult;
 using test::cp932;
 using test::crlf;
-
-struct CliResult {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliResult runCommand(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"shukei"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = runCli(static_cast<int>(argv.size()), argv.data(), out, err, false);
-  return {status, out.str(), err.str()};
-}
+using test::runShukei;
 
 // The three commands with the file each of them writes into the survey below, and a file
 // size that the write passes (the report and the export are kilobytes long, the template
@@ -128,7 +114,7 @@ TEST(CliFault, WriteBeyondTheFileSizeLimitLeavesTheFolderAsItWas) {
     CliResult run;
     {
       const FileSizeLimit limit(writer.sizeLimit);
-      run = runCommand({writer.command, dir.str()});
+      run = runShukei({writer.command, dir.str()});
     }
     expectWriteFailure(run, writer, EFBIG, before, dir.path());
   }
@@ -174,7 +160,7 @@ TEST(CliFault, FullDiskLeavesTheFolderAsItWas) {
     writeSurvey(disk.path());
     disk.fill();
     const auto before = snapshot(disk.path());
-    const CliResult run = runCommand({writer.command, disk.str()});
+    const CliResult run = runShukei({writer.command, disk.str()});
     expectWriteFailure(run, writer, ENOSPC, before, disk.path());
   }
 }
@@ -187,7 +173,7 @@ TEST(CliFault, ReadOnlyFolderLeavesTheFolderAsItWas) {
     writeSurvey(disk.path());
     ASSERT_TRUE(disk.makeReadOnly()) << std::strerror(errno);
     const auto before = snapshot(disk.path());
-    const CliResult run = runCommand({writer.command, disk.str()});
+    const CliResult run = runShukei({writer.command, disk.str()});
     expectWriteFailure(run, writer, EROFS, before, disk.path());
   }
 }
@@ -212,7 +198,7 @@ TEST(CliFault, OutputNameThatIsAFolderIsLeftAlone) {
     const auto before = snapshot(dir.path());
     std::vector<std::string> args = c.args;
     args[1] = dir.str();
-    const CliResult run = runCommand(args);
+    const CliResult run = runShukei(args);
     EXPECT_EQ(run.status, 2) << run.out;
     EXPECT_NE(run.out.find(c.folder), std::string::npos) << run.out;
     EXPECT_EQ(snapshot(dir.path()), before);
