@@ -1,8 +1,9 @@
 // Failures of the file system met by the real commands on real folders: a disk that fills
-// up while a report or the export is written, an answer file that vanishes or turns into a
-// folder after the listing, a folder that is read-only, and an output name that is a folder. In every case no file is
-// lost: the previous report stays whole, no temporary file is left, every answer file keeps
-// its bytes, the message names the file and the reason, and the command line exits with 2.
+// up or a file size limit met while a report, the export or a template is written, a folder
+// that is read-only, an answer file that vanishes or turns into a folder after the listing,
+// and an output name that is a folder. In every case no file is lost: the previous report
+// stays whole, no temporary or half-written file is left, every answer file keeps its
+// bytes, the message names the file and the reason, and the command line exits with 2.
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
