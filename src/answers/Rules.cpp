@@ -9,22 +9,6 @@ constexpr std::string_view kHeaderPrefixes[] = {"c=", "t=", "n=", "x="};
 constexpr Rule kHeaderRules[] = {Rule::NoClass, Rule::NoTitle, Rule::NoTeacher, Rule::NoPattern};
 constexpr std::string_view kAnswerFileInitials = "abcdems";
 
-// What a byte of an answer line is: a digit's value, a separator, or anything else (which
-// includes the first byte of a multi-byte character). Continuation bytes never get looked at:
-// the reading stops at the byte that begins their character.
-constexpr std::uint8_t kSeparatorKind = 10;
-constexpr std::uint8_t kOtherKind = 11;
-constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
-  std::array<std::uint8_t, 256> kinds{};
-  for (std::size_t b = 0; b < kinds.size(); ++b) {
-    const auto c = static_cast<char>(b);
-    kinds[b] = isSeparator(c)           ? kSeparatorKind
-               : (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(c - '0')
-                                        : kOtherKind;
-  }
-  return kinds;
-}();
-
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -60,19 +44,9 @@ std::optional<Pattern> readPattern(std::string_view text) {
 
 std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
                                    Answers& answers) {
-  int p = 0;
-  for (const char c : line) {
-    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
-    if (kind == kSeparatorKind) continue;
-    if (++p > pattern.count) return Rule::TooLong;
-    const auto at = static_cast<std::size_t>(p);
-    // "0" (no answer) is below every maximum and any other character above all of them, so
-    // one comparison accepts exactly "0" and "1" up to the maximum.
-    if (kind > pattern.maxima[at]) return Rule::Unexpected;
-    answers[at] = kind;
-  }
-  if (p < pattern.count) return Rule::TooShort;
-  return std::nullopt;
+  return readAnswerLine(line, pattern, [&answers](int position, std::uint8_t answer) {
+    answers[static_cast<std::size_t>(position)] = answer;
+  });
 }
 
 }  // namespace shukei

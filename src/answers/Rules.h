@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "answers/Messages.h"
+#include "answers/Text.h"
 
 namespace shukei {
 
@@ -38,12 +39,48 @@ struct Pattern {
 // position is not "2" to "9".
 std::optional<Pattern> readPattern(std::string_view text);
 
+// What a byte of an answer line is: a digit's value, a separator, or anything else (which
+// includes the first byte of a multi-byte character; its continuation bytes are never looked
+// at, as the reading stops at the byte that begins the character).
+inline constexpr std::uint8_t kSeparatorKind = 10;
+inline constexpr std::uint8_t kOtherKind = 11;
+inline constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
+  std::array<std::uint8_t, 256> kinds{};
+  for (std::size_t b = 0; b < kinds.size(); ++b) {
+    const auto c = static_cast<char>(b);
+    kinds[b] = isSeparator(c)           ? kSeparatorKind
+               : (c >= '0' && c <= '9') ? static_cast<std::uint8_t>(c - '0')
+                                        : kOtherKind;
+  }
+  return kinds;
+}();
+
+// Reads one answer line against a pattern and hands each digit position to onAnswer(p, a),
+// p from 1, a the answer 1 to 9 or 0 for no answer. Gives the first broken rule (TooLong,
+// Unexpected or TooShort), or nothing for a valid line; the positions before a broken rule
+// have been handed over. A template, so that the tally counts in the same pass.
+template <typename OnAnswer>
+std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
+                                   OnAnswer&& onAnswer) {
+  const int count = pattern.count;  // a local: the callee's stores cannot alias it
+  int p = 0;
+  for (const char c : line) {
+    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
+    if (kind == kSeparatorKind) continue;
+    if (++p > count) return Rule::TooLong;
+    // "0" (no answer) is below every maximum and any other character above all of them, so
+    // one comparison accepts exactly "0" and "1" up to the maximum.
+    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Rule::Unexpected;
+    onAnswer(p, kind);
+  }
+  if (p < count) return Rule::TooShort;
+  return std::nullopt;
+}
+
 // answers[p] for positions 1 to count: the answer 1 to 9, or 0 for no answer.
 using Answers = std::array<std::uint8_t, kMaxPositions + 1>;
 
-// Reads one answer line against a pattern, filling answers; gives the first broken rule
-// (TooLong, Unexpected or TooShort), or nothing for a valid line. On a broken rule the
-// positions read before it are filled and the rest are left as they were.
+// The same, filling answers; the rest of the array is left as it was.
 std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern, Answers& answers);
 
 }  // namespace shukei

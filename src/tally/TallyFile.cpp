@@ -55,7 +55,6 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Command
   file.stats.clear();
   file.failed = false;
   file.lineNumber = 0;
-  Answers answers{};
   std::optional<Rule> broken;
   while (!broken) {
     if (reader.atEnd()) {
@@ -71,8 +70,9 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Command
     if (file.lineNumber <= kHeaderLines) {
       broken = readHeaderLine(line, run, file, frame);
     } else {
-      broken = readAnswerLine(line, run.pattern, answers);
-      if (!broken) file.stats.add(answers, run.pattern.count);
+      // Answers before a broken rule are counted too; a faulty file's row shows no figures.
+      broken = readAnswerLine(line, run.pattern,
+                              [&stats = file.stats](int p, std::uint8_t a) { stats.count(p, a); });
     }
   }
   if (broken) {

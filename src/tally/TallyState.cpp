@@ -7,11 +7,6 @@ constexpr std::size_t at(int position) { return static_cast<std::size_t>(positio
 
 }  // namespace
 
-void PositionStats::add(const Answers& answers, int count) {
-  // Value 0 (no answer) is counted too, into a slot nothing reads: no branch per answer.
-  for (int p = 1; p <= count; ++p) ++m_valueCounts[at(p)][answers[at(p)]];
-}
-
 std::int64_t PositionStats::valueCount(int position, int value) const {
   return m_valueCounts[at(position)][at(value)];
 }

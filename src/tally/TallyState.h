@@ -23,8 +23,11 @@ inline constexpr std::string_view kStartPattern = "5555555555555555";
 class PositionStats {
  public:
   void clear() { m_valueCounts = {}; }
-  // Counts the answers 1 to 9 of one answer line at positions 1 to count (0: no answer).
-  void add(const Answers& answers, int count);
+  // Counts one answer 1 to 9 at a position; 0 (no answer) goes into a slot nothing reads,
+  // so the hot loop has no branch per answer.
+  void count(int position, std::uint8_t answer) {
+    ++m_valueCounts[static_cast<std::size_t>(position)][answer];
+  }
 
   std::int64_t valueCount(int position, int value) const;
   std::int64_t answerCount(int position) const;
