@@ -46,18 +46,31 @@ double deviation(const PositionStats& stats, int k) {
 using Statistic = double (*)(const PositionStats&, int);
 
 void writeStatistics(TextWriter& report, const PositionStats& stats, Statistic statistic) {
+  // The sixteen fields go out as one text item: a report of many small files is mostly such
+  // groups of fields, and one item instead of sixteen or more is a tenth of its time.
+  std::string fields;
+  fields.reserve(kReportPositions * kNoAnswer.size());
   for (int k = 1; k <= kReportPositions; ++k) {
     if (stats.answerCount(k) == 0) {
-      report.text(kNoAnswer);
+      fields += kNoAnswer;
     } else {
-      report.text(",").text(statisticText(statistic(stats, k)));
+      fields += ',';
+      fields += statisticText(statistic(stats, k));
     }
   }
+  report.text(fields);
 }
 
 template <typename Count>
 void writeCounts(TextWriter& report, Count count) {
-  for (int k = 1; k <= kReportPositions; ++k) report.text(joined(",", count(k)));
+  // One text item for the sixteen fields, as in writeStatistics.
+  char fields[kReportPositions * 24];  // a count has at most 20 digits
+  char* out = fields;
+  for (int k = 1; k <= kReportPositions; ++k) {
+    *out++ = ',';
+    out = std::to_chars(out, fields + sizeof fields, count(k)).ptr;
+  }
+  report.text(std::string_view(fields, static_cast<std::size_t>(out - fields)));
 }
 
 void writeAnswerCounts(TextWriter& report, const PositionStats& stats) {
