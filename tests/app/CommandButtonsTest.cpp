@@ -49,6 +49,7 @@ class CommandButtonsTest : public QObject {
   void enterStartsNoCommand();
   void failingCommandLeavesMessageAndCaption_data();
   void failingCommandLeavesMessageAndCaption();
+  void workingFolderDeletedWhileShown();
 
  private:
   bool exists(const char* name) const { return QFileInfo::exists(m_folder + u'/' + name); }
@@ -166,6 +167,26 @@ void CommandButtonsTest::failingCommandLeavesMessageAndCaption() {
   QVERIFY2(messages.front().startsWith(utf8("★★★")), qPrintable(messages.front()));
   QCOMPARE(captions(window), kCaptions);
   QVERIFY(QFileInfo(m_folder + "/sub").isDir());
+}
+
+// The folder goes away behind the window's back: every button reports it, none stays
+// "running", and the window stays open.
+void CommandButtonsTest::workingFolderDeletedWhileShown() {
+  MainWindow window(m_folder);
+  window.show();
+  QVERIFY(QDir(m_folder).removeRecursively());
+  auto* list1 = control<QListWidget>(window, "List1");
+  for (const char* button : {"Command1", "Command2", "Command3"}) {
+    const int before = list1->count();
+    QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+    QVERIFY2(list1->count() > before, button);
+    const QString top = list1->item(0)->text();
+    QVERIFY2(top.startsWith(utf8("★★★")), qPrintable(top));
+    QVERIFY2(top.contains(m_folder), qPrintable(top));
+  }
+  QCOMPARE(captions(window), kCaptions);
+  QVERIFY(window.isVisible());
+  QVERIFY(!QFileInfo::exists(m_folder));
 }
 
 QTEST_MAIN(CommandButtonsTest)
