@@ -1,11 +1,7 @@
 #include "app/FolderList.h"
 
 #include <QStyle>
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include "frame/FileError.h"
 #include "frame/Listing.h"
 
 namespace shukei {
@@ -18,11 +14,6 @@ constexpr int kIconSize = 16;  // the style's default makes rows too tall for a 
 bool isUnder(const QString& folder, const QString& root) {
   if (folder == root || root == QStringLiteral("/")) return folder.startsWith(u'/');
   return folder.startsWith(root + u'/');
-}
-
-bool isFolder(const std::filesystem::directory_entry& entry) {
-  std::error_code ignored;
-  return entry.is_directory(ignored);
 }
 
 }  // namespace
@@ -40,20 +31,7 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 }
 
 std::vector<std::string> FolderList::readSubfolders(const QString& folder) {
-  const std::string path = folder.toStdString();
-  std::error_code error;
-  std::filesystem::directory_iterator it(std::filesystem::u8path(path), error);
-  if (error) throw FileError(FileError::Action::List, path, error.value());
-  std::vector<std::string> names;
-  for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(error)) {
-    if (error) break;
-    std::string name = it->path().filename().string();
-    if (!name.empty() && name.front() != '.' && isFolder(*it)) names.push_back(std::move(name));
-  }
-  if (error) throw FileError(FileError::Action::List, path, error.value());
-  std::sort(names.begin(), names.end(),
-            [](const std::string& a, const std::string& b) { return listingOrder(a, b); });
-  return names;
+  return listSubfolders(folder.toStdString());
 }
 
 void FolderList::showFolder(const QString& root, const QString& folder,

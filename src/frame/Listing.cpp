@@ -18,6 +18,11 @@ bool isListedFile(const std::filesystem::directory_entry& entry) {
   return entry.is_regular_file(ignored);
 }
 
+bool isListedFolder(const std::filesystem::directory_entry& entry) {
+  std::error_code ignored;
+  return entry.is_directory(ignored);
+}
+
 }  // namespace
 
 bool listingOrder(std::string_view a, std::string_view b) {
@@ -31,7 +36,11 @@ bool listingOrder(std::string_view a, std::string_view b) {
   return a < b;  // names that differ in case only still have one fixed order
 }
 
-std::vector<std::string> listFolder(const std::string& folder) {
+namespace {
+
+// The names of the entries that pass the filter, hidden ones left out, in listing order.
+std::vector<std::string> listEntries(const std::string& folder,
+                                     bool (*listed)(const std::filesystem::directory_entry&)) {
   std::error_code error;
   std::filesystem::directory_iterator it(std::filesystem::u8path(folder), error);
   if (error) throw FileError(FileError::Action::List, folder, error.value());
@@ -40,12 +49,22 @@ std::vector<std::string> listFolder(const std::string& folder) {
     if (error) break;
     std::string name = it->path().filename().string();
     if (name.empty() || name.front() == '.') continue;
-    if (isListedFile(*it)) names.push_back(std::move(name));
+    if (listed(*it)) names.push_back(std::move(name));
   }
   if (error) throw FileError(FileError::Action::List, folder, error.value());
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return listingOrder(a, b); });
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFolder(const std::string& folder) {
+  return listEntries(folder, isListedFile);
+}
+
+std::vector<std::string> listSubfolders(const std::string& folder) {
+  return listEntries(folder, isListedFolder);
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {

@@ -12,6 +12,10 @@ namespace shukei {
 // exact name. Throws FileError when the folder cannot be listed.
 std::vector<std::string> listFolder(const std::string& folder);
 
+// The folders in a folder (a link to a folder counts), hidden ones left out, in the same
+// order. Throws FileError when the folder cannot be listed.
+std::vector<std::string> listSubfolders(const std::string& folder);
+
 // folder + separator + name; a folder that already ends with the separator (a root) gets none.
 std::string joinPath(std::string_view folder, std::string_view name);
 
