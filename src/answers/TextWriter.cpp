@@ -15,6 +15,8 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Written bytes are handed to the disk in steps of this size while the file is written.
+constexpr off_t kWritebackStep = 8 * 1024 * 1024;
 
 // Writes all of bytes to fd; gives 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
@@ -57,6 +59,8 @@ class FileSink : public ByteSink {
 
   void write(std::string_view bytes) override {
     if (const int error = writeAll(m_fd, bytes)) fail(FileError::Action::Write, error);
+    m_size += static_cast<off_t>(bytes.size());
+    startWriteback();
   }
 
   void commit() override {
@@ -76,7 +80,20 @@ class FileSink : public ByteSink {
   const std::string& written() const { return m_written; }
 
  private:
+  // Starts writing the last full steps to the disk without waiting for it, so that the
+  // fsync at commit finds little left to do: a large export is written while it is made
+  // instead of after. Only a hint; a failure shows at the fsync.
+  void startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (m_size - m_handedOver < kWritebackStep) return;
+    ::sync_file_range(m_fd, m_handedOver, m_size - m_handedOver, SYNC_FILE_RANGE_WRITE);
+    m_handedOver = m_size;
+#endif
+  }
+
   int m_fd;
+  off_t m_size = 0;        // bytes written
+  off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
   std::string m_path;     // the name errors report
   std::string m_written;  // the file the bytes go to
   bool m_committed = false;
@@ -158,6 +175,16 @@ TextWriter& TextWriter::integer(std::int64_t value) {
   m_buffer.append(digits, result.ptr);
   m_buffer.push_back(' ');
   if (m_buffer.size() >= kBufferSize) flush();
+  return *this;
+}
+
+TextWriter& TextWriter::encoded(std::string_view bytes) {
+  if (m_buffer.size() + bytes.size() < kBufferSize) {
+    m_buffer.append(bytes);
+  } else {
+    flush();
+    m_sink->write(bytes);
+  }
   return *this;
 }
 

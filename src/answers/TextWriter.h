@@ -41,6 +41,8 @@ class TextWriter {
   TextWriter& text(std::string_view utf8);
   // An integer print item: a space (a minus sign when negative), the digits, a space.
   TextWriter& integer(std::int64_t value);
+  // Bytes already in code page 932 (what another writer wrote), written unchanged.
+  TextWriter& encoded(std::string_view bytes);
   // Ends the line with CR LF.
   TextWriter& lineEnd();
   // Writes out what is buffered and commits the sink. Throws FileError.

@@ -34,4 +34,8 @@ std::string FileList::selectedName() const {
   return m_names[static_cast<std::size_t>(row)];
 }
 
+std::string FileList::entryName(std::size_t index) const {
+  return index < m_names.size() ? m_names[index] : std::string();
+}
+
 }  // namespace shukei

@@ -26,6 +26,7 @@ class FileList : public QListWidget {
   void selectEntry(std::size_t index);
   // The name of the selected entry as listed (its bytes unchanged), or "" when none is.
   std::string selectedName() const;
+  std::string entryName(std::size_t index) const;
 
  private:
   QString m_path;

@@ -28,6 +28,10 @@ void WidgetFrame::selectEntry(std::size_t index) { m_controls.file1->selectEntry
 
 std::string WidgetFrame::selectedName() const { return m_controls.file1->selectedName(); }
 
+std::string WidgetFrame::entryName(std::size_t index) const {
+  return m_controls.file1->entryName(index);
+}
+
 std::string WidgetFrame::text(TextBox box) const {
   return m_controls.texts[slot(box)]->text().toStdString();
 }

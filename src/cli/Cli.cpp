@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
+#include "frame/ReadAhead.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 
@@ -26,6 +28,7 @@ struct Request {
   std::string report{kDefaultReportName};
   std::string classList{kDefaultClassListName};
   std::string pattern{kDefaultPattern};
+  int jobs = -1;  // threads reading answer files ahead; -1: as many as suit the machine
 };
 
 using Runner = std::function<Outcome(CommandFrame&)>;
@@ -52,6 +55,8 @@ int exitStatus(Outcome outcome) {
 
 int runOn(const Request& request, const Runner& run, std::ostream& out, std::ostream& err,
           bool progress) {
+  chooseReadAheadWorkers(request.jobs < 0 ? std::nullopt
+                                          : std::optional(static_cast<unsigned>(request.jobs)));
   try {
     FolderFrame frame(request.folder);
     frame.setText(TextBox::Report, request.report);
@@ -80,6 +85,14 @@ CLI::App* addFolder(CLI::App* command, Request& request) {
   return command;
 }
 
+void addJobs(CLI::App* command, Request& request) {
+  command
+      ->add_option("-j,--jobs", request.jobs,
+                   "threads that read answer files ahead of their turn (default: one less "
+                   "than the processors, at most 8; 0: each file is read in its turn)")
+      ->check(CLI::Range(0, 64));
+}
+
 }  // namespace
 
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
@@ -93,6 +106,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   auto* tally =
       addFolder(app.add_subcommand("tally", "tally every answer file into the report"), request);
   tally->add_option("--report", request.report, "name of the tally report")->capture_default_str();
+  addJobs(tally, request);
   tally->callback([&runner] { runner = runTally; });
 
   auto* templates = addFolder(
@@ -112,6 +126,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   auto* exporter =
       addFolder(app.add_subcommand("export", "write every answer line into xdata.txt"), request);
+  addJobs(exporter, request);
   exporter->callback([&runner] { runner = runExport; });
 
   try {

@@ -39,6 +39,7 @@ TextWriter openExport(const std::string& path) {
 }  // namespace
 
 RawExport::RawExport(const std::string& path) : m_writer(openExport(path)) {}
+RawExport::RawExport(std::unique_ptr<ByteSink> sink) : m_writer(std::move(sink)) {}
 
 void RawExport::record(std::string_view name, std::string_view line) {
   // The buffer only grows, and each character is written without a branch (two bytes
@@ -57,6 +58,14 @@ void RawExport::record(std::string_view name, std::string_view line) {
   out = std::copy(kRecordEnd.begin(), kRecordEnd.end(), out);
   try {
     m_writer.text(std::string_view(start, static_cast<std::size_t>(out - start))).lineEnd();
+  } catch (const FileError& error) {
+    throw ExportFailure{error};
+  }
+}
+
+void RawExport::append(std::string_view records) {
+  try {
+    m_writer.encoded(records);
   } catch (const FileError& error) {
     throw ExportFailure{error};
   }

@@ -2,6 +2,7 @@
 // The raw export file: one record per answer line, "name,c,c,...,999", replaced as a whole
 // when the run commits it.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,14 @@ class RawExport {
   // Starts a new raw export at path; the previous file stays until commit(). Throws
   // ExportFailure.
   explicit RawExport(const std::string& path);
+  // A raw export into any sink (records held back in memory, for one).
+  explicit RawExport(std::unique_ptr<ByteSink> sink);
 
   // Writes the record of one answer line: the name, then each character of the line that
   // is not a separator as a field of its own, then "999". Throws ExportFailure.
   void record(std::string_view name, std::string_view line);
+  // Writes records made by another raw export, as the bytes it wrote. Throws ExportFailure.
+  void append(std::string_view records);
   // Puts the new raw export in place of the previous one. Throws ExportFailure.
   void commit();
 

@@ -12,10 +12,18 @@ namespace shukei {
 enum class Command { Tally, Templates, Export };  // Command1, Command2, Command3
 enum class TextBox { Report, ClassList, Pattern };  // Text1, Text2, Text3
 
-class CommandFrame {
+// The message list alone: what reading an answer file may do to it.
+class MessageList {
  public:
-  virtual ~CommandFrame() = default;
+  virtual ~MessageList() = default;
+  // The newest entry is on top.
+  virtual void addMessage(std::string_view message) = 0;
+  virtual void removeTopMessage() = 0;
+};
 
+// A command's surroundings; its message list is the MessageList it is.
+class CommandFrame : public MessageList {
+ public:
   // The path of the working folder, as text (UTF-8). No separator at its end, except
   // for a root folder.
   virtual std::string workingFolder() const = 0;
@@ -25,13 +33,11 @@ class CommandFrame {
   virtual void selectEntry(std::size_t index) = 0;
   // The name of the selected entry as listed (not lower-cased), without folder.
   virtual std::string selectedName() const = 0;
+  // The name of any entry, as listed, without selecting it; empty past the end.
+  virtual std::string entryName(std::size_t index) const = 0;
 
   // The text of Text1, Text2 or Text3 as typed.
   virtual std::string text(TextBox box) const = 0;
-
-  // The message list: the newest entry is on top.
-  virtual void addMessage(std::string_view message) = 0;
-  virtual void removeTopMessage() = 0;
 
   // The caption of the command's own button.
   virtual std::string caption(Command command) const = 0;

@@ -28,6 +28,10 @@ std::string FolderFrame::selectedName() const {
   return m_selected && *m_selected < m_listing.size() ? m_listing[*m_selected] : std::string();
 }
 
+std::string FolderFrame::entryName(std::size_t index) const {
+  return index < m_listing.size() ? m_listing[index] : std::string();
+}
+
 std::string FolderFrame::text(TextBox box) const { return m_texts[slot(box)]; }
 void FolderFrame::setText(TextBox box, std::string text) { m_texts[slot(box)] = std::move(text); }
 

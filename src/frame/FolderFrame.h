@@ -24,6 +24,7 @@ class FolderFrame : public CommandFrame {
   std::size_t entryCount() const override { return m_listing.size(); }
   void selectEntry(std::size_t index) override;
   std::string selectedName() const override;
+  std::string entryName(std::size_t index) const override;
   std::string text(TextBox box) const override;
   void addMessage(std::string_view message) override;
   void removeTopMessage() override;

@@ -18,24 +18,24 @@ std::string& headerText(FileState& file, long lineNumber) {
 }
 
 std::optional<Rule> readPatternLine(std::string_view value, RunState& run, FileState& file,
-                                    CommandFrame& frame) {
+                                    MessageList& messages) {
   // The text is kept before it is checked: a faulty pattern is shown as it was typed.
   file.patternText = value;
   std::optional<Pattern> pattern = readPattern(value);
   if (!pattern) return Rule::BadPattern;
   run.pattern = *pattern;
   run.positionCount = pattern->count;
-  frame.removeTopMessage();
-  frame.addMessage(fileSummary(file));
+  messages.removeTopMessage();
+  messages.addMessage(fileSummary(file));
   return std::nullopt;
 }
 
 std::optional<Rule> readHeaderLine(std::string_view line, RunState& run, FileState& file,
-                                   CommandFrame& frame) {
+                                   MessageList& messages) {
   const int number = static_cast<int>(file.lineNumber);
   const std::optional<std::string_view> value = testHeader(line, number);
   if (!value) return headerRule(number);
-  if (number == kHeaderLines) return readPatternLine(*value, run, file, frame);
+  if (number == kHeaderLines) return readPatternLine(*value, run, file, messages);
   headerText(file, number) = *value;
   return std::nullopt;
 }
@@ -51,7 +51,7 @@ std::string fileSummary(const FileState& file) {
   return summary;
 }
 
-void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, CommandFrame& frame) {
+void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
   file.stats.clear();
   file.failed = false;
   file.lineNumber = 0;
@@ -68,7 +68,7 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Command
       break;
     }
     if (file.lineNumber <= kHeaderLines) {
-      broken = readHeaderLine(line, run, file, frame);
+      broken = readHeaderLine(line, run, file, messages);
     } else {
       // Answers before a broken rule are counted too; a faulty file's row shows no figures.
       broken = readAnswerLine(line, run.pattern,
@@ -76,7 +76,7 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Command
     }
   }
   if (broken) {
-    frame.addMessage(ruleMessage(*broken, file.lineNumber));
+    messages.addMessage(ruleMessage(*broken, file.lineNumber));
     file.failed = true;
   }
 }

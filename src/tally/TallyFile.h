@@ -12,7 +12,7 @@ namespace shukei {
 // file as they pass, and the position count and maxima of run when the MAX pattern passes;
 // on a broken rule adds its message and sets file.failed. The statistics are cleared first.
 // Throws FileError when the file cannot be read.
-void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, CommandFrame& frame);
+void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages);
 
 // The entry that replaces the file name once the header has passed:
 // name, class, title, teacher and MAX pattern text joined by ",".

@@ -63,6 +63,24 @@ TEST_F(CliTally, ExitsWithOneOnAFaultyFile) {
       << run.out;
 }
 
+TEST_F(CliTally, JobsOptionChangesNothingButTheThreads) {
+  const CliResult plain = tally({m_dir.str()});
+  const std::string report = m_dir.read("xdata.csv");
+  for (const char* jobs : {"0", "1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const CliResult run = tally({m_dir.str(), "--jobs", jobs});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(m_dir.read("xdata.csv"), report);
+  }
+  for (const char* jobs : {"-1", "65", "many"}) {
+    SCOPED_TRACE(jobs);
+    const CliResult run = tally({m_dir.str(), "-j", jobs});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--jobs"), std::string::npos) << run.err;
+  }
+}
+
 // Refused before anything is written, and told on stderr too.
 TEST_F(CliTally, ExitsWithTwoWhenNothingCanBeTallied) {
   const std::string answers = m_dir.read("a1.txt");

@@ -57,6 +57,20 @@ std::string crlf(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
+std::string answerFile(std::string_view pattern, std::string_view answerLine, std::size_t lines,
+                       std::size_t brokenAt, std::string_view brokenLine) {
+  std::string text = crlf({"c=1年1組", "t=アンケート", "n=担任"});
+  text += "x=";
+  text += pattern;
+  text += "\r\n";
+  for (std::size_t i = 1; i <= lines; ++i) {
+    text += i == brokenAt ? brokenLine : answerLine;
+    text += "\r\n";
+  }
+  text += "/end\r\n";
+  return cp932(text);
+}
+
 std::string readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

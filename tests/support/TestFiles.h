@@ -33,6 +33,12 @@ std::string cp932(std::string_view utf8);
 // Lines joined with CR LF after each.
 std::string crlf(std::initializer_list<std::string_view> lines);
 
+// An answer file in code page 932: the four header lines with the MAX pattern, `lines`
+// copies of the answer line, then "/end". When brokenAt is not 0, that copy (from 1) is
+// replaced by brokenLine.
+std::string answerFile(std::string_view pattern, std::string_view answerLine, std::size_t lines,
+                       std::size_t brokenAt = 0, std::string_view brokenLine = {});
+
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string readBytes(const std::filesystem::path& path);
 

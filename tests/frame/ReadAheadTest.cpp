@@ -1,0 +1,82 @@
+#include "frame/ReadAhead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace shukei {
+namespace {
+
+// Uneven job times, so that later jobs often finish before earlier ones.
+void unevenPause(std::size_t index) {
+  std::this_thread::sleep_for(std::chrono::microseconds((index * 7919) % 300));
+}
+
+TEST(ReadAhead, GivesEveryResultOnceInOrderAndStaysWithinItsWindow) {
+  for (const unsigned workers : {0U, 1U, 3U, 8U}) {
+    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{200}}) {
+      SCOPED_TRACE("workers " + std::to_string(workers) + ", jobs " + std::to_string(count));
+      std::atomic<std::size_t> taken = 0;
+      std::atomic<std::size_t> runs = 0;
+      std::atomic<bool> beyondWindow = false;
+      const std::size_t window = 4 * std::max(workers, 1U);
+      {
+        ReadAhead<std::string> ahead(
+            count,
+            [&](std::size_t i) {
+              ++runs;
+              if (i >= taken + window) beyondWindow = true;
+              unevenPause(i);
+              return "job " + std::to_string(i);
+            },
+            workers);
+        for (std::size_t i = 0; i < count; ++i) {
+          EXPECT_EQ(ahead.take(), "job " + std::to_string(i));
+          ++taken;
+        }
+      }
+      EXPECT_EQ(runs, count);
+      EXPECT_FALSE(beyondWindow);
+    }
+  }
+}
+
+TEST(ReadAhead, ThrowsWhatAJobThrewInItsTurn) {
+  for (const unsigned workers : {0U, 4U}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    ReadAhead<int> ahead(
+        10,
+        [](std::size_t i) {
+          unevenPause(i);
+          if (i == 3) throw std::runtime_error("job 3 failed");
+          return static_cast<int>(i);
+        },
+        workers);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ahead.take(), i);
+    EXPECT_THROW(ahead.take(), std::runtime_error);
+    EXPECT_EQ(ahead.take(), 4);  // the jobs after it are not lost
+  }
+}
+
+TEST(ReadAhead, StopsStartingJobsWhenTheRunEndsEarly) {
+  std::atomic<std::size_t> runs = 0;
+  {
+    ReadAhead<int> ahead(
+        10'000,
+        [&runs](std::size_t i) {
+          ++runs;
+          unevenPause(i);
+          return 0;
+        },
+        2);
+    for (int i = 0; i < 3; ++i) ahead.take();
+  }  // the run ends after three files
+  EXPECT_LE(runs, 3U + 4 * 2);
+}
+
+}  // namespace
+}  // namespace shukei
