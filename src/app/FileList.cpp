@@ -1,5 +1,7 @@
 #include "app/FileList.h"
 
+#include <QTimer>
+
 #include "frame/Listing.h"
 
 namespace shukei {
@@ -21,11 +23,19 @@ void FileList::setPath(const QString& folder) {
 }
 
 void FileList::selectEntry(std::size_t index) {
-  if (index < m_names.size()) {
-    setCurrentRow(static_cast<int>(index));
-  } else {
-    setCurrentRow(-1);
-  }
+  // A run selects every entry in turn without going back to the window's events, so nothing
+  // is painted meanwhile; scrolling to each entry would only move pixels nobody sees (most of
+  // a run's time in the window). The list is scrolled once, to where the selection rests,
+  // when the window gets back to its events.
+  setAutoScroll(false);
+  setCurrentRow(index < m_names.size() ? static_cast<int>(index) : -1);
+  setAutoScroll(true);
+  if (m_scrollPending) return;
+  m_scrollPending = true;
+  QTimer::singleShot(0, this, [this] {
+    m_scrollPending = false;
+    if (QListWidgetItem* current = currentItem()) scrollToItem(current);
+  });
 }
 
 std::string FileList::selectedName() const {

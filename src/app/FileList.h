@@ -31,6 +31,7 @@ class FileList : public QListWidget {
  private:
   QString m_path;
   std::vector<std::string> m_names;
+  bool m_scrollPending = false;
 };
 
 }  // namespace shukei

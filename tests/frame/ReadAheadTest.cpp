@@ -29,7 +29,8 @@ TEST(ReadAhead, GivesEveryResultOnceInOrderAndStaysWithinItsWindow) {
             count,
             [&](std::size_t i) {
               ++runs;
-              if (i >= taken + window) beyondWindow = true;
+              // taken counts here once take() has returned, so it may lag by one
+              if (i > taken + window) beyondWindow = true;
               unevenPause(i);
               return "job " + std::to_string(i);
             },
@@ -37,6 +38,7 @@ TEST(ReadAhead, GivesEveryResultOnceInOrderAndStaysWithinItsWindow) {
         for (std::size_t i = 0; i < count; ++i) {
           EXPECT_EQ(ahead.take(), "job " + std::to_string(i));
           ++taken;
+          unevenPause(i + 1);  // a slow run, so that the workers run up against the window
         }
       }
       EXPECT_EQ(runs, count);
