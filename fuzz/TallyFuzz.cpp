@@ -11,6 +11,7 @@
 #include "FuzzFolder.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
+#include "frame/ReadAhead.h"
 #include "tally/Tally.h"
 
 namespace {
@@ -46,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes = shukei::fuzz::bytesOf(data, size);
   folder.clear();
   folder.write("a.txt", bytes);
+  // Half the inputs go through a worker that reads the file ahead, half are read in their
+  // turn: both ways must hold, and starting a thread for every input would slow the rest.
+  shukei::chooseReadAheadWorkers(static_cast<unsigned>(size % 2));
   const Outcome tally = run(folder, shukei::runTally);
   const Outcome exported = run(folder, shukei::runExport);
   if (tally == Outcome::Done && exported != Outcome::Done) {

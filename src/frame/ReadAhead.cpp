@@ -9,11 +9,14 @@
 namespace shukei {
 namespace {
 
-std::atomic<std::optional<unsigned>> g_chosenWorkers;
+constexpr long kNotChosen = -1;
+std::atomic<long> g_chosenWorkers = kNotChosen;
 
 }  // namespace
 
-void chooseReadAheadWorkers(std::optional<unsigned> workers) { g_chosenWorkers = workers; }
+void chooseReadAheadWorkers(std::optional<unsigned> workers) {
+  g_chosenWorkers = workers ? static_cast<long>(*workers) : kNotChosen;
+}
 
 bool fitsReadAhead(const std::string& path) {
   struct stat info {};
@@ -22,7 +25,9 @@ bool fitsReadAhead(const std::string& path) {
 }
 
 unsigned readAheadWorkers() {
-  if (const std::optional<unsigned> chosen = g_chosenWorkers.load()) return *chosen;
+  if (const long chosen = g_chosenWorkers.load(); chosen != kNotChosen) {
+    return static_cast<unsigned>(chosen);
+  }
   constexpr int kMostWorkers = 8;
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
