@@ -29,10 +29,21 @@ Rule headerRule(int lineNumber);
 // when the line's first two characters, lower-cased, are not its prefix.
 std::optional<std::string_view> testHeader(std::string_view line, int lineNumber);
 
+// A byte layout answer lines are often typed in: the pattern's own (its separators where
+// the pattern has them), or digits only. Lines of up to 64 bytes.
+struct LineLayout {
+  static constexpr std::size_t kMostBytes = 64;
+  std::size_t length = 0;       // 0: no layout
+  std::uint64_t separators = 0;  // bit k: byte k is a separator
+  std::array<std::uint8_t, kMostBytes> most{};        // per byte: the largest answer, 255 at a separator
+  std::array<std::uint8_t, kMaxPositions> digitAt{};  // per position from 1: its byte
+};
+
 // The position maxima of a MAX pattern, positions from 1; count is the position count.
 struct Pattern {
   std::array<std::uint8_t, kMaxPositions + 1> maxima{};
   int count = 0;
+  std::array<LineLayout, 2> layouts;  // as the pattern is typed, and digits only
 };
 
 // Reads a MAX pattern (a header value, so at most 99 characters); nothing when a digit
@@ -55,6 +66,10 @@ inline constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
   return kinds;
 }();
 
+// The layout of the pattern that the line is typed in, with every answer within its
+// maximum; nothing when there is none (the line may still be valid).
+const LineLayout* validLayout(std::string_view line, const Pattern& pattern);
+
 // Reads one answer line against a pattern and hands each digit position to onAnswer(p, a),
 // p from 1, a the answer 1 to 9 or 0 for no answer. Gives the first broken rule (TooLong,
 // Unexpected or TooShort), or nothing for a valid line; the positions before a broken rule
@@ -63,6 +78,15 @@ template <typename OnAnswer>
 std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
                                    OnAnswer&& onAnswer) {
   const int count = pattern.count;  // a local: the callee's stores cannot alias it
+  // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
+  // comparisons, and each answer sits at a known byte. Any other line takes the loop below,
+  // which alone names a broken rule.
+  if (const LineLayout* layout = validLayout(line, pattern)) {
+    for (int q = 1; q <= count; ++q) {
+      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] - '0'));
+    }
+    return std::nullopt;
+  }
   int p = 0;
   for (const char c : line) {
     const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
