@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 // Written bytes are handed to the disk in steps of this size while the file is written.
-constexpr off_t kWritebackStep = 8 * 1024 * 1024;
+constexpr off_t kWritebackStep = 2 * 1024 * 1024;
 
 // Writes all of bytes to fd; gives 0 or the errno of the failure.
 int writeAll(int fd, std::string_view bytes) {
