@@ -21,7 +21,7 @@ namespace {
 using test::answerFile;
 using test::TempDir;
 
-constexpr std::size_t kLargeLines = 30'000;  // a file too large to be read ahead
+constexpr std::size_t kLargeLines = 50'000;  // a file too large to be read ahead
 
 struct ExportRun {
   Outcome outcome;

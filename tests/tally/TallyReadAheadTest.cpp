@@ -20,7 +20,7 @@ using test::answerFile;
 using test::TempDir;
 
 // Lines enough to make a file too large to be read ahead.
-constexpr std::size_t kLargeLines = 30'000;
+constexpr std::size_t kLargeLines = 50'000;
 
 struct TallyRun {
   Outcome outcome;
