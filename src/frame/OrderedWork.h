@@ -20,9 +20,9 @@ class OrderedWork {
  public:
   using Task = std::function<Result()>;
 
-  // With no workers, a task runs when it is submitted. Idle workers are woken once wakeAt
-  // tasks wait to be started (or when take() would wait): waking a thread can cost more
-  // than a small task, so that they get a few tasks each.
+  // Idle workers are woken once wakeAt tasks wait to be started (or when take() would
+  // wait): waking a thread can cost more than a small task, so that they get a few tasks
+  // each. Tasks are only submitted to a pool with workers.
   explicit OrderedWork(unsigned workers, std::size_t wakeAt = 1) : m_wakeAt(wakeAt) {
     for (unsigned w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
   }
@@ -46,10 +46,6 @@ class OrderedWork {
 
   void submit(Task task) {
     const std::size_t index = m_submitted++;
-    if (m_threads.empty()) {
-      m_slots.push_back(run(task));
-      return;
-    }
     bool wake = false;
     {
       const std::lock_guard lock(m_mutex);
