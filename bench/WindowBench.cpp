@@ -69,7 +69,8 @@ int main(int argc, char* argv[]) {
   const bool complete = entriesAfterFirst == expected && list1->count() > 0 &&
                         list1->item(0)->text() == QString::fromUtf8("集計しました。");
   if (!complete) {
-    std::fprintf(stderr, "bench-window: List1 holds %ld entries after the first run, expected %ld\n",
+    std::fprintf(stderr,
+                 "bench-window: List1 holds %ld entries after the first run, expected %ld\n",
                  entriesAfterFirst, expected);
     return 1;
   }

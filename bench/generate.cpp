@@ -20,10 +20,11 @@ constexpr std::string_view kPattern = "5555-5555-5555-5555-5555";
 constexpr int kMaximum = 5;
 
 // Code page 932 bytes of the header texts.
-constexpr std::string_view kYear = "\x94\x4e";                                  // 年
-constexpr std::string_view kGroup = "\x91\x67";                                 // 組
-constexpr std::string_view kTitle = "\x90\xb6\x8a\x88\x83\x41\x83\x93\x83\x50\x81\x5b\x83\x67";  // 生活アンケート
-constexpr std::string_view kTeacher = "\x8e\x52\x93\x63 \x91\xbe\x98\x59";      // 山田 太郎
+constexpr std::string_view kYear = "\x94\x4e";   // 年
+constexpr std::string_view kGroup = "\x91\x67";  // 組
+constexpr std::string_view kTitle =
+    "\x90\xb6\x8a\x88\x83\x41\x83\x93\x83\x50\x81\x5b\x83\x67";             // 生活アンケート
+constexpr std::string_view kTeacher = "\x8e\x52\x93\x63 \x91\xbe\x98\x59";  // 山田 太郎
 
 struct Request {
   std::filesystem::path folder;

@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   std::FILE* out = std::fopen(argv[1], "w");
   if (!out) fail(argv[1]);
-  const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  const auto cpu = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
   std::fprintf(out, "%.6f %ld %.6f\n", seconds.count(), usage.ru_maxrss,
                cpu(usage.ru_utime) + cpu(usage.ru_stime));
   std::fclose(out);

@@ -39,7 +39,11 @@ bool isUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC2 ? 2
+                                              : 0;
     if (length == 0 || lead > 0xF4 || i + length > text.size()) return false;
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
@@ -82,8 +86,7 @@ void checkDecoderChunks(const std::string& bytes, shukei::Encoding encoding) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = shukei::fuzz::bytesOf(data, size);
   const auto atOnce = readAll(shukei::FieldReader::fromBytes(bytes), size);
-  const auto trickled =
-      readAll(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
+  const auto trickled = readAll(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
   if (atOnce != trickled) finding("the fields depend on how the bytes arrive");
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);

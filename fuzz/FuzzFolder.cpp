@@ -21,8 +21,7 @@ std::filesystem::path scratchBase() {
 }  // namespace
 
 FuzzFolder::FuzzFolder(std::string_view tag)
-    : m_path(scratchBase() /
-             ("shukei-fuzz-" + std::string(tag) + "-" + std::to_string(getpid()))) {
+    : m_path(scratchBase() / ("shukei-fuzz-" + std::string(tag) + "-" + std::to_string(getpid()))) {
   std::filesystem::remove_all(m_path);
   std::filesystem::create_directories(m_path);
 }

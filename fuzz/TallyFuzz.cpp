@@ -33,11 +33,14 @@ Outcome run(const shukei::fuzz::FuzzFolder& folder, Outcome (*command)(shukei::C
 void checkReportShape(const std::string& report, const std::string& answers, Outcome tally) {
   if (answers.find('"') != std::string::npos) return;
   std::size_t lines = 0;
-  for (std::size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2)) {
+  for (std::size_t at = report.find("\r\n"); at != std::string::npos;
+       at = report.find("\r\n", at + 2)) {
     ++lines;
   }
-  if (report.empty() || !report.ends_with("\r\n")) finding("the report does not end with a line end");
-  if (lines != (tally == Outcome::Done ? 15u : 1u)) finding("the report has another number of lines");
+  if (report.empty() || !report.ends_with("\r\n"))
+    finding("the report does not end with a line end");
+  if (lines != (tally == Outcome::Done ? 15u : 1u))
+    finding("the report has another number of lines");
 }
 
 }  // namespace
@@ -58,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkReportShape(folder.read("xdata.csv"), bytes, tally);
   if (folder.read("a.txt") != bytes) finding("the answer file was changed");
   const std::vector<std::string> expected{"a.txt", "xdata.csv", "xdata.txt"};
-  if (folder.entries() != expected) finding("the folder holds other files than a.txt and the two reports");
+  if (folder.entries() != expected)
+    finding("the folder holds other files than a.txt and the two reports");
   return 0;
 }

@@ -36,7 +36,9 @@ class FieldReader {
   FieldReader& operator=(FieldReader&&) noexcept;
 
   static FieldReader openFile(const std::string& path) { return FieldReader(openFileSource(path)); }
-  static FieldReader fromBytes(std::string bytes) { return FieldReader(stringSource(std::move(bytes))); }
+  static FieldReader fromBytes(std::string bytes) {
+    return FieldReader(stringSource(std::move(bytes)));
+  }
 
   // True when nothing is left to read.
   bool atEnd();

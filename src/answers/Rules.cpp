@@ -46,9 +46,9 @@ LineLayout layoutOf(std::string_view text, const Pattern& pattern, bool keepSepa
 // and elsewhere digits within the layout's maxima. used: the bytes that count.
 bool blockFits(const char* block16, std::size_t at, const LineLayout& layout, unsigned used) {
   const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block16));
-  const __m128i separators = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
-      _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
+  const __m128i separators = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
+                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
   // A byte below "0" wraps round to above every maximum, as does any other non-digit.
   const __m128i value = _mm_sub_epi8(block, _mm_set1_epi8('0'));
   const __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + at));

@@ -33,9 +33,9 @@ std::optional<std::string_view> testHeader(std::string_view line, int lineNumber
 // the pattern has them), or digits only. Lines of up to 64 bytes.
 struct LineLayout {
   static constexpr std::size_t kMostBytes = 64;
-  std::size_t length = 0;       // 0: no layout
-  std::uint64_t separators = 0;  // bit k: byte k is a separator
-  std::array<std::uint8_t, kMostBytes> most{};        // per byte: the largest answer, 255 at a separator
+  std::size_t length = 0;                       // 0: no layout
+  std::uint64_t separators = 0;                 // bit k: byte k is a separator
+  std::array<std::uint8_t, kMostBytes> most{};  // per byte: the largest answer, 255 at a separator
   std::array<std::uint8_t, kMaxPositions> digitAt{};  // per position from 1: its byte
 };
 
@@ -83,7 +83,8 @@ std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern
   // which alone names a broken rule.
   if (const LineLayout* layout = validLayout(line, pattern)) {
     for (int q = 1; q <= count; ++q) {
-      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] - '0'));
+      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] -
+                                            '0'));
     }
     return std::nullopt;
   }

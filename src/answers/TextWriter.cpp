@@ -94,8 +94,8 @@ class FileSink : public ByteSink {
   int m_fd;
   off_t m_size = 0;        // bytes written
   off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
-  std::string m_path;     // the name errors report
-  std::string m_written;  // the file the bytes go to
+  std::string m_path;      // the name errors report
+  std::string m_written;   // the file the bytes go to
   bool m_committed = false;
 };
 

@@ -112,8 +112,7 @@ struct ExportedFile {
   }
 };
 
-ExportedFile exportAhead(const std::string& path, const std::string& name,
-                         SpareBuffers& spare) {
+ExportedFile exportAhead(const std::string& path, const std::string& name, SpareBuffers& spare) {
   if (!fitsReadAhead(path)) return ExportedFile::inTurn();
   ExportedFile done;
   done.records = spare.take();

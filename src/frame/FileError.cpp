@@ -7,11 +7,16 @@ namespace {
 
 std::string_view actionText(FileError::Action action) {
   switch (action) {
-    case FileError::Action::Open: return "を開けません";
-    case FileError::Action::Create: return "を作成できません";
-    case FileError::Action::Read: return "を読み込めません";
-    case FileError::Action::Write: return "に書き込めません";
-    case FileError::Action::List: return "の一覧を読み込めません";
+    case FileError::Action::Open:
+      return "を開けません";
+    case FileError::Action::Create:
+      return "を作成できません";
+    case FileError::Action::Read:
+      return "を読み込めません";
+    case FileError::Action::Write:
+      return "に書き込めません";
+    case FileError::Action::List:
+      return "の一覧を読み込めません";
   }
   return "を扱えません";
 }

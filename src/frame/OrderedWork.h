@@ -111,7 +111,7 @@ class OrderedWork {
   std::condition_variable m_queued;  // a task was queued, or the workers are to stop
   std::condition_variable m_done;    // the oldest task finished
   std::deque<std::pair<std::size_t, Task>> m_queue;  // not started yet, oldest first
-  std::deque<Slot> m_slots;  // from the oldest task not taken on
+  std::deque<Slot> m_slots;                          // from the oldest task not taken on
   const std::size_t m_wakeAt;
   std::size_t m_idle = 0;  // workers waiting for a task
   std::size_t m_submitted = 0;

@@ -44,7 +44,8 @@ class ReadAhead {
       : m_job(std::move(job)),
         m_count(count),
         m_window(4 * std::size_t{workers}),
-        m_work(static_cast<unsigned>(std::min<std::size_t>(workers, count)), 2 * std::size_t{workers}) {
+        m_work(static_cast<unsigned>(std::min<std::size_t>(workers, count)),
+               2 * std::size_t{workers}) {
     submitMore();
   }
 

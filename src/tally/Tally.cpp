@@ -86,8 +86,8 @@ ReadFile readAhead(const std::string& folder, const std::string& listed) {
 
 // Brings the file's turn about: what was read ahead is shown and carried over as if it had
 // been read now; a deferred file is read now.
-void takeTurn(ReadFile read, const std::string& folder, const std::string& listed,
-              RunState& run, FileState& file, CommandFrame& frame) {
+void takeTurn(ReadFile read, const std::string& folder, const std::string& listed, RunState& run,
+              FileState& file, CommandFrame& frame) {
   if (read.deferred) {
     readListedFile(folder, listed, run, file, frame);
     return;

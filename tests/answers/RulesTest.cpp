@@ -199,15 +199,22 @@ TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
           if (!digitsOnly) line += c;
           continue;
         }
-        line += static_cast<char>('0' + random() % (pattern->maxima[static_cast<std::size_t>(++p)] + 1));
+        line += static_cast<char>('0' +
+                                  random() % (pattern->maxima[static_cast<std::size_t>(++p)] + 1));
       }
       for (int change = static_cast<int>(random() % 3); change > 0 && !line.empty(); --change) {
         const std::size_t at = random() % line.size();
         const char odd = oddBytes[random() % oddBytes.size()];
         switch (random() % 3) {
-          case 0: line[at] = odd; break;
-          case 1: line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), odd); break;
-          default: line.erase(at, 1); break;
+          case 0:
+            line[at] = odd;
+            break;
+          case 1:
+            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), odd);
+            break;
+          default:
+            line.erase(at, 1);
+            break;
         }
       }
       std::vector<int> expected;

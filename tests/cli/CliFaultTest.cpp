@@ -62,14 +62,15 @@ void writeSurvey(const fs::path& folder) {
   std::string answers;
   for (int line = 0; line < 200; ++line) answers += "12-3-45\r\n";
   for (const char* name : {"a1.txt", "a2.txt", "b1.txt"}) {
-    const std::string bytes = cp932(crlf({"c=1年1組", "t=生活アンケート", "n=山田 太郎", "x=55-5-55"})) +
-                              answers + "/end\r\n";
+    const std::string bytes =
+        cp932(crlf({"c=1年1組", "t=生活アンケート", "n=山田 太郎", "x=55-5-55"})) + answers +
+        "/end\r\n";
     std::ofstream(folder / name, std::ios::binary) << bytes;
   }
   std::ofstream(folder / "xdata.csv", std::ios::binary) << "previous report\r\n";
   std::ofstream(folder / "xdata.txt", std::ios::binary) << "previous export\r\n";
-  std::ofstream(folder / "xclasses.txt", std::ios::binary)
-      << cp932("a1.txt,1年1組,生活アンケート,山田 太郎\r\nnew.txt,1年2組,生活アンケート,佐藤 花子\r\n");
+  std::ofstream(folder / "xclasses.txt", std::ios::binary) << cp932(
+      "a1.txt,1年1組,生活アンケート,山田 太郎\r\nnew.txt,1年2組,生活アンケート,佐藤 花子\r\n");
 }
 
 // A failed write as the command saw it: exit status 2, the output file and the reason

@@ -52,11 +52,12 @@ TEST(ExportReadAhead, GivesTheSameExportAsExportingEachFileInItsTurn) {
     d.write("a2.txt", answerFile("55555", "12345", kLargeLines));
     // Few bytes, but each short line becomes a record with the long name in front.
     d.write("a3-with-a-rather-long-name-for-an-answer-file.txt", answerFile("5", "1", 20'000));
-    d.write("a4.txt", answerFile("55", "12", 9, 4, "/end"));  // ends early: fine
+    d.write("a4.txt", answerFile("55", "12", 9, 4, "/end"));     // ends early: fine
     d.write("b1.txt", test::cp932(test::crlf({"c=1", "x=T"})));  // faulty header
     d.write("b2.txt", answerFile("5", "1", 3));
     d.write("readme.txt", "no answer file");
-    for (int i = 0; i < 40; ++i) d.write("c" + std::to_string(i) + ".txt", answerFile("55", "21", 30));
+    for (int i = 0; i < 40; ++i)
+      d.write("c" + std::to_string(i) + ".txt", answerFile("55", "21", 30));
     d.write("d1.txt", answerFile("5-5", "1-0", kLargeLines));
   };
   const ExportRun inTurn = exportWith(0, fill);

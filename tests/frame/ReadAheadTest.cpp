@@ -1,5 +1,3 @@
-#include "frame/ReadAhead.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "frame/ReadAhead.h"
 
 namespace shukei {
 namespace {
@@ -18,7 +18,8 @@ void unevenPause(std::size_t index) {
 
 TEST(ReadAhead, GivesEveryResultOnceInOrderAndStaysWithinItsWindow) {
   for (const unsigned workers : {0U, 1U, 3U, 8U}) {
-    for (const std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{200}}) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{200}}) {
       SCOPED_TRACE("workers " + std::to_string(workers) + ", jobs " + std::to_string(count));
       std::atomic<std::size_t> taken = 0;
       std::atomic<std::size_t> runs = 0;

@@ -36,7 +36,9 @@ std::filesystem::path TempDir::write(std::string_view name, std::string_view byt
   return file;
 }
 
-std::string TempDir::read(std::string_view name) const { return readBytes(m_path / std::string(name)); }
+std::string TempDir::read(std::string_view name) const {
+  return readBytes(m_path / std::string(name));
+}
 
 bool TempDir::exists(std::string_view name) const {
   return std::filesystem::exists(m_path / std::string(name));

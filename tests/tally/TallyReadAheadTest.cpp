@@ -36,8 +36,10 @@ TallyRun tallyWith(unsigned workers, const std::function<void(const TempDir&)>& 
   FolderFrame frame(dir.str());
   const Outcome outcome = runTally(frame);
   chooseReadAheadWorkers(std::nullopt);
-  return {outcome, dir.exists("xdata.csv") ? dir.read("xdata.csv") : std::string(),
-          {frame.messages().begin(), frame.messages().end()}, frame.selectedIndex().value_or(0)};
+  return {outcome,
+          dir.exists("xdata.csv") ? dir.read("xdata.csv") : std::string(),
+          {frame.messages().begin(), frame.messages().end()},
+          frame.selectedIndex().value_or(0)};
 }
 
 TEST(TallyReadAhead, GivesTheSameRunAsReadingEachFileInItsTurn) {
