@@ -1,6 +1,7 @@
 // Arbitrary bytes through the decoding and the field reader. Findings besides crashes: a
 // field that is no valid UTF-8, a reader that stops advancing, and a result that depends on
-// how the bytes arrive (all at once, or a few bytes per read as from a slow file).
+// how the bytes arrive (all at once, or a few bytes per read as from a slow file) or on
+// whether a field is read whole or in pieces.
 
 #include <algorithm>
 #include <cstdint>
@@ -64,6 +65,23 @@ std::vector<std::string> readAll(shukei::FieldReader reader, std::size_t size) {
   return fields;
 }
 
+// Every field joined from its pieces, as a slow file hands them out.
+std::vector<std::string> readAllInPieces(shukei::FieldReader reader, std::size_t size) {
+  std::vector<std::string> fields;
+  while (!reader.atEnd()) {
+    std::string field;
+    for (shukei::FieldPiece piece{{}, false}; !piece.last;) {
+      piece = reader.readPiece();
+      if (!piece.last && piece.text.empty()) finding("a piece before the last is empty");
+      field += piece.text;
+      if (field.size() > 3 * size + 3) finding("a field in pieces grows without end");
+    }
+    fields.push_back(std::move(field));
+    if (fields.size() > size + 1) finding("the reader does not advance");
+  }
+  return fields;
+}
+
 void checkDecoderChunks(const std::string& bytes, shukei::Encoding encoding) {
   std::string whole;
   shukei::Decoder one(encoding);
@@ -88,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto atOnce = readAll(shukei::FieldReader::fromBytes(bytes), size);
   const auto trickled = readAll(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
   if (atOnce != trickled) finding("the fields depend on how the bytes arrive");
+  const auto pieces =
+      readAllInPieces(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
+  if (atOnce != pieces) finding("the fields joined from their pieces differ");
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
   return 0;

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
+#include "answers/Text.h"
 #include "frame/FileError.h"
 
 #ifdef __SSE2__
@@ -128,9 +130,17 @@ std::unique_ptr<ByteSource> stringSource(std::string bytes) {
   return std::make_unique<StringSource>(std::move(bytes));
 }
 
+// Spaces held back from the end of a piece, handed out from here when the field goes on.
+constexpr std::array<char, 1024> kSpaceBytes = [] {
+  std::array<char, 1024> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+constexpr std::string_view kSpaces(kSpaceBytes.data(), kSpaceBytes.size());
+
 // The decoded text lives in one reused buffer; text[pos] is the next character to read.
-// Reading more drops everything before the field in progress, so the buffer holds at most
-// one chunk and the longest field.
+// Reading more drops everything before the piece in progress, and a piece ends where the
+// decoded text ends, so the buffer holds about one decoded chunk whatever a field's length.
 struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
@@ -141,6 +151,11 @@ struct FieldReader::State {
   std::size_t pos = 0;
   bool sourceEnded = false;
   bool finished = false;
+
+  enum class Field { None, Plain, Quoted, AfterQuote };
+  Field field = Field::None;   // what pos is in
+  std::size_t heldSpaces = 0;  // spaces of a plain field that are its end unless text follows
+  std::string whole;           // readField() and readFieldStart() gather pieces here
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
@@ -172,10 +187,14 @@ struct FieldReader::State {
 
   // Whether text[pos] exists, reading more when needed; keep as in more().
   bool available(std::size_t& keep) { return pos < text.size() || more(keep); }
+  // The same, keeping nothing before pos.
+  bool available() {
+    std::size_t keep = pos;
+    return available(keep);
+  }
 
   void skipSpaces() {
-    std::size_t keep = pos;
-    while (available(keep) && text[pos] == ' ') keep = ++pos;
+    while (available() && text[pos] == ' ') ++pos;
   }
 
   // Consumes the comma or line end at pos, if any; CR LF is one line end.
@@ -185,37 +204,106 @@ struct FieldReader::State {
     if (ending == '\r' && available(keep) && text[pos] == '\n') ++pos;
   }
 
-  // Moves pos to the next comma or line end (or the end of the text); keep as in more().
-  void seekFieldEnd(std::size_t& keep) {
+  // Drops what follows a closing quote up to the comma or line end, and that too.
+  void settle() {
+    if (field != Field::AfterQuote) return;
     for (;;) {
       pos = findFieldEnd(text, pos);
-      if (pos < text.size() || !more(keep)) return;
+      if (pos < text.size() || !available()) break;
     }
+    std::size_t keep = pos;
+    consumeTerminator(keep);
+    field = Field::None;
   }
 
-  std::string_view readPlain() {
-    std::size_t start = pos;
-    seekFieldEnd(start);
-    std::size_t end = pos;
-    while (end > start && text[end - 1] == ' ') --end;
-    const std::size_t length = end - start;
-    consumeTerminator(start);
-    return {text.data() + start, length};
-  }
-
-  std::string_view readQuoted() {
-    std::size_t start = ++pos;
-    for (;;) {
-      pos = findQuote(text, pos);
-      if (pos < text.size() || !more(start)) break;
-    }
-    const std::size_t length = pos - start;
-    if (pos < text.size()) {
+  FieldPiece startField() {
+    settle();
+    skipSpaces();
+    if (!available()) return {};  // at the end: an empty field
+    if (text[pos] == '"') {
       ++pos;
-      seekFieldEnd(start);  // what follows the closing quote is no part of the field
-      consumeTerminator(start);
+      field = Field::Quoted;
+      return quotedPiece();
     }
-    return {text.data() + start, length};
+    field = Field::Plain;
+    return plainPiece();
+  }
+
+  FieldPiece plainPiece() {
+    for (;;) {
+      std::size_t start = pos;
+      if (!available(start)) {  // the field ends with the file
+        field = Field::None;
+        return {};
+      }
+      const std::size_t end = findFieldEnd(text, pos);
+      std::size_t trimmed = end;
+      while (trimmed > start && text[trimmed - 1] == ' ') --trimmed;
+      if (trimmed > start && heldSpaces > 0) return spacesPiece();  // text follows them
+      if (end < text.size()) {
+        const std::size_t length = trimmed - start;
+        pos = end;
+        heldSpaces = 0;
+        consumeTerminator(start);  // may read more, moving start
+        field = Field::None;
+        return {std::string_view(text).substr(start, length), true};
+      }
+      // The decoded text ends inside the field: hand out what there is, its spaces held back.
+      pos = end;
+      heldSpaces += end - trimmed;
+      if (trimmed > start) return {std::string_view(text).substr(start, trimmed - start), false};
+    }
+  }
+
+  FieldPiece spacesPiece() {
+    const std::size_t count = std::min(heldSpaces, kSpaces.size());
+    heldSpaces -= count;
+    return {kSpaces.substr(0, count), false};
+  }
+
+  FieldPiece quotedPiece() {
+    std::size_t start = pos;
+    if (!available(start)) {  // a quote never closed runs to the end of the file
+      field = Field::None;
+      return {};
+    }
+    const std::size_t quote = findQuote(text, pos);
+    if (quote == text.size()) {
+      pos = quote;
+      return {std::string_view(text).substr(start), false};
+    }
+    pos = quote + 1;
+    field = Field::AfterQuote;  // what follows the closing quote is no part of the field
+    return {std::string_view(text).substr(start, quote - start), true};
+  }
+
+  FieldPiece nextPiece() {
+    switch (field) {
+      case Field::Plain:
+        return plainPiece();
+      case Field::Quoted:
+        return quotedPiece();
+      case Field::None:
+      case Field::AfterQuote:
+        break;
+    }
+    return startField();
+  }
+
+  // Gathers the field into `whole`, at most mostCharacters of it; the rest is read and dropped.
+  std::string_view gather(std::size_t mostCharacters) {
+    whole.clear();
+    std::size_t characters = 0;
+    FieldPiece piece = startField();
+    for (;;) {
+      if (characters < mostCharacters) {
+        const std::string_view kept = firstCharacters(piece.text, mostCharacters - characters);
+        characters += countCharacters(kept);
+        whole.append(kept);
+      }
+      if (piece.last) return whole;
+      piece = nextPiece();
+    }
   }
 };
 
@@ -237,16 +325,29 @@ FieldReader::FieldReader(FieldReader&&) noexcept = default;
 FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;
 
 bool FieldReader::atEnd() {
-  std::size_t keep = m_state->pos;
-  return !m_state->available(keep);
+  State& s = *m_state;
+  if (s.field == State::Field::Plain || s.field == State::Field::Quoted) return false;
+  s.settle();
+  return !s.available();
+}
+
+FieldPiece FieldReader::readPiece() { return m_state->nextPiece(); }
+
+void FieldReader::skipRest() {
+  State& s = *m_state;
+  while (s.field == State::Field::Plain || s.field == State::Field::Quoted) {
+    if (s.nextPiece().last) return;
+  }
+}
+
+std::string_view FieldReader::readFieldStart(std::size_t mostCharacters) {
+  skipRest();
+  return m_state->gather(mostCharacters);
 }
 
 std::string_view FieldReader::readField() {
-  State& s = *m_state;
-  s.skipSpaces();
-  std::size_t keep = s.pos;
-  if (!s.available(keep)) return {};
-  return s.text[s.pos] == '"' ? s.readQuoted() : s.readPlain();
+  skipRest();
+  return m_state->gather(std::numeric_limits<std::size_t>::max());
 }
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }

@@ -27,6 +27,13 @@ class ByteSource {
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
+// A piece of a field: pieces end where the reader's buffer ends, so that no field is ever
+// held whole. A piece never cuts a character, and only the last piece can be empty.
+struct FieldPiece {
+  std::string_view text;
+  bool last = true;
+};
+
 class FieldReader {
  public:
   // Reads the start of the source to choose its encoding.
@@ -40,9 +47,18 @@ class FieldReader {
     return FieldReader(stringSource(std::move(bytes)));
   }
 
-  // True when nothing is left to read.
+  // True when nothing is left to read; false in the middle of a field.
   bool atEnd();
-  // The next field as UTF-8, valid until the next call. At the end: an empty field.
+  // The next piece of the field in progress, or the first piece of the next field when the
+  // last one has been given; as UTF-8, valid until the next call. At the end: an empty field.
+  FieldPiece readPiece();
+  // Reads and drops the rest of the field in progress, if any.
+  void skipRest();
+  // The first mostCharacters characters of the next field (the field in progress dropped
+  // first); the rest of it is read and dropped, so that only those are held.
+  std::string_view readFieldStart(std::size_t mostCharacters);
+  // The next field whole, as readFieldStart(); it is held whole, so only for files whose
+  // fields are known to be short.
   std::string_view readField();
 
   Encoding encoding() const;

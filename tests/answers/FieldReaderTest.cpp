@@ -38,6 +38,28 @@ Fields readAll(FieldReader reader) {
   return fields;
 }
 
+// Every field joined from its pieces; no piece but a last one is empty.
+Fields readAllInPieces(FieldReader reader) {
+  Fields fields;
+  while (!reader.atEnd()) {
+    std::string field;
+    for (FieldPiece piece{{}, false}; !piece.last;) {
+      piece = reader.readPiece();
+      EXPECT_TRUE(piece.last || !piece.text.empty()) << "after \"" << field << "\"";
+      field += piece.text;
+    }
+    fields.push_back(field);
+  }
+  return fields;
+}
+
+// The first `most` characters of every field.
+Fields readAllStarts(FieldReader reader, std::size_t most) {
+  Fields fields;
+  while (!reader.atEnd()) fields.emplace_back(reader.readFieldStart(most));
+  return fields;
+}
+
 struct FieldCase {
   const char* name;
   std::string bytes;
@@ -78,11 +100,55 @@ const FieldCase kFieldCases[] = {
 TEST(FieldReader, ReadsFieldsFromMemoryAndInSmallChunks) {
   for (const auto& c : kFieldCases) {
     EXPECT_EQ(c.fields, readAll(FieldReader::fromBytes(c.bytes))) << c.name;
+    EXPECT_EQ(c.fields, readAllInPieces(FieldReader::fromBytes(c.bytes))) << c.name;
     for (std::size_t step : {1, 2, 3}) {
       EXPECT_EQ(c.fields, readAll(FieldReader(std::make_unique<DribblingSource>(c.bytes, step))))
           << c.name << ", " << step << " bytes at a time";
+      // Pieces as small as the reads: spaces inside a field and at its end meet a piece end.
+      EXPECT_EQ(c.fields,
+                readAllInPieces(FieldReader(std::make_unique<DribblingSource>(c.bytes, step))))
+          << c.name << ", in pieces, " << step << " bytes at a time";
     }
   }
+}
+
+TEST(FieldReader, KeepsSpacesInsideAFieldAndDropsThoseAtItsEndAcrossPieces) {
+  const std::string inside = "a" + std::string(5000, ' ') + "b";
+  const std::string bytes = inside + std::string(3000, ' ') + ",  " + std::string(4000, ' ') +
+                            "\r\n\"" + std::string(2000, ' ') + "\"";
+  const Fields expected = {inside, "", std::string(2000, ' ')};
+  for (std::size_t step : {1, 7, 1000}) {
+    EXPECT_EQ(expected,
+              readAllInPieces(FieldReader(std::make_unique<DribblingSource>(bytes, step))))
+        << step << " bytes at a time";
+  }
+}
+
+TEST(FieldReader, GivesTheStartOfAFieldAndDropsTheRest) {
+  const std::string bytes = "c=" + std::string(200, 'a') + "\r\nt=日本語   \r\n" +
+                            "x=" + std::string(98, '5') + "   " + std::string(100, ' ') +
+                            "5\r\n/end";
+  const Fields expected = {"c=" + std::string(3, 'a'), "t=日本語", "x=" + std::string(3, '5'),
+                           "/end"};
+  EXPECT_EQ(expected, readAllStarts(FieldReader::fromBytes(bytes), 5));
+  // Spaces at the end of a field are dropped before it is cut; inside it they count.
+  const Fields header = {"c=" + std::string(99, 'a'), "t=日本語", "x=" + std::string(98, '5') + " ",
+                         "/end"};
+  for (std::size_t step : {1, 3}) {
+    EXPECT_EQ(header,
+              readAllStarts(FieldReader(std::make_unique<DribblingSource>(bytes, step)), 101));
+  }
+}
+
+TEST(FieldReader, TellsAFieldInProgressFromTheEnd) {
+  FieldReader reader = FieldReader::fromBytes("\"ab\"junk,cd");
+  const FieldPiece first = reader.readPiece();
+  EXPECT_EQ("ab", first.text);
+  EXPECT_TRUE(first.last);
+  EXPECT_FALSE(reader.atEnd());
+  reader.skipRest();  // nothing in progress: nothing dropped
+  EXPECT_EQ("cd", reader.readField());
+  EXPECT_TRUE(reader.atEnd());
 }
 
 TEST(FieldReader, ReadFieldAtTheEndGivesAnEmptyField) {
@@ -120,6 +186,24 @@ TEST(FieldReader, ReadsAFieldLongerThanManyChunksWhole) {
   const Fields expected = {"c=1", longField, "/end"};
   EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n" + longField + "\r\n/end\r\n")));
   EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n\"" + longField + "\"\r\n/end\r\n")));
+}
+
+// No piece is larger than a chunk decoded: one byte of half-width katakana becomes three.
+TEST(FieldReader, HandsOutALongFieldInBoundedPieces) {
+  const std::size_t most = 3 * 64 * 1024;
+  const std::string kana(2 * 1024 * 1024, '\xB1');  // ｱ
+  for (const std::string& bytes : {"c=" + kana + "\r\n/end", "\"c=" + kana + "\"\r\n/end",
+                                   "c=" + std::string(3 * 1024 * 1024, ' ') + "1\r\n/end"}) {
+    FieldReader reader = FieldReader::fromBytes(bytes);
+    std::size_t largest = 0, pieces = 0;
+    for (FieldPiece piece{{}, false}; !piece.last; ++pieces) {
+      piece = reader.readPiece();
+      largest = std::max(largest, piece.text.size());
+    }
+    EXPECT_LE(largest, most);
+    EXPECT_GT(pieces, 4u);
+    EXPECT_EQ("/end", reader.readField());
+  }
 }
 
 TEST(FieldReader, OpensFilesAndReportsWhyItCannot) {
