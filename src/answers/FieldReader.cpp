@@ -76,7 +76,7 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
 
 // The first comma or line end from `from` on, sixteen or eight bytes at a time: the reader
 // spends most of its time here.
-std::size_t findFieldEnd(const std::string& text, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t findFieldEnd(const std::string& text, std::size_t from) {
   static_assert(std::endian::native == std::endian::little,
                 "the byte search counts from the low end");
   const char* data = text.data();
@@ -168,8 +168,8 @@ struct FieldReader::State {
   std::string_view rawBytes() const { return {raw.get(), rawSize}; }
 
   // Decodes more text, first dropping text[0, keep) and moving keep and pos to match.
-  // Gives false when nothing is left.
-  bool more(std::size_t& keep) {
+  // Gives false when nothing is left. Once a chunk: kept out of the per-field path.
+  [[gnu::noinline]] bool more(std::size_t& keep) {
     text.erase(0, keep);
     pos -= keep;
     keep = 0;
@@ -194,7 +194,10 @@ struct FieldReader::State {
   }
 
   void skipSpaces() {
-    while (available() && text[pos] == ' ') ++pos;
+    for (;;) {
+      while (pos < text.size() && text[pos] == ' ') ++pos;
+      if (pos < text.size() || !available()) return;
+    }
   }
 
   // Consumes the comma or line end at pos, if any; CR LF is one line end.
@@ -206,7 +209,9 @@ struct FieldReader::State {
 
   // Drops what follows a closing quote up to the comma or line end, and that too.
   void settle() {
-    if (field != Field::AfterQuote) return;
+    if (field == Field::AfterQuote) dropAfterQuote();
+  }
+  [[gnu::noinline]] void dropAfterQuote() {
     for (;;) {
       pos = findFieldEnd(text, pos);
       if (pos < text.size() || !available()) break;
@@ -292,9 +297,11 @@ struct FieldReader::State {
 
   // Gathers the field into `whole`, at most mostCharacters of it; the rest is read and dropped.
   std::string_view gather(std::size_t mostCharacters) {
+    FieldPiece piece = startField();
+    // Most fields are one piece: they are given where they stand.
+    if (piece.last) return firstCharacters(piece.text, mostCharacters);
     whole.clear();
     std::size_t characters = 0;
-    FieldPiece piece = startField();
     for (;;) {
       if (characters < mostCharacters) {
         const std::string_view kept = firstCharacters(piece.text, mostCharacters - characters);

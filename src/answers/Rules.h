@@ -37,6 +37,7 @@ struct LineLayout {
   std::uint64_t separators = 0;                 // bit k: byte k is a separator
   std::array<std::uint8_t, kMostBytes> most{};  // per byte: the largest answer, 255 at a separator
   std::array<std::uint8_t, kMaxPositions> digitAt{};  // per position from 1: its byte
+  std::uint8_t top = 0;                               // the largest maximum
 };
 
 // The position maxima of a MAX pattern, positions from 1; count is the position count.
@@ -70,26 +71,17 @@ inline constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
 // maximum; nothing when there is none (the line may still be valid).
 const LineLayout* validLayout(std::string_view line, const Pattern& pattern);
 
-// Reads one answer line against a pattern and hands each digit position to onAnswer(p, a),
-// p from 1, a the answer 1 to 9 or 0 for no answer. Gives the first broken rule (TooLong,
-// Unexpected or TooShort), or nothing for a valid line; the positions before a broken rule
-// have been handed over. A template, so that the tally counts in the same pass.
+// Reads a piece of an answer line against a pattern and hands each digit position to
+// onAnswer(p, a), p from 1, a the answer 1 to 9 or 0 for no answer; position counts the digit
+// positions read so far in the line, pieces before included. Gives TooLong or Unexpected at
+// the first character that breaks the rule (the positions before it have been handed over),
+// or nothing. A template, so that the tally counts in the same pass.
 template <typename OnAnswer>
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
-                                   OnAnswer&& onAnswer) {
-  const int count = pattern.count;  // a local: the callee's stores cannot alias it
-  // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
-  // comparisons, and each answer sits at a known byte. Any other line takes the loop below,
-  // which alone names a broken rule.
-  if (const LineLayout* layout = validLayout(line, pattern)) {
-    for (int q = 1; q <= count; ++q) {
-      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] -
-                                            '0'));
-    }
-    return std::nullopt;
-  }
-  int p = 0;
-  for (const char c : line) {
+std::optional<Rule> readAnswerPiece(std::string_view piece, const Pattern& pattern, int& position,
+                                    OnAnswer&& onAnswer) {
+  const int count = pattern.count;  // locals: the callee's stores cannot alias them
+  int p = position;
+  for (const char c : piece) {
     const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
     if (kind == kSeparatorKind) continue;
     if (++p > count) return Rule::TooLong;
@@ -98,8 +90,36 @@ std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern
     if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Rule::Unexpected;
     onAnswer(p, kind);
   }
-  if (p < count) return Rule::TooShort;
+  position = p;
   return std::nullopt;
+}
+
+// The rule broken at the end of an answer line of `position` digit positions: TooShort, or
+// nothing.
+inline std::optional<Rule> endAnswerLine(int position, const Pattern& pattern) {
+  return position < pattern.count ? std::optional<Rule>(Rule::TooShort) : std::nullopt;
+}
+
+// Reads one answer line against a pattern as readAnswerPiece() and endAnswerLine() together;
+// gives the first broken rule (TooLong, Unexpected or TooShort), or nothing for a valid line.
+template <typename OnAnswer>
+std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
+                                   OnAnswer&& onAnswer) {
+  // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
+  // comparisons, and each answer sits at a known byte. Any other line takes the rule loop,
+  // which alone names a broken rule.
+  if (const LineLayout* layout = validLayout(line, pattern)) {
+    for (int q = 1; q <= pattern.count; ++q) {
+      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] -
+                                            '0'));
+    }
+    return std::nullopt;
+  }
+  int position = 0;
+  if (const std::optional<Rule> broken = readAnswerPiece(line, pattern, position, onAnswer)) {
+    return broken;
+  }
+  return endAnswerLine(position, pattern);
 }
 
 // answers[p] for positions 1 to count: the answer 1 to 9, or 0 for no answer.

@@ -17,6 +17,7 @@ std::size_t countCharacters(std::string_view text) {
 }
 
 std::string_view firstCharacters(std::string_view text, std::size_t maxCharacters) {
+  if (maxCharacters >= text.size()) return text;  // a character is at least one byte
   std::size_t seen = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (startsCharacter(text[i]) && seen++ == maxCharacters) return text.substr(0, i);

@@ -4,6 +4,7 @@
 
 #include "answers/Messages.h"
 #include "answers/Rules.h"
+#include "tally/AnswerCounter.h"
 
 namespace shukei {
 namespace {
@@ -55,6 +56,7 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Message
   file.stats.clear();
   file.failed = false;
   file.lineNumber = 0;
+  AnswerCounter counter(run.pattern, file.stats);  // the pattern is in place before line 5
   std::optional<Rule> broken;
   while (!broken) {
     if (reader.atEnd()) {
@@ -71,10 +73,10 @@ void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, Message
       broken = readHeaderLine(line, run, file, messages);
     } else {
       // Answers before a broken rule are counted too; a faulty file's row shows no figures.
-      broken = readAnswerLine(line, run.pattern,
-                              [&stats = file.stats](int p, std::uint8_t a) { stats.count(p, a); });
+      broken = counter.readLine(line);
     }
   }
+  counter.flush();
   if (broken) {
     messages.addMessage(ruleMessage(*broken, file.lineNumber));
     file.failed = true;

@@ -29,6 +29,11 @@ class PositionStats {
     ++m_valueCounts[static_cast<std::size_t>(position)][answer];
   }
 
+  // Counts n answers of one value 1 to 9 at a position.
+  void add(int position, std::uint8_t value, std::int64_t n) {
+    m_valueCounts[static_cast<std::size_t>(position)][value] += n;
+  }
+
   std::int64_t valueCount(int position, int value) const;
   std::int64_t answerCount(int position) const;
   double answerSum(int position) const;

@@ -7,6 +7,7 @@
 
 #include "answers/Rules.h"
 #include "answers/Text.h"
+#include "support/AnswerLines.h"
 
 namespace shukei {
 namespace {
@@ -152,73 +153,16 @@ TEST(Rules, MessagesWithLineNumbers) {
 namespace shukei {
 namespace {
 
-// The rule of an answer line, spelled out one character at a time: what the fast path for
-// lines typed in their pattern's layout must agree with.
-std::optional<Rule> referenceRule(std::string_view line, const Pattern& pattern,
-                                  std::vector<int>& answers) {
-  int p = 0;
-  for (const char c : line) {
-    if (c == ' ' || c == '-' || c == '.') continue;
-    if (++p > pattern.count) return Rule::TooLong;
-    if (c < '0' || c > '9' || c - '0' > pattern.maxima[static_cast<std::size_t>(p)]) {
-      return Rule::Unexpected;
-    }
-    answers.push_back(c - '0');
-  }
-  if (p < pattern.count) return Rule::TooShort;
-  return std::nullopt;
-}
-
 TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
-  // Patterns around the 16-byte blocks and the 64-byte end of the fast path.
-  const std::string patterns[] = {
-      "5",
-      "55-5",
-      "5555-5555-5555-5555-5555",
-      "9999999999999999",
-      "99999999999999992",
-      "2345-6789 2345.6789-2345-6789 2345",
-      std::string(63, '5') + "-",
-      std::string(64, '9'),
-      std::string(65, '3'),
-      "5-" + std::string(62, '4'),
-  };
-  const std::string oddBytes = "0123456789 -.a/\t\x80\xE3\xFF";
   std::mt19937 random(20261218);
-  for (const std::string& text : patterns) {
+  for (const std::string& text : test::layoutPatterns()) {
     SCOPED_TRACE(text);
     const std::optional<Pattern> pattern = readPattern(text);
     ASSERT_TRUE(pattern);
     for (int round = 0; round < 3000; ++round) {
-      // A valid line, as the pattern is typed or in digits only, then a few changes.
-      std::string line;
-      const bool digitsOnly = round % 2 == 1;
-      int p = 0;
-      for (const char c : text) {
-        if (isSeparator(c)) {
-          if (!digitsOnly) line += c;
-          continue;
-        }
-        line += static_cast<char>('0' +
-                                  random() % (pattern->maxima[static_cast<std::size_t>(++p)] + 1));
-      }
-      for (int change = static_cast<int>(random() % 3); change > 0 && !line.empty(); --change) {
-        const std::size_t at = random() % line.size();
-        const char odd = oddBytes[random() % oddBytes.size()];
-        switch (random() % 3) {
-          case 0:
-            line[at] = odd;
-            break;
-          case 1:
-            line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), odd);
-            break;
-          default:
-            line.erase(at, 1);
-            break;
-        }
-      }
+      const std::string line = test::sampleAnswerLine(text, *pattern, round % 2 == 1, random);
       std::vector<int> expected;
-      const std::optional<Rule> expectedRule = referenceRule(line, *pattern, expected);
+      const std::optional<Rule> expectedRule = test::referenceRule(line, *pattern, expected);
       std::vector<int> read;
       const std::optional<Rule> rule = readAnswerLine(
           line, *pattern, [&read](int, std::uint8_t answer) { read.push_back(answer); });

@@ -1,0 +1,23 @@
+#include "tally/AnswerCounter.h"
+
+namespace shukei {
+
+std::optional<Rule> AnswerCounter::readPiece(std::string_view piece, bool last) {
+  std::optional<Rule> broken =
+      readAnswerPiece(piece, m_pattern, m_position,
+                      [&stats = m_stats](int p, std::uint8_t a) { stats.count(p, a); });
+  if (!broken && last) broken = endAnswerLine(m_position, m_pattern);
+  if (broken || last) m_position = 0;
+  return broken;
+}
+
+void AnswerCounter::flush() {
+  for (std::size_t k = 0; k < m_batches.size(); ++k) flush(k);
+}
+
+void AnswerCounter::flush(std::size_t layout) {
+  flushBatch(m_batches[layout], m_pattern.layouts[layout], m_pattern.count,
+             [&stats = m_stats](int p, std::uint8_t v, std::uint8_t n) { stats.add(p, v, n); });
+}
+
+}  // namespace shukei

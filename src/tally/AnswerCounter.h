@@ -1,0 +1,49 @@
+#pragma once
+// Checks the answer lines of one file and counts their answers into its statistics. A line
+// typed in a layout of the pattern goes through the layout kernel, which counts lines in
+// batches; any other line, and a line handed over in pieces, through the rule loop.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "answers/LayoutKernel.h"
+#include "answers/Messages.h"
+#include "answers/Rules.h"
+#include "tally/TallyState.h"
+
+namespace shukei {
+
+class AnswerCounter {
+ public:
+  // Counts into stats against pattern; both must outlive the counter.
+  AnswerCounter(const Pattern& pattern, PositionStats& stats)
+      : m_pattern(pattern), m_stats(stats) {}
+
+  // Checks one whole answer line and counts its answers; gives the first broken rule. The
+  // answers before a broken rule are counted too.
+  std::optional<Rule> readLine(std::string_view line) {
+    // Inline, so that the common answer costs no optional built in memory and read back.
+    for (std::size_t k = 0; k < m_batches.size(); ++k) {
+      if (fitLayout(line, m_pattern.layouts[k], &m_batches[k])) {
+        if (m_batches[k].count == LayoutBatch::kMostLines) flush(k);
+        return std::nullopt;
+      }
+    }
+    return readPiece(line, true);
+  }
+  // The same for a line handed over in pieces: each piece in turn, last tells the last one.
+  std::optional<Rule> readPiece(std::string_view piece, bool last);
+  // Counts the lines held in batches into the statistics: before they are read.
+  void flush();
+
+ private:
+  void flush(std::size_t layout);
+
+  const Pattern& m_pattern;
+  PositionStats& m_stats;
+  std::array<LayoutBatch, 2> m_batches;  // one per layout of the pattern
+  int m_position = 0;                    // digit positions read so far of a line in pieces
+};
+
+}  // namespace shukei
