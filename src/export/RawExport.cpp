@@ -10,6 +10,9 @@ namespace shukei {
 namespace {
 
 constexpr std::string_view kRecordEnd = ",999";
+// Bytes of a record held before they are written: a record longer than that is written in
+// pieces of about that size.
+constexpr std::size_t kRecordHeld = 64 * 1024;
 
 // How far a byte of an answer line moves the record: a separator adds nothing, a byte that
 // begins a character adds "," and itself, a continuation byte joins its character's field.
@@ -41,26 +44,51 @@ TextWriter openExport(const std::string& path) {
 RawExport::RawExport(const std::string& path) : m_writer(openExport(path)) {}
 RawExport::RawExport(std::unique_ptr<ByteSink> sink) : m_writer(std::move(sink)) {}
 
-void RawExport::record(std::string_view name, std::string_view line) {
+void RawExport::beginRecord(std::string_view name) {
+  if (m_record.size() < name.size()) m_record.resize(name.size());
+  std::copy(name.begin(), name.end(), m_record.data());
+  m_size = name.size();
+}
+
+void RawExport::recordPiece(std::string_view piece) {
   // The buffer only grows, and each character is written without a branch (two bytes
   // always stored, the pointer moved by the step): the hot loop of the export neither
   // allocates nor guesses. The spare bytes take the stores beyond the end.
-  const std::size_t most = name.size() + 2 * line.size() + kRecordEnd.size() + 2;
+  const std::size_t most = m_size + 2 * piece.size() + kRecordEnd.size() + 2;
   if (m_record.size() < most) m_record.resize(most);
-  char* const start = m_record.data();
-  char* out = std::copy(name.begin(), name.end(), start);
-  for (const char c : line) {
+  char* out = m_record.data() + m_size;
+  for (const char c : piece) {
     const std::uint8_t step = kSteps[static_cast<unsigned char>(c)];
     out[0] = step == kNewField ? ',' : c;
     out[1] = c;
     out += step;
   }
-  out = std::copy(kRecordEnd.begin(), kRecordEnd.end(), out);
+  m_size = static_cast<std::size_t>(out - m_record.data());
+  // A long line goes out as it comes; a short one waits for its end, so that it is handed
+  // to the writer in one piece.
+  if (m_size >= kRecordHeld) writeRecord();
+}
+
+void RawExport::endRecord() {
+  const std::size_t most = m_size + kRecordEnd.size();
+  if (m_record.size() < most) m_record.resize(most);
+  std::copy(kRecordEnd.begin(), kRecordEnd.end(), m_record.data() + m_size);
+  m_size += kRecordEnd.size();
+  writeRecord();
   try {
-    m_writer.text(std::string_view(start, static_cast<std::size_t>(out - start))).lineEnd();
+    m_writer.lineEnd();
   } catch (const FileError& error) {
     throw ExportFailure{error};
   }
+}
+
+void RawExport::writeRecord() {
+  try {
+    m_writer.text(std::string_view(m_record.data(), m_size));
+  } catch (const FileError& error) {
+    throw ExportFailure{error};
+  }
+  m_size = 0;
 }
 
 void RawExport::append(std::string_view records) {

@@ -27,7 +27,16 @@ class RawExport {
 
   // Writes the record of one answer line: the name, then each character of the line that
   // is not a separator as a field of its own, then "999". Throws ExportFailure.
-  void record(std::string_view name, std::string_view line);
+  void record(std::string_view name, std::string_view line) {
+    beginRecord(name);
+    recordPiece(line);
+    endRecord();
+  }
+  // The same for a line handed over in pieces (none cutting a character): the record is
+  // written as it comes, so that a line of any length takes little memory.
+  void beginRecord(std::string_view name);
+  void recordPiece(std::string_view piece);
+  void endRecord();
   // Writes records made by another raw export, as the bytes it wrote. Throws ExportFailure.
   void append(std::string_view records);
   // Puts the new raw export in place of the previous one. Throws ExportFailure.
@@ -35,7 +44,10 @@ class RawExport {
 
  private:
   TextWriter m_writer;
-  std::string m_record;  // reused: a record costs no allocation
+  void writeRecord();
+
+  std::string m_record;    // the record not yet written; reused, so a record costs no allocation
+  std::size_t m_size = 0;  // of m_record, whose spare bytes take the stores beyond the end
 };
 
 }  // namespace shukei
