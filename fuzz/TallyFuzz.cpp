@@ -11,7 +11,7 @@
 #include "FuzzFolder.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 #include "tally/Tally.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 

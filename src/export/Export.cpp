@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/AnswerEntries.h"
+#include "walk/AnswerEntries.h"
 #include "answers/FieldReader.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
@@ -16,7 +16,7 @@
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
 #include "frame/MessageLog.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 
 namespace shukei {
 namespace {

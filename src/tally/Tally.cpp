@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/AnswerEntries.h"
+#include "walk/AnswerEntries.h"
 #include "answers/FieldReader.h"
 #include "answers/Rules.h"
 #include "answers/Text.h"
@@ -13,7 +13,7 @@
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "frame/MessageLog.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
 #include "tally/TallyState.h"

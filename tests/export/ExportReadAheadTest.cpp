@@ -12,7 +12,7 @@
 
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 #include "support/TestFiles.h"
 
 namespace shukei {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
 

@@ -1,4 +1,4 @@
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 
 #include <sched.h>
 #include <sys/stat.h>

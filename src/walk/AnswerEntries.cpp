@@ -1,4 +1,4 @@
-#include "answers/AnswerEntries.h"
+#include "walk/AnswerEntries.h"
 
 #include "answers/Rules.h"
 #include "answers/Text.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "frame/OrderedWork.h"
+#include "walk/OrderedWork.h"
 
 namespace shukei {
 
