@@ -25,9 +25,19 @@ bool isEndMarker(std::string_view line);
 // The broken rule of header line 1 to 4.
 Rule headerRule(int lineNumber);
 
+// Where a rule of a line broke: the byte of the line it stopped at (the line's length when
+// the line ended too soon) and the digit position it was reading there (0 where none).
+struct Stop {
+  Rule rule;
+  std::size_t at = 0;
+  int position = 0;
+};
+
 // The header value of line 1 to 4 (at most 99 characters from the third on), or nothing
-// when the line's first two characters, lower-cased, are not its prefix.
-std::optional<std::string_view> testHeader(std::string_view line, int lineNumber);
+// when the line's first two characters, lower-cased, are not its prefix; stopped, when
+// given, then tells where the prefix broke.
+std::optional<std::string_view> testHeader(std::string_view line, int lineNumber,
+                                           Stop* stopped = nullptr);
 
 // A byte layout answer lines are often typed in: the pattern's own (its separators where
 // the pattern has them), or digits only. Lines of up to 64 bytes.
@@ -47,8 +57,8 @@ struct Pattern {
 };
 
 // Reads a MAX pattern (a header value, so at most 99 characters); nothing when a digit
-// position is not "2" to "9".
-std::optional<Pattern> readPattern(std::string_view text);
+// position is not "2" to "9", and stopped, when given, then tells which.
+std::optional<Pattern> readPattern(std::string_view text, Stop* stopped = nullptr);
 
 // What a byte of an answer line is: a digit's value, a separator, or anything else (which
 // includes the first byte of a multi-byte character; its continuation bytes are never looked
@@ -71,11 +81,11 @@ inline constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
 const LineLayout* validLayout(std::string_view line, const Pattern& pattern);
 
 // Reads one answer line against a pattern and hands each digit position to onAnswer(p, a),
-// p from 1, a the answer 1 to 9 or 0 for no answer. Gives the first broken rule (TooLong,
-// Unexpected or TooShort), or nothing for a valid line; the positions before a broken rule
-// have been handed over. A template, so that the tally counts in the same pass.
+// p from 1, a the answer 1 to 9 or 0 for no answer. Gives where the first rule broke
+// (TooLong, Unexpected or TooShort), or nothing for a valid line; the positions before a
+// broken rule have been handed over. A template, so that the tally counts in the same pass.
 template <typename OnAnswer>
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
+std::optional<Stop> readAnswerLine(std::string_view line, const Pattern& pattern,
                                    OnAnswer&& onAnswer) {
   const int count = pattern.count;  // a local: the callee's stores cannot alias it
   // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
@@ -89,23 +99,17 @@ std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern
     return std::nullopt;
   }
   int p = 0;
-  for (const char c : line) {
-    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(line[at])];
     if (kind == kSeparatorKind) continue;
-    if (++p > count) return Rule::TooLong;
+    if (++p > count) return Stop{Rule::TooLong, at, p};
     // "0" (no answer) is below every maximum and any other character above all of them, so
     // one comparison accepts exactly "0" and "1" up to the maximum.
-    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Rule::Unexpected;
+    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Stop{Rule::Unexpected, at, p};
     onAnswer(p, kind);
   }
-  if (p < count) return Rule::TooShort;
+  if (p < count) return Stop{Rule::TooShort, line.size(), p + 1};
   return std::nullopt;
 }
-
-// answers[p] for positions 1 to count: the answer 1 to 9, or 0 for no answer.
-using Answers = std::array<std::uint8_t, kMaxPositions + 1>;
-
-// The same, filling answers; the rest of the array is left as it was.
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern, Answers& answers);
 
 }  // namespace shukei

@@ -2,43 +2,52 @@
 
 #include <optional>
 
+#include "answers/AnswerFile.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 
 namespace shukei {
 namespace {
 
-constexpr int kHeaderLines = 4;
+// The tally's handler: keeps the header texts, checks the pattern and every answer line
+// against it, and counts the answers.
+class TallyHandler : public AnswerHandler {
+ public:
+  TallyHandler(RunState& run, FileState& file, MessageList& messages)
+      : m_run(run), m_file(file), m_messages(messages) {}
 
-// The header text that line 1 to 3 fills.
-std::string& headerText(FileState& file, long lineNumber) {
-  if (lineNumber == 1) return file.className;
-  if (lineNumber == 2) return file.title;
-  return file.teacher;
-}
+  void header(int lineNumber, std::string_view value) override {
+    (lineNumber == 1 ? m_file.className : lineNumber == 2 ? m_file.title : m_file.teacher) = value;
+  }
 
-std::optional<Rule> readPatternLine(std::string_view value, RunState& run, FileState& file,
-                                    MessageList& messages) {
-  // The text is kept before it is checked: a faulty pattern is shown as it was typed.
-  file.patternText = value;
-  std::optional<Pattern> pattern = readPattern(value);
-  if (!pattern) return Rule::BadPattern;
-  run.pattern = *pattern;
-  run.positionCount = pattern->count;
-  messages.removeTopMessage();
-  messages.addMessage(fileSummary(file));
-  return std::nullopt;
-}
+  std::optional<Stop> pattern(std::string_view text) override {
+    // The text is kept before it is checked: a faulty pattern is shown as it was typed.
+    m_file.patternText = text;
+    Stop stop{Rule::BadPattern};
+    std::optional<Pattern> pattern = readPattern(text, &stop);
+    if (!pattern) return stop;
+    m_run.pattern = std::move(pattern);
+    m_messages.removeTopMessage();
+    m_messages.addMessage(fileSummary(m_file));
+    return std::nullopt;
+  }
 
-std::optional<Rule> readHeaderLine(std::string_view line, RunState& run, FileState& file,
-                                   MessageList& messages) {
-  const int number = static_cast<int>(file.lineNumber);
-  const std::optional<std::string_view> value = testHeader(line, number);
-  if (!value) return headerRule(number);
-  if (number == kHeaderLines) return readPatternLine(*value, run, file, messages);
-  headerText(file, number) = *value;
-  return std::nullopt;
-}
+  std::optional<Stop> answerLine(long /*lineNumber*/, std::string_view line) override {
+    // Answers before a broken rule are counted too; a faulty file's row shows no figures.
+    return readAnswerLine(line, *m_run.pattern,
+                          [&stats = m_file.stats](int p, std::uint8_t a) { stats.count(p, a); });
+  }
+
+  void fault(const Fault& fault) override {
+    m_messages.addMessage(ruleMessage(fault.rule, fault.line));
+    m_file.failed = true;
+  }
+
+ private:
+  RunState& m_run;
+  FileState& m_file;
+  MessageList& m_messages;
+};
 
 }  // namespace
 
@@ -51,34 +60,11 @@ std::string fileSummary(const FileState& file) {
   return summary;
 }
 
-void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
+void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
   file.stats.clear();
   file.failed = false;
-  file.lineNumber = 0;
-  std::optional<Rule> broken;
-  while (!broken) {
-    if (reader.atEnd()) {
-      broken = Rule::NoEndMarker;
-      break;
-    }
-    const std::string_view line = reader.readField();
-    ++file.lineNumber;
-    if (isEndMarker(line)) {
-      if (file.lineNumber <= kHeaderLines) broken = Rule::NoData;
-      break;
-    }
-    if (file.lineNumber <= kHeaderLines) {
-      broken = readHeaderLine(line, run, file, messages);
-    } else {
-      // Answers before a broken rule are counted too; a faulty file's row shows no figures.
-      broken = readAnswerLine(line, run.pattern,
-                              [&stats = file.stats](int p, std::uint8_t a) { stats.count(p, a); });
-    }
-  }
-  if (broken) {
-    messages.addMessage(ruleMessage(*broken, file.lineNumber));
-    file.failed = true;
-  }
+  TallyHandler handler(run, file, messages);
+  readAnswerFile(reader, handler);
 }
 
 }  // namespace shukei
