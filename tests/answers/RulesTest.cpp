@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/LayoutFit.h"
 #include "answers/Rules.h"
 #include "answers/Text.h"
 #include "frame/Listing.h"
@@ -192,6 +193,8 @@ std::optional<Rule> referenceRule(std::string_view line, const Pattern& pattern,
   return std::nullopt;
 }
 
+// The fast path and its twins: both fits of a layout agree on every line, and a line read
+// through them gives what the plain rule gives.
 TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
   // Patterns around the 16-byte blocks and the 64-byte end of the fast path.
   const std::string patterns[] = {
@@ -239,6 +242,9 @@ TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
             line.erase(at, 1);
             break;
         }
+      }
+      for (const LineLayout& layout : pattern->layouts) {
+        ASSERT_EQ(fitsLayoutPlain(line, layout), fitsLayoutVector(line, layout)) << "line " << line;
       }
       std::vector<int> expected;
       const std::optional<Rule> expectedRule = referenceRule(line, *pattern, expected);
