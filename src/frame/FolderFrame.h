@@ -37,7 +37,6 @@ class FolderFrame : public CommandFrame {
   // Called on each selection with the index and the entry count (the command line's progress).
   void onSelect(std::function<void(std::size_t, std::size_t)> callback);
 
-  const std::vector<std::string>& listing() const { return m_listing; }
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
   // Newest first, as the window shows them.
   const std::deque<std::string>& messages() const { return m_messages; }

@@ -9,6 +9,17 @@
 namespace shukei {
 namespace {
 
+// The entry that replaces the file name once the header has passed:
+// name, class, title, teacher and MAX pattern text joined by ",".
+std::string fileSummary(const FileState& file) {
+  std::string summary = file.fileName;
+  for (const std::string* part : {&file.className, &file.title, &file.teacher, &file.patternText}) {
+    summary += ',';
+    summary += *part;
+  }
+  return summary;
+}
+
 // The tally's handler: keeps the header texts, checks the pattern and every answer line
 // against it, and counts the answers.
 class TallyHandler : public AnswerHandler {
@@ -50,15 +61,6 @@ class TallyHandler : public AnswerHandler {
 };
 
 }  // namespace
-
-std::string fileSummary(const FileState& file) {
-  std::string summary = file.fileName;
-  for (const std::string* part : {&file.className, &file.title, &file.teacher, &file.patternText}) {
-    summary += ',';
-    summary += *part;
-  }
-  return summary;
-}
 
 void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
   file.stats.clear();

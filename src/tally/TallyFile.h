@@ -14,8 +14,4 @@ namespace shukei {
 // Throws FileError when the file cannot be read.
 void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages);
 
-// The entry that replaces the file name once the header has passed:
-// name, class, title, teacher and MAX pattern text joined by ",".
-std::string fileSummary(const FileState& file);
-
 }  // namespace shukei

@@ -101,6 +101,8 @@ std::string statisticText(double x) {
   return std::string(text.substr(1, 4));
 }
 
+namespace {
+
 void writeReportHeader(TextWriter& report, int positionCount) {
   report.text(kHeaderHead);
   for (std::string_view group : kHeaderGroups) {
@@ -135,6 +137,8 @@ void writeErrorRow(TextWriter& report, const RunState& run, const FileState& fil
   writeFileHead(report, run, file);
   report.text(kErrorTail).lineEnd();
 }
+
+}  // namespace
 
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame) {
   if (file.failed) {
