@@ -1,7 +1,7 @@
 #pragma once
 // What a command may ask of its surroundings: the working folder and its listing, the
-// three input texts, the message list and the caption of its own button. The window,
-// the command line and the tests each provide one.
+// three input texts, the message list, the caption of its own button and how many threads
+// may read ahead. The window, the command line and the tests each provide one.
 
 #include <cstddef>
 #include <optional>
