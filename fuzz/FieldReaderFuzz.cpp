@@ -1,15 +1,19 @@
-// Arbitrary bytes through the decoding and the field reader. Findings besides crashes: a
-// field that is no valid UTF-8, a reader that stops advancing, and a result that depends on
-// how the bytes arrive (all at once, or a few bytes per read as from a slow file) or on
-// whether a field is read whole or in pieces.
+// Arbitrary bytes through the decoding, the field reader and the walk through an answer file.
+// Findings besides crashes: a field that is no valid UTF-8, a reader that stops advancing, a
+// result that depends on how the bytes arrive (all at once, or a few bytes per read as from
+// a slow file) or on whether a field is read whole or in pieces, and a walk that does not end
+// in exactly one end or fault, or whose fault points at another character than the one its
+// line holds at that column.
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FuzzFolder.h"
+#include "answers/AnswerFile.h"
 #include "answers/Encoding.h"
 #include "answers/FieldReader.h"
 
@@ -99,6 +103,80 @@ void checkDecoderChunks(const std::string& bytes, shukei::Encoding encoding) {
   shukei::encodeCp932(whole, encoded);
 }
 
+// Checks the pattern and the answer lines as the tally does, and keeps how the walk ended.
+class CheckingHandler : public shukei::AnswerHandler {
+ public:
+  std::optional<shukei::Stop> pattern(std::string_view text) override {
+    shukei::Stop stop{shukei::Rule::BadPattern};
+    m_pattern = shukei::readPattern(text, &stop);
+    if (!m_pattern) return stop;
+    return std::nullopt;
+  }
+  std::optional<shukei::Stop> answerPiece(long, std::string_view piece, bool last) override {
+    if (m_endings > 0) finding("the walk went on after it ended");
+    std::optional<shukei::Stop> stop =
+        shukei::readAnswerPiece(piece, *m_pattern, m_position, [](int, std::uint8_t) {});
+    if (!stop && last) stop = shukei::endAnswerLine(m_position, *m_pattern, piece.size());
+    if (stop || last) m_position = 0;
+    return stop;
+  }
+  void end(long) override { ++m_endings; }
+  void fault(const shukei::Fault& fault) override {
+    ++m_endings;
+    m_fault = fault;
+  }
+  int endings() const { return m_endings; }
+  const std::optional<shukei::Fault>& broken() const { return m_fault; }
+
+ private:
+  std::optional<shukei::Pattern> m_pattern;
+  std::optional<shukei::Fault> m_fault;
+  int m_endings = 0;
+  int m_position = 0;  // digit positions read of the line in pieces
+};
+
+// The character that begins at a 1-based column of a UTF-8 line; empty just past its end.
+std::string characterAt(std::string_view line, long column) {
+  long seen = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80 || ++seen != column) continue;
+    std::size_t end = i + 1;
+    while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    return std::string(line.substr(i, end - i));
+  }
+  if (seen + 1 != column) finding("a fault's column lies beyond its line");
+  return {};
+}
+
+bool sameFault(const std::optional<shukei::Fault>& a, const std::optional<shukei::Fault>& b) {
+  if (!a || !b) return !a && !b;
+  return a->rule == b->rule && a->line == b->line && a->column == b->column &&
+         a->position == b->position && a->character == b->character;
+}
+
+void checkAnswerWalk(const std::string& bytes, const std::vector<std::string>& fields) {
+  shukei::FieldReader reader = shukei::FieldReader::fromBytes(bytes);
+  CheckingHandler handler;
+  shukei::readAnswerFile(reader, handler);
+  if (handler.endings() != 1) finding("the walk did not end in exactly one end or fault");
+  // Lines in pieces of a few bytes end the walk where whole lines do.
+  shukei::FieldReader trickled(std::make_unique<TrickleSource>(bytes));
+  CheckingHandler inPieces;
+  shukei::readAnswerFile(trickled, inPieces);
+  if (!sameFault(handler.broken(), inPieces.broken())) {
+    finding("the walk breaks elsewhere when its lines come in pieces");
+  }
+  const std::optional<shukei::Fault>& fault = handler.broken();
+  if (!fault || fault->column == 0) return;
+  if (fault->line < 1 || static_cast<std::size_t>(fault->line) > fields.size()) {
+    finding("a fault's line is not a line of the file");
+  }
+  const std::string& line = fields[static_cast<std::size_t>(fault->line - 1)];
+  if (characterAt(line, fault->column) != fault->character) {
+    finding("a fault's character is not the one at its column");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -109,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto pieces =
       readAllInPieces(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
   if (atOnce != pieces) finding("the fields joined from their pieces differ");
+  checkAnswerWalk(bytes, atOnce);
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
   return 0;

@@ -11,7 +11,6 @@
 #include "FuzzFolder.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
 #include "tally/Tally.h"
 
 namespace {
@@ -19,8 +18,10 @@ namespace {
 using shukei::Outcome;
 using shukei::fuzz::finding;
 
-Outcome run(const shukei::fuzz::FuzzFolder& folder, Outcome (*command)(shukei::CommandFrame&)) {
+Outcome run(const shukei::fuzz::FuzzFolder& folder, Outcome (*command)(shukei::CommandFrame&),
+            unsigned workers) {
   shukei::FolderFrame frame(folder.path());
+  frame.setReadAheadWorkers(workers);
   const Outcome outcome = command(frame);
   if (outcome != Outcome::Done && outcome != Outcome::Faulty) finding("the command failed");
   if (frame.messages().empty()) finding("an answer file left no message");
@@ -52,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   folder.write("a.txt", bytes);
   // Half the inputs go through a worker that reads the file ahead, half are read in their
   // turn: both ways must hold, and starting a thread for every input would slow the rest.
-  shukei::chooseReadAheadWorkers(static_cast<unsigned>(size % 2));
-  const Outcome tally = run(folder, shukei::runTally);
-  const Outcome exported = run(folder, shukei::runExport);
+  const auto workers = static_cast<unsigned>(size % 2);
+  const Outcome tally = run(folder, shukei::runTally, workers);
+  const Outcome exported = run(folder, shukei::runExport, workers);
   if (tally == Outcome::Done && exported != Outcome::Done) {
     finding("the export refuses a file that the tally accepts");
   }

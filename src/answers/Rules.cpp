@@ -4,6 +4,7 @@
 
 #include "answers/LayoutKernel.h"
 #include "answers/Text.h"
+#include "frame/Listing.h"
 
 namespace shukei {
 namespace {
@@ -11,8 +12,6 @@ namespace {
 constexpr std::string_view kHeaderPrefixes[] = {"c=", "t=", "n=", "x="};
 constexpr Rule kHeaderRules[] = {Rule::NoClass, Rule::NoTitle, Rule::NoTeacher, Rule::NoPattern};
 constexpr std::string_view kAnswerFileInitials = "abcdems";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The layout of a pattern's text (separators kept when keepSeparators), or none when it is
 // longer than a layout holds.
@@ -51,20 +50,27 @@ bool isEndMarker(std::string_view line) { return !line.empty() && line.front() =
 
 Rule headerRule(int lineNumber) { return kHeaderRules[lineNumber - 1]; }
 
-std::optional<std::string_view> testHeader(std::string_view line, int lineNumber) {
+std::optional<std::string_view> testHeader(std::string_view line, int lineNumber, Stop* stopped) {
   const std::string_view prefix = kHeaderPrefixes[lineNumber - 1];
   // A multi-byte character has no ASCII byte, so comparing bytes compares characters.
-  if (line.size() < 2 || lower(line[0]) != prefix[0] || lower(line[1]) != prefix[1]) {
-    return std::nullopt;
+  for (std::size_t at = 0; at < prefix.size(); ++at) {
+    if (at == line.size() || lowerAscii(line[at]) != prefix[at]) {
+      if (stopped) *stopped = Stop{headerRule(lineNumber), at, 0};
+      return std::nullopt;
+    }
   }
-  return firstCharacters(line.substr(2), kMaxHeaderValue);
+  return firstCharacters(line.substr(prefix.size()), kMaxHeaderValue);
 }
 
-std::optional<Pattern> readPattern(std::string_view text) {
+std::optional<Pattern> readPattern(std::string_view text, Stop* stopped) {
   Pattern pattern;
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
     if (isSeparator(c)) continue;
-    if (c < '2' || c > '9' || pattern.count == kMaxPositions) return std::nullopt;
+    if (c < '2' || c > '9' || pattern.count == kMaxPositions) {
+      if (stopped) *stopped = Stop{Rule::BadPattern, at, pattern.count + 1};
+      return std::nullopt;
+    }
     pattern.maxima[static_cast<std::size_t>(++pattern.count)] = static_cast<std::uint8_t>(c - '0');
   }
   pattern.layouts = {layoutOf(text, pattern, true), layoutOf(text, pattern, false)};
@@ -76,13 +82,6 @@ const LineLayout* validLayout(std::string_view line, const Pattern& pattern) {
     if (fitLayout(line, layout, nullptr)) return &layout;
   }
   return nullptr;
-}
-
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
-                                   Answers& answers) {
-  return readAnswerLine(line, pattern, [&answers](int position, std::uint8_t answer) {
-    answers[static_cast<std::size_t>(position)] = answer;
-  });
 }
 
 }  // namespace shukei

@@ -25,9 +25,19 @@ bool isEndMarker(std::string_view line);
 // The broken rule of header line 1 to 4.
 Rule headerRule(int lineNumber);
 
+// Where a rule of a line broke: the byte of the line it stopped at (the line's length when
+// the line ended too soon) and the digit position it was reading there (0 where none).
+struct Stop {
+  Rule rule;
+  std::size_t at = 0;
+  int position = 0;
+};
+
 // The header value of line 1 to 4 (at most 99 characters from the third on), or nothing
-// when the line's first two characters, lower-cased, are not its prefix.
-std::optional<std::string_view> testHeader(std::string_view line, int lineNumber);
+// when the line's first two characters, lower-cased, are not its prefix; stopped, when
+// given, then tells where the prefix broke.
+std::optional<std::string_view> testHeader(std::string_view line, int lineNumber,
+                                           Stop* stopped = nullptr);
 
 // A byte layout answer lines are often typed in: the pattern's own (its separators where
 // the pattern has them), or digits only. Lines of up to 64 bytes.
@@ -48,8 +58,8 @@ struct Pattern {
 };
 
 // Reads a MAX pattern (a header value, so at most 99 characters); nothing when a digit
-// position is not "2" to "9".
-std::optional<Pattern> readPattern(std::string_view text);
+// position is not "2" to "9", and stopped, when given, then tells which.
+std::optional<Pattern> readPattern(std::string_view text, Stop* stopped = nullptr);
 
 // What a byte of an answer line is: a digit's value, a separator, or anything else (which
 // includes the first byte of a multi-byte character; its continuation bytes are never looked
@@ -73,37 +83,39 @@ const LineLayout* validLayout(std::string_view line, const Pattern& pattern);
 
 // Reads a piece of an answer line against a pattern and hands each digit position to
 // onAnswer(p, a), p from 1, a the answer 1 to 9 or 0 for no answer; position counts the digit
-// positions read so far in the line, pieces before included. Gives TooLong or Unexpected at
-// the first character that breaks the rule (the positions before it have been handed over),
-// or nothing. A template, so that the tally counts in the same pass.
+// positions read so far in the line, pieces before included. Gives where the first rule broke
+// (TooLong or Unexpected; its byte counted in the piece), or nothing; the positions before a
+// broken rule have been handed over. A template, so that the tally counts in the same pass.
 template <typename OnAnswer>
-std::optional<Rule> readAnswerPiece(std::string_view piece, const Pattern& pattern, int& position,
+std::optional<Stop> readAnswerPiece(std::string_view piece, const Pattern& pattern, int& position,
                                     OnAnswer&& onAnswer) {
   const int count = pattern.count;  // locals: the callee's stores cannot alias them
   int p = position;
-  for (const char c : piece) {
-    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(c)];
+  for (std::size_t at = 0; at < piece.size(); ++at) {
+    const std::uint8_t kind = kAnswerKind[static_cast<unsigned char>(piece[at])];
     if (kind == kSeparatorKind) continue;
-    if (++p > count) return Rule::TooLong;
+    if (++p > count) return Stop{Rule::TooLong, at, p};
     // "0" (no answer) is below every maximum and any other character above all of them, so
     // one comparison accepts exactly "0" and "1" up to the maximum.
-    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Rule::Unexpected;
+    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Stop{Rule::Unexpected, at, p};
     onAnswer(p, kind);
   }
   position = p;
   return std::nullopt;
 }
 
-// The rule broken at the end of an answer line of `position` digit positions: TooShort, or
-// nothing.
-inline std::optional<Rule> endAnswerLine(int position, const Pattern& pattern) {
-  return position < pattern.count ? std::optional<Rule>(Rule::TooShort) : std::nullopt;
+// Where the rule of an answer line of `position` digit positions breaks at its end (TooShort,
+// at byte `end` of its last piece), or nothing.
+inline std::optional<Stop> endAnswerLine(int position, const Pattern& pattern, std::size_t end) {
+  if (position < pattern.count) return Stop{Rule::TooShort, end, position + 1};
+  return std::nullopt;
 }
 
 // Reads one answer line against a pattern as readAnswerPiece() and endAnswerLine() together;
-// gives the first broken rule (TooLong, Unexpected or TooShort), or nothing for a valid line.
+// gives where the first rule broke (TooLong, Unexpected or TooShort), or nothing for a valid
+// line.
 template <typename OnAnswer>
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern,
+std::optional<Stop> readAnswerLine(std::string_view line, const Pattern& pattern,
                                    OnAnswer&& onAnswer) {
   // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
   // comparisons, and each answer sits at a known byte. Any other line takes the rule loop,
@@ -116,16 +128,10 @@ std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern
     return std::nullopt;
   }
   int position = 0;
-  if (const std::optional<Rule> broken = readAnswerPiece(line, pattern, position, onAnswer)) {
+  if (const std::optional<Stop> broken = readAnswerPiece(line, pattern, position, onAnswer)) {
     return broken;
   }
-  return endAnswerLine(position, pattern);
+  return endAnswerLine(position, pattern, line.size());
 }
-
-// answers[p] for positions 1 to count: the answer 1 to 9, or 0 for no answer.
-using Answers = std::array<std::uint8_t, kMaxPositions + 1>;
-
-// The same, filling answers; the rest of the array is left as it was.
-std::optional<Rule> readAnswerLine(std::string_view line, const Pattern& pattern, Answers& answers);
 
 }  // namespace shukei

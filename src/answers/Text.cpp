@@ -2,14 +2,6 @@
 
 namespace shukei {
 
-std::string lowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
-
 std::size_t countCharacters(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) count += startsCharacter(c) ? 1 : 0;

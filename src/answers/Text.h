@@ -8,9 +8,6 @@
 
 namespace shukei {
 
-// A–Z to a–z; every other byte unchanged.
-std::string lowerAscii(std::string_view text);
-
 // The separator characters of a pattern or an answer line: space, hyphen, full stop.
 constexpr bool isSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 

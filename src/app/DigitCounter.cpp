@@ -1,24 +1,17 @@
 #include "app/DigitCounter.h"
 
-#include <QList>
+#include <QByteArray>
+#include <string_view>
+
+#include "answers/Text.h"
 
 namespace shukei {
-namespace {
-
-bool isSeparator(char32_t c) { return c == U' ' || c == U'-' || c == U'.'; }
-
-}  // namespace
-
-int countDigitPositions(QStringView text) {
-  int count = 0;
-  for (const char32_t c : text.toUcs4()) {
-    if (!isSeparator(c)) ++count;
-  }
-  return count;
-}
 
 QString counterCaption(QStringView text) {
-  return QStringLiteral(" ") + QString::number(countDigitPositions(text));
+  const QByteArray utf8 = text.toUtf8();
+  const std::size_t count = countDigitPositions(
+      std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  return QStringLiteral(" ") + QString::number(count);
 }
 
 }  // namespace shukei

@@ -38,12 +38,6 @@ void FileList::selectEntry(std::size_t index) {
   });
 }
 
-std::string FileList::selectedName() const {
-  const int row = currentRow();
-  if (row < 0 || static_cast<std::size_t>(row) >= m_names.size()) return {};
-  return m_names[static_cast<std::size_t>(row)];
-}
-
 std::string FileList::entryName(std::size_t index) const {
   return index < m_names.size() ? m_names[index] : std::string();
 }

@@ -24,8 +24,7 @@ class FileList : public QListWidget {
   std::size_t entryCount() const { return m_names.size(); }
   // Moves the selection mark to entry index (from 0); an index past the end clears it.
   void selectEntry(std::size_t index);
-  // The name of the selected entry as listed (its bytes unchanged), or "" when none is.
-  std::string selectedName() const;
+  // The name of entry index as listed (its bytes unchanged), or "" past the end.
   std::string entryName(std::size_t index) const;
 
  private:

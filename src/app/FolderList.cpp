@@ -19,7 +19,7 @@ bool isUnder(const QString& folder, const QString& root) {
 }  // namespace
 
 QString childPath(const QString& parent, const QString& name) {
-  return parent.endsWith(u'/') ? parent + name : parent + u'/' + name;
+  return QString::fromStdString(joinPath(parent.toStdString(), name.toStdString()));
 }
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {

@@ -26,8 +26,6 @@ std::size_t WidgetFrame::entryCount() const { return m_controls.file1->entryCoun
 
 void WidgetFrame::selectEntry(std::size_t index) { m_controls.file1->selectEntry(index); }
 
-std::string WidgetFrame::selectedName() const { return m_controls.file1->selectedName(); }
-
 std::string WidgetFrame::entryName(std::size_t index) const {
   return m_controls.file1->entryName(index);
 }

@@ -29,7 +29,6 @@ class WidgetFrame : public CommandFrame {
   std::string workingFolder() const override;
   std::size_t entryCount() const override;
   void selectEntry(std::size_t index) override;
-  std::string selectedName() const override;
   std::string entryName(std::size_t index) const override;
   std::string text(TextBox box) const override;
   void addMessage(std::string_view message) override;

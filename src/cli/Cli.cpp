@@ -10,7 +10,6 @@
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 
@@ -55,13 +54,12 @@ int exitStatus(Outcome outcome) {
 
 int runOn(const Request& request, const Runner& run, std::ostream& out, std::ostream& err,
           bool progress) {
-  chooseReadAheadWorkers(request.jobs < 0 ? std::nullopt
-                                          : std::optional(static_cast<unsigned>(request.jobs)));
   try {
     FolderFrame frame(request.folder);
     frame.setText(TextBox::Report, request.report);
     frame.setText(TextBox::ClassList, request.classList);
     frame.setText(TextBox::Pattern, request.pattern);
+    if (request.jobs >= 0) frame.setReadAheadWorkers(static_cast<unsigned>(request.jobs));
     if (progress) {
       frame.onSelect([&err](std::size_t i, std::size_t n) { showProgress(err, i, n); });
     }

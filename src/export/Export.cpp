@@ -6,52 +6,51 @@
 #include <string>
 #include <vector>
 
-#include "answers/AnswerEntries.h"
+#include "answers/AnswerFile.h"
 #include "answers/FieldReader.h"
 #include "answers/Messages.h"
-#include "answers/Rules.h"
-#include "answers/Text.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
-#include "frame/MessageLog.h"
-#include "frame/ReadAhead.h"
+#include "walk/Walk.h"
 
 namespace shukei {
 namespace {
 
-constexpr int kFirstAnswerLine = 5;
-
-// Exports the answer lines of one file up to its end marker; gives the first broken rule.
-// Only the end marker and the header prefixes are checked: the answers go out unchanged.
-std::optional<Rule> exportLines(FieldReader& reader, std::string_view name, RawExport& out) {
-  int line = 0;  // stops at the first answer line: from there on only "header or not" matters
-  for (;;) {
-    if (reader.atEnd()) return Rule::NoEndMarker;
-    const std::string_view field = reader.readField();
-    if (line < kFirstAnswerLine) ++line;
-    if (isEndMarker(field)) {
-      return line < kFirstAnswerLine ? std::optional<Rule>(Rule::NoData) : std::nullopt;
-    }
-    if (line < kFirstAnswerLine) {
-      if (!testHeader(field, line)) return headerRule(line);
-      continue;
-    }
-    out.record(name, field);
+// The export's handler: every answer line goes out unchanged as a record, written as the
+// line comes. Only the rules of the file as a whole are checked (the end marker and the
+// header prefixes).
+class ExportHandler : public AnswerHandler {
+ public:
+  ExportHandler(std::string_view name, RawExport& out) : m_name(name), m_out(out) {}
+  std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
+    if (!m_inLine) m_out.beginRecord(m_name);
+    m_out.recordPiece(piece);
+    if (last) m_out.endRecord();
+    m_inLine = !last;
+    return std::nullopt;
   }
-}
+  void fault(const Fault& fault) override { m_broken = fault.rule; }
+  const std::optional<Rule>& broken() const { return m_broken; }
+
+ private:
+  std::string_view m_name;
+  RawExport& m_out;
+  std::optional<Rule> m_broken;
+  bool m_inLine = false;  // within the pieces of an answer line
+};
 
 // Exports one answer file; false when it was reported faulty or could not be read. Its
 // records written before a fault stay.
-bool exportFile(MessageList& messages, const std::string& path, const std::string& name,
-                RawExport& out) {
-  messages.addMessage(name);
+bool exportFile(MessageList& messages, const AnswerEntry& entry, RawExport& out) {
+  messages.addMessage(entry.lowered);
   try {
-    FieldReader reader = FieldReader::openFile(path);
-    const std::optional<Rule> broken = exportLines(reader, name, out);
-    if (!broken) return true;
-    messages.addMessage(ruleMessage(*broken, 0));
+    FieldReader reader = FieldReader::openFile(entry.path);
+    ExportHandler handler(entry.lowered, out);
+    readAnswerFile(reader, handler);
+    if (!handler.broken()) return true;
+    messages.addMessage(ruleMessage(*handler.broken(), 0));
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));
   }
@@ -98,62 +97,59 @@ class SpareBuffers {
   std::vector<std::string> m_spare;
 };
 
-// An answer file exported ahead of its turn: its records in code page 932, its messages.
+// An answer file exported ahead of its turn: whether it was good, its records in code
+// page 932.
 struct ExportedFile {
-  bool deferred = false;  // too large to hold back: exported in its turn
   bool good = false;
-  MessageLog messages;
   std::string records;
-
-  static ExportedFile inTurn() {
-    ExportedFile done;
-    done.deferred = true;
-    return done;
-  }
 };
 
-ExportedFile exportAhead(const std::string& path, const std::string& name, SpareBuffers& spare) {
-  if (!fitsReadAhead(path)) return ExportedFile::inTurn();
-  ExportedFile done;
-  done.records = spare.take();
-  try {
-    RawExport held(std::make_unique<HeldRecords>(done.records));
-    done.good = exportFile(done.messages, path, name, held);
-    held.commit();
-  } catch (const HeldTooMuch&) {
-    done = ExportedFile::inTurn();
+// The export's work on one answer file: its records, and its messages; the export goes on
+// after a faulty file.
+class ExportWork : public FileWork<ExportedFile> {
+ public:
+  ExportWork(CommandFrame& frame, RawExport& out) : m_frame(frame), m_out(out) {}
+
+  std::optional<ExportedFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
+    ExportedFile done;
+    done.records = m_spare.take();
+    try {
+      RawExport held(std::make_unique<HeldRecords>(done.records));
+      done.good = exportFile(messages, entry, held);
+      held.commit();
+    } catch (const HeldTooMuch&) {
+      return std::nullopt;
+    }
+    return done;
   }
-  return done;
-}
+
+  bool takeTurn(const AnswerEntry& entry, std::optional<ExportedFile> ahead) override {
+    bool good = false;
+    if (!ahead) {
+      good = exportFile(m_frame, entry, m_out);
+    } else {
+      good = ahead->good;
+      m_out.append(ahead->records);
+      m_spare.giveBack(std::move(ahead->records));
+    }
+    if (!good) m_faulty = true;
+    return true;
+  }
+
+  bool faulty() const { return m_faulty; }
+
+ private:
+  CommandFrame& m_frame;
+  RawExport& m_out;
+  SpareBuffers m_spare;
+  bool m_faulty = false;
+};
 
 Outcome exportListing(CommandFrame& frame, RawExport& out) {
-  const std::string folder = frame.workingFolder();
-  const std::vector<AnswerEntry> entries = answerEntries(frame);
-  // The name is shown and written lower-cased, but opened as listed: on a file system
-  // that tells case apart, the lower-cased name may not find the entry.
-  SpareBuffers spare;
-  ReadAhead<ExportedFile> ahead(entries.size(), [&folder, &entries, &spare](std::size_t k) {
-    return exportAhead(joinPath(folder, entries[k].listed), lowerAscii(entries[k].listed), spare);
-  });
-  bool faulty = false;
-  const std::size_t count = frame.entryCount();
-  auto next = entries.begin();
-  for (std::size_t i = 0; i < count; ++i) {
-    frame.selectEntry(i);
-    if (next == entries.end() || next->index != i) continue;
-    ExportedFile done = ahead.readsAhead() ? ahead.take() : ExportedFile::inTurn();
-    if (done.deferred) {
-      done.good = exportFile(frame, joinPath(folder, next->listed), lowerAscii(next->listed), out);
-    } else {
-      done.messages.replayInto(frame);
-      out.append(done.records);
-      spare.giveBack(std::move(done.records));
-    }
-    if (!done.good) faulty = true;
-    ++next;
-  }
+  ExportWork work(frame, out);
+  walkAnswerFiles(frame, work);
   out.commit();
-  return faulty ? Outcome::Faulty : Outcome::Done;
+  return work.faulty() ? Outcome::Faulty : Outcome::Done;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // What a command may ask of its surroundings: the working folder and its listing, the
-// three input texts, the message list and the caption of its own button. The window,
-// the command line and the tests each provide one.
+// three input texts, the message list, the caption of its own button and how many threads
+// may read ahead. The window, the command line and the tests each provide one.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +32,13 @@ class CommandFrame : public MessageList {
   // The listing as it was filled when the folder was last set; commands never refill it.
   virtual std::size_t entryCount() const = 0;
   virtual void selectEntry(std::size_t index) = 0;
-  // The name of the selected entry as listed (not lower-cased), without folder.
-  virtual std::string selectedName() const = 0;
-  // The name of any entry, as listed, without selecting it; empty past the end.
+  // The name of any entry, as listed (not lower-cased), without folder and without
+  // selecting it; empty past the end.
   virtual std::string entryName(std::size_t index) const = 0;
+
+  // How many worker threads read answer files ahead of their turn (0: every file is read in
+  // its turn); nothing: as many as suit the machine.
+  virtual std::optional<unsigned> readAheadWorkers() const { return std::nullopt; }
 
   // The text of Text1, Text2 or Text3 as typed.
   virtual std::string text(TextBox box) const = 0;

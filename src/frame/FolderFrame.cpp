@@ -24,10 +24,6 @@ void FolderFrame::selectEntry(std::size_t index) {
   if (m_onSelect) m_onSelect(index, m_listing.size());
 }
 
-std::string FolderFrame::selectedName() const {
-  return m_selected && *m_selected < m_listing.size() ? m_listing[*m_selected] : std::string();
-}
-
 std::string FolderFrame::entryName(std::size_t index) const {
   return index < m_listing.size() ? m_listing[index] : std::string();
 }

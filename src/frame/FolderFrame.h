@@ -23,19 +23,20 @@ class FolderFrame : public CommandFrame {
   std::string workingFolder() const override { return m_folder; }
   std::size_t entryCount() const override { return m_listing.size(); }
   void selectEntry(std::size_t index) override;
-  std::string selectedName() const override;
   std::string entryName(std::size_t index) const override;
   std::string text(TextBox box) const override;
+  std::optional<unsigned> readAheadWorkers() const override { return m_workers; }
   void addMessage(std::string_view message) override;
   void removeTopMessage() override;
   std::string caption(Command command) const override;
   void setCaption(Command command, std::string_view caption) override;
 
   void setText(TextBox box, std::string text);
+  // The read-ahead workers of the runs on this frame; nothing: as many as suit the machine.
+  void setReadAheadWorkers(std::optional<unsigned> workers) { m_workers = workers; }
   // Called on each selection with the index and the entry count (the command line's progress).
   void onSelect(std::function<void(std::size_t, std::size_t)> callback);
 
-  const std::vector<std::string>& listing() const { return m_listing; }
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
   // Newest first, as the window shows them.
   const std::deque<std::string>& messages() const { return m_messages; }
@@ -47,6 +48,7 @@ class FolderFrame : public CommandFrame {
   std::array<std::string, 3> m_texts;
   std::array<std::string, 3> m_captions;
   std::deque<std::string> m_messages;
+  std::optional<unsigned> m_workers;
   std::function<void(std::size_t, std::size_t)> m_onSelect;
 };
 

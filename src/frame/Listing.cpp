@@ -10,8 +10,6 @@
 namespace shukei {
 namespace {
 
-char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool isListedFile(const std::filesystem::directory_entry& entry) {
   std::error_code ignored;
   // is_regular_file follows a link, so a link to a file is listed and a broken link is not.
@@ -25,11 +23,17 @@ bool isListedFolder(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
+std::string lowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = lowerAscii(c);
+  return lowered;
+}
+
 bool listingOrder(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(foldAscii(a[i]));
-    const auto y = static_cast<unsigned char>(foldAscii(b[i]));
+    const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+    const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

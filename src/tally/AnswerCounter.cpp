@@ -2,11 +2,11 @@
 
 namespace shukei {
 
-std::optional<Rule> AnswerCounter::readPiece(std::string_view piece, bool last) {
-  std::optional<Rule> broken =
+std::optional<Stop> AnswerCounter::readPiece(std::string_view piece, bool last) {
+  std::optional<Stop> broken =
       readAnswerPiece(piece, m_pattern, m_position,
                       [&stats = m_stats](int p, std::uint8_t a) { stats.count(p, a); });
-  if (!broken && last) broken = endAnswerLine(m_position, m_pattern);
+  if (!broken && last) broken = endAnswerLine(m_position, m_pattern, piece.size());
   if (broken || last) m_position = 0;
   return broken;
 }

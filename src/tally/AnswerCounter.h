@@ -22,7 +22,7 @@ class AnswerCounter {
 
   // Checks one whole answer line and counts its answers; gives the first broken rule. The
   // answers before a broken rule are counted too.
-  std::optional<Rule> readLine(std::string_view line) {
+  std::optional<Stop> readLine(std::string_view line) {
     // Inline, so that the common answer costs no optional built in memory and read back.
     for (std::size_t k = 0; k < m_batches.size(); ++k) {
       if (fitLayout(line, m_pattern.layouts[k], &m_batches[k])) {
@@ -33,7 +33,7 @@ class AnswerCounter {
     return readPiece(line, true);
   }
   // The same for a line handed over in pieces: each piece in turn, last tells the last one.
-  std::optional<Rule> readPiece(std::string_view piece, bool last);
+  std::optional<Stop> readPiece(std::string_view piece, bool last);
   // Counts the lines held in batches into the statistics: before they are read.
   void flush();
 

@@ -2,21 +2,17 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "answers/AnswerEntries.h"
 #include "answers/FieldReader.h"
 #include "answers/Rules.h"
-#include "answers/Text.h"
 #include "answers/TextWriter.h"
 #include "frame/BusyCaption.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
-#include "frame/MessageLog.h"
-#include "frame/ReadAhead.h"
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
 #include "tally/TallyState.h"
+#include "walk/Walk.h"
 
 namespace shukei {
 namespace {
@@ -45,83 +41,54 @@ std::optional<std::string> refuseReportName(const std::string& name) {
 }
 
 // Reads one answer file for the tally: its name into the message list, then the file.
-// Opened under its listed name, which a case-sensitive file system needs; shown lowered.
-void readListedFile(const std::string& folder, const std::string& listed, RunState& run,
-                    FileState& file, MessageList& messages) {
-  file.reset(lowerAscii(listed));
+void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
+                    MessageList& messages) {
+  file.reset(entry.lowered);
   messages.addMessage(file.fileName);
-  FieldReader reader = FieldReader::openFile(joinPath(folder, listed));
-  readAnswerFile(reader, run, file, messages);
+  FieldReader reader = FieldReader::openFile(entry.path);
+  readTallyFile(reader, run, file, messages);
 }  // the answer file is closed before its rows are written
 
-// An answer file read ahead of its turn, with everything reading it gave.
+// An answer file read ahead of its turn: what reading it gave the file, and its MAX pattern
+// when that passed.
 struct ReadFile {
-  bool deferred = false;  // too large to read ahead: read in its turn
   FileState file;
-  std::optional<Pattern> pattern;  // when its MAX pattern passed
-  MessageLog messages;
-  std::optional<FileError> failure;
-
-  static ReadFile inTurn() {
-    ReadFile read;
-    read.deferred = true;
-    return read;
-  }
+  std::optional<Pattern> pattern;
 };
 
-ReadFile readAhead(const std::string& folder, const std::string& listed) {
-  if (!fitsReadAhead(joinPath(folder, listed))) return ReadFile::inTurn();
-  ReadFile read;
-  // Answer lines are only read after the file's own MAX pattern, so a run state of its own
-  // gives the same figures; only a pattern that passed carries over to the run.
-  RunState run;
-  try {
-    readListedFile(folder, listed, run, read.file, read.messages);
-  } catch (const FileError& error) {
-    read.failure = error;
-  }
-  if (run.positionCount) read.pattern = run.pattern;
-  return read;
-}
+// The tally's work on one answer file: read it, then write its rows; the run stops at the
+// first faulty file.
+class TallyWork : public FileWork<ReadFile> {
+ public:
+  TallyWork(CommandFrame& frame, TextWriter& report) : m_frame(frame), m_report(report) {}
 
-// Brings the file's turn about: what was read ahead is shown and carried over as if it had
-// been read now; a deferred file is read now.
-void takeTurn(ReadFile read, const std::string& folder, const std::string& listed, RunState& run,
-              FileState& file, CommandFrame& frame) {
-  if (read.deferred) {
-    readListedFile(folder, listed, run, file, frame);
-    return;
+  std::optional<ReadFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
+    // Answer lines are only read after the file's own MAX pattern, so a run state of its own
+    // gives the same figures; only a pattern that passed carries over to the run.
+    ReadFile read;
+    RunState run;
+    readListedFile(entry, run, read.file, messages);
+    read.pattern = std::move(run.pattern);
+    return read;
   }
-  read.messages.replayInto(frame);
-  if (read.failure) throw *read.failure;
-  file = std::move(read.file);
-  if (read.pattern) {
-    run.pattern = *read.pattern;
-    run.positionCount = read.pattern->count;
-  }
-}
 
-// Walks the listing once; gives false when the run stopped at a faulty answer file.
-bool tallyListing(CommandFrame& frame, const std::string& folder, TextWriter& report) {
-  const std::vector<AnswerEntry> entries = answerEntries(frame);
-  ReadAhead<ReadFile> ahead(entries.size(), [&folder, &entries](std::size_t k) {
-    return readAhead(folder, entries[k].listed);
-  });
-  RunState run;
-  FileState file;
-  const std::size_t count = frame.entryCount();
-  auto next = entries.begin();
-  for (std::size_t index = 0; index < count; ++index) {
-    run.sequenceNumber = static_cast<long>(index) + 1;
-    frame.selectEntry(index);
-    if (next == entries.end() || next->index != index) continue;
-    takeTurn(ahead.readsAhead() ? ahead.take() : ReadFile::inTurn(), folder, next->listed, run,
-             file, frame);
-    ++next;
-    if (!reportStep(report, run, file, frame)) return false;
+  bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
+    m_run.sequenceNumber = static_cast<long>(entry.index) + 1;
+    if (!ahead) {
+      readListedFile(entry, m_run, m_file, m_frame);
+    } else {
+      m_file = std::move(ahead->file);
+      if (ahead->pattern) m_run.pattern = std::move(ahead->pattern);
+    }
+    return reportStep(m_report, m_run, m_file, m_frame);
   }
-  return true;
-}
+
+ private:
+  CommandFrame& m_frame;
+  TextWriter& m_report;
+  RunState m_run;
+  FileState m_file;
+};
 
 }  // namespace
 
@@ -137,7 +104,8 @@ Outcome runTally(CommandFrame& frame) {
   try {
     // The previous report stays in place until the new one is complete.
     TextWriter report(replaceFile(joinPath(folder, reportName)));
-    const bool allGood = tallyListing(frame, folder, report);
+    TallyWork work(frame, report);
+    const bool allGood = walkAnswerFiles(frame, work);
     report.commit();
     return allGood ? Outcome::Done : Outcome::Faulty;
   } catch (const FileError& error) {

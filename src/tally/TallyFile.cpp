@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "answers/AnswerFile.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 #include "tally/AnswerCounter.h"
@@ -9,40 +10,8 @@
 namespace shukei {
 namespace {
 
-constexpr int kHeaderLines = 4;
-
-// The header text that line 1 to 3 fills.
-std::string& headerText(FileState& file, long lineNumber) {
-  if (lineNumber == 1) return file.className;
-  if (lineNumber == 2) return file.title;
-  return file.teacher;
-}
-
-std::optional<Rule> readPatternLine(std::string_view value, RunState& run, FileState& file,
-                                    MessageList& messages) {
-  // The text is kept before it is checked: a faulty pattern is shown as it was typed.
-  file.patternText = value;
-  std::optional<Pattern> pattern = readPattern(value);
-  if (!pattern) return Rule::BadPattern;
-  run.pattern = *pattern;
-  run.positionCount = pattern->count;
-  messages.removeTopMessage();
-  messages.addMessage(fileSummary(file));
-  return std::nullopt;
-}
-
-std::optional<Rule> readHeaderLine(std::string_view line, RunState& run, FileState& file,
-                                   MessageList& messages) {
-  const int number = static_cast<int>(file.lineNumber);
-  const std::optional<std::string_view> value = testHeader(line, number);
-  if (!value) return headerRule(number);
-  if (number == kHeaderLines) return readPatternLine(*value, run, file, messages);
-  headerText(file, number) = *value;
-  return std::nullopt;
-}
-
-}  // namespace
-
+// The entry that replaces the file name once the header has passed:
+// name, class, title, teacher and MAX pattern text joined by ",".
 std::string fileSummary(const FileState& file) {
   std::string summary = file.fileName;
   for (const std::string* part : {&file.className, &file.title, &file.teacher, &file.patternText}) {
@@ -52,35 +21,65 @@ std::string fileSummary(const FileState& file) {
   return summary;
 }
 
-void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
+// The tally's handler: keeps the header texts, checks the pattern and every answer line
+// against it, and counts the answers.
+class TallyHandler : public AnswerHandler {
+ public:
+  TallyHandler(RunState& run, FileState& file, MessageList& messages)
+      : m_run(run), m_file(file), m_messages(messages) {}
+
+  void header(int lineNumber, std::string_view value) override {
+    (lineNumber == 1 ? m_file.className : lineNumber == 2 ? m_file.title : m_file.teacher) = value;
+  }
+
+  std::optional<Stop> pattern(std::string_view text) override {
+    // The text is kept before it is checked: a faulty pattern is shown as it was typed.
+    m_file.patternText = text;
+    Stop stop{Rule::BadPattern};
+    std::optional<Pattern> pattern = readPattern(text, &stop);
+    if (!pattern) return stop;
+    m_run.pattern = std::move(pattern);
+    m_counter.emplace(*m_run.pattern, m_file.stats);
+    m_messages.removeTopMessage();
+    m_messages.addMessage(fileSummary(m_file));
+    return std::nullopt;
+  }
+
+  std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
+    // Answers before a broken rule are counted too; a faulty file's row shows no figures.
+    // A line in one piece may take the layout kernel; the pieces of a longer one are read
+    // as they come.
+    const bool whole = last && !m_inLine;
+    m_inLine = !last;
+    return whole ? m_counter->readLine(piece) : m_counter->readPiece(piece, last);
+  }
+
+  // Counts what the counter holds back: before the statistics are read.
+  void flush() {
+    if (m_counter) m_counter->flush();
+  }
+
+  void fault(const Fault& fault) override {
+    m_messages.addMessage(ruleMessage(fault.rule, fault.line));
+    m_file.failed = true;
+  }
+
+ private:
+  RunState& m_run;
+  FileState& m_file;
+  MessageList& m_messages;
+  std::optional<AnswerCounter> m_counter;  // once the pattern has passed
+  bool m_inLine = false;                   // within the pieces of an answer line
+};
+
+}  // namespace
+
+void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
   file.stats.clear();
   file.failed = false;
-  file.lineNumber = 0;
-  AnswerCounter counter(run.pattern, file.stats);  // the pattern is in place before line 5
-  std::optional<Rule> broken;
-  while (!broken) {
-    if (reader.atEnd()) {
-      broken = Rule::NoEndMarker;
-      break;
-    }
-    const std::string_view line = reader.readField();
-    ++file.lineNumber;
-    if (isEndMarker(line)) {
-      if (file.lineNumber <= kHeaderLines) broken = Rule::NoData;
-      break;
-    }
-    if (file.lineNumber <= kHeaderLines) {
-      broken = readHeaderLine(line, run, file, messages);
-    } else {
-      // Answers before a broken rule are counted too; a faulty file's row shows no figures.
-      broken = counter.readLine(line);
-    }
-  }
-  counter.flush();
-  if (broken) {
-    messages.addMessage(ruleMessage(*broken, file.lineNumber));
-    file.failed = true;
-  }
+  TallyHandler handler(run, file, messages);
+  readAnswerFile(reader, handler);
+  handler.flush();
 }
 
 }  // namespace shukei

@@ -9,13 +9,9 @@
 namespace shukei {
 
 // Reads the file up to its end marker or its first broken rule. Sets the header texts of
-// file as they pass, and the position count and maxima of run when the MAX pattern passes;
-// on a broken rule adds its message and sets file.failed. The statistics are cleared first.
+// file as they pass, and the pattern of run when the MAX pattern passes; on a broken rule
+// adds its message and sets file.failed. The statistics are cleared first.
 // Throws FileError when the file cannot be read.
-void readAnswerFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages);
-
-// The entry that replaces the file name once the header has passed:
-// name, class, title, teacher and MAX pattern text joined by ",".
-std::string fileSummary(const FileState& file);
+void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages);
 
 }  // namespace shukei

@@ -80,7 +80,7 @@ void writeAnswerCounts(TextWriter& report, const PositionStats& stats) {
 // Items 1 to 6 of the a line, which the error row shares.
 void writeFileHead(TextWriter& report, const RunState& run, const FileState& file) {
   report.integer(run.sequenceNumber).text(kALineHead);
-  if (run.positionCount) report.text(std::to_string(*run.positionCount));
+  if (run.pattern) report.text(std::to_string(run.pattern->count));
   report.text(",「").text(file.patternText).text("」,").text(file.fileName);
   report.text(",").text(file.className).text(",").text(file.title).text(",").text(file.teacher);
 }
@@ -100,6 +100,8 @@ std::string statisticText(double x) {
   const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
   return std::string(text.substr(1, 4));
 }
+
+namespace {
 
 void writeReportHeader(TextWriter& report, int positionCount) {
   report.text(kHeaderHead);
@@ -136,14 +138,16 @@ void writeErrorRow(TextWriter& report, const RunState& run, const FileState& fil
   report.text(kErrorTail).lineEnd();
 }
 
+}  // namespace
+
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame) {
   if (file.failed) {
     writeErrorRow(report, run, file);
     frame.addMessage(kFaultyFileMessage);
     return false;
   }
-  if (run.headerPending == 1) writeReportHeader(report, run.positionCount.value_or(0));
-  ++run.headerPending;
+  if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);
+  run.headerWritten = true;
   writeFileBlock(report, run, file);
   frame.addMessage(kGoodFileMessage);
   return true;

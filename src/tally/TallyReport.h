@@ -17,17 +17,10 @@ inline constexpr int kReportPositions = 16;
 // digits and no trailing zeros, from its second character on, at most 4 characters.
 std::string statisticText(double x);
 
-// The header line, with positionCount columns in each of its three groups.
-void writeReportHeader(TextWriter& report, int positionCount);
-
-// The 14 lines of a good answer file.
-void writeFileBlock(TextWriter& report, const RunState& run, const FileState& file);
-
-// The one line of an answer file that broke a rule.
-void writeErrorRow(TextWriter& report, const RunState& run, const FileState& file);
-
-// The report step after an answer file has been read: the header before the first good
-// file, then its block or its error row, and the closing entry of the message list.
+// The report step after an answer file has been read: the header line (with the pattern's
+// position count of columns in each of its three groups) before the first good file, then
+// the file's 14 lines or the one line of a file that broke a rule, and the closing entry
+// of the message list.
 // Gives whether the run goes on with the next entry.
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame);
 

@@ -36,7 +36,6 @@ void FileState::reset(std::string loweredName) {
   teacher = kStartTeacher;
   patternText = kStartPattern;
   failed = false;
-  lineNumber = 0;
 }
 
 }  // namespace shukei

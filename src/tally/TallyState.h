@@ -45,10 +45,9 @@ class PositionStats {
 
 // The state that lives from the click to the end of the run.
 struct RunState {
-  long sequenceNumber = 1;           // 1-based place of the current entry, over all entries
-  int headerPending = 1;             // the report header is written while this is 1
-  std::optional<int> positionCount;  // of the last MAX pattern read to its end
-  Pattern pattern;                   // its position maxima
+  long sequenceNumber = 1;         // 1-based place of the current entry, over all entries
+  bool headerWritten = false;      // the report header goes before the first good file
+  std::optional<Pattern> pattern;  // the last MAX pattern read to its end
 };
 
 // The state of one answer file, set up again for each entry of the listing.
@@ -60,7 +59,6 @@ struct FileState {
   std::string patternText{kStartPattern};
   PositionStats stats;
   bool failed = false;
-  long lineNumber = 0;
 
   // Gives the file its name and every other item its start value.
   void reset(std::string loweredName);

@@ -7,6 +7,7 @@
 
 #include "answers/Rules.h"
 #include "answers/Text.h"
+#include "frame/Listing.h"
 #include "support/AnswerLines.h"
 
 namespace shukei {
@@ -41,24 +42,29 @@ TEST(Rules, HeaderTest) {
     std::string line;
     int lineNumber;
     std::optional<std::string> value;
+    std::size_t stoppedAt;  // where the prefix broke, when it did
   } cases[] = {
-      {"class", "c=1-A", 1, "1-A"},
-      {"upper-case prefix", "C=1-A", 1, "1-A"},
-      {"empty value", "C=", 1, ""},
-      {"full-width equals sign", "c＝1-A", 1, std::nullopt},
-      {"prefix of another line", "t=1-A", 1, std::nullopt},
-      {"too short", "c", 1, std::nullopt},
-      {"blank line", "", 1, std::nullopt},
-      {"title", "T=調査", 2, "調査"},
-      {"teacher", "n=佐藤", 3, "佐藤"},
-      {"teacher line as title", "n=佐藤", 2, std::nullopt},
-      {"pattern", "x=555-5", 4, "555-5"},
-      {"space before equals", "x =5", 4, std::nullopt},
-      {"120 characters", "x=" + longValue, 4, longValue.substr(0, 99)},
+      {"class", "c=1-A", 1, "1-A", 0},
+      {"upper-case prefix", "C=1-A", 1, "1-A", 0},
+      {"empty value", "C=", 1, "", 0},
+      {"full-width equals sign", "c＝1-A", 1, std::nullopt, 1},
+      {"prefix of another line", "t=1-A", 1, std::nullopt, 0},
+      {"too short", "c", 1, std::nullopt, 1},
+      {"blank line", "", 1, std::nullopt, 0},
+      {"title", "T=調査", 2, "調査", 0},
+      {"teacher", "n=佐藤", 3, "佐藤", 0},
+      {"teacher line as title", "n=佐藤", 2, std::nullopt, 0},
+      {"pattern", "x=555-5", 4, "555-5", 0},
+      {"space before equals", "x =5", 4, std::nullopt, 1},
+      {"120 characters", "x=" + longValue, 4, longValue.substr(0, 99), 0},
   };
   for (const auto& c : cases) {
-    const auto value = testHeader(c.line, c.lineNumber);
+    Stop stop{Rule::NoEndMarker};
+    const auto value = testHeader(c.line, c.lineNumber, &stop);
     EXPECT_EQ(c.value, value ? std::optional<std::string>(*value) : std::nullopt) << c.name;
+    if (value) continue;
+    EXPECT_EQ(headerRule(c.lineNumber), stop.rule) << c.name;
+    EXPECT_EQ(c.stoppedAt, stop.at) << c.name;
   }
   std::string japanese;
   for (int i = 0; i < 120; ++i) japanese += "日";
@@ -74,26 +80,35 @@ TEST(Rules, HeaderRulesInLineOrder) {
 
 TEST(Rules, PatternReading) {
   struct Case {
-    const char* pattern;
+    std::string pattern;
     std::optional<std::vector<int>> maxima;
+    std::size_t stoppedAt = 0;  // the byte and position of the broken rule, when one broke
+    int position = 0;
   } cases[] = {
       {"555-555-555-555-5555", std::vector<int>(16, 5)},
       {"", std::vector<int>{}},
       {" - . ", std::vector<int>{}},
       {"2.9 3-4", std::vector<int>{2, 9, 3, 4}},
       {"55-5", std::vector<int>{5, 5, 5}},
-      {"5-5-1", std::nullopt},
-      {"505", std::nullopt},
-      {"5a", std::nullopt},
-      {"5５", std::nullopt},
-      {"5　5", std::nullopt},
+      {std::string(99, '9'), std::vector<int>(99, 9)},
+      {"5-5-1", std::nullopt, 4, 3},
+      {"505", std::nullopt, 1, 2},
+      {"5a", std::nullopt, 1, 2},
+      {"5５", std::nullopt, 1, 2},
+      {"5　5", std::nullopt, 1, 2},
+      {"-" + std::string(100, '9'), std::nullopt, 100, 100},
   };
   for (const auto& c : cases) {
-    const auto pattern = readPattern(c.pattern);
+    Stop stop{Rule::NoEndMarker};
+    const auto pattern = readPattern(c.pattern, &stop);
     std::optional<std::vector<int>> maxima;
     if (pattern)
       maxima.emplace(pattern->maxima.begin() + 1, pattern->maxima.begin() + 1 + pattern->count);
     EXPECT_EQ(c.maxima, maxima) << c.pattern;
+    if (pattern) continue;
+    EXPECT_EQ(Rule::BadPattern, stop.rule) << c.pattern;
+    EXPECT_EQ(c.stoppedAt, stop.at) << c.pattern;
+    EXPECT_EQ(c.position, stop.position) << c.pattern;
   }
 }
 
@@ -102,7 +117,9 @@ TEST(Rules, AnswerLineReading) {
     const char* pattern;
     const char* line;
     std::optional<Rule> rule;
-    std::vector<int> answers;  // the positions filled; the next one stays as it was
+    std::vector<int> answers;   // the positions handed over before the line ended or broke
+    std::size_t stoppedAt = 0;  // the byte and position of the broken rule, when one broke
+    int position = 0;
   } cases[] = {
       {"55-5", "12-3", std::nullopt, {1, 2, 3}},
       {"55-5", "123", std::nullopt, {1, 2, 3}},
@@ -110,33 +127,39 @@ TEST(Rules, AnswerLineReading) {
       {"55-5", "1.2.3", std::nullopt, {1, 2, 3}},
       {"55-5", "0-0-0", std::nullopt, {0, 0, 0}},
       {"55-5", "505", std::nullopt, {5, 0, 5}},
-      {"55-5", "12", Rule::TooShort, {1, 2}},
-      {"55-5", "", Rule::TooShort, {}},
-      {"55-5", "1234", Rule::TooLong, {1, 2, 3}},
-      {"55-5", "126", Rule::Unexpected, {1, 2}},
-      {"55-5", "1a3", Rule::Unexpected, {1}},
-      {"55-5", "1２3", Rule::Unexpected, {1}},
-      {"55-5", "1　23", Rule::Unexpected, {1}},
-      {"55-5", "12345", Rule::TooLong, {1, 2, 3}},
-      {"55-5", "1a", Rule::Unexpected, {1}},
+      {"55-5", "12", Rule::TooShort, {1, 2}, 2, 3},
+      {"55-5", "1-2-", Rule::TooShort, {1, 2}, 4, 3},
+      {"55-5", "", Rule::TooShort, {}, 0, 1},
+      {"55-5", "1234", Rule::TooLong, {1, 2, 3}, 3, 4},
+      {"55-5", "126", Rule::Unexpected, {1, 2}, 2, 3},
+      {"55-5", "1a3", Rule::Unexpected, {1}, 1, 2},
+      {"55-5", "1２3", Rule::Unexpected, {1}, 1, 2},
+      {"55-5", "1　23", Rule::Unexpected, {1}, 1, 2},
+      {"55-5", "12345", Rule::TooLong, {1, 2, 3}, 3, 4},
+      {"55-5", "1a", Rule::Unexpected, {1}, 1, 2},
       {"29", "29", std::nullopt, {2, 9}},
-      {"29", "31", Rule::Unexpected, {}},
+      {"29", "31", Rule::Unexpected, {}, 0, 1},
       {"999-999", "000-000", std::nullopt, {0, 0, 0, 0, 0, 0}},
       {"", "", std::nullopt, {}},
       {"", " - ", std::nullopt, {}},
-      {"", "1", Rule::TooLong, {}},
+      {"", "1", Rule::TooLong, {}, 0, 1},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " / " + c.line);
     const auto pattern = readPattern(c.pattern);
-    ASSERT_TRUE(pattern) << c.pattern;
-    Answers answers{};
-    answers.fill(77);
-    const auto rule = readAnswerLine(c.line, *pattern, answers);
-    EXPECT_EQ(c.rule, rule) << c.pattern << " / " << c.line;
+    ASSERT_TRUE(pattern);
     std::vector<int> read;
-    for (std::size_t p = 1; p <= c.answers.size(); ++p) read.push_back(answers[p]);
-    EXPECT_EQ(c.answers, read) << c.pattern << " / " << c.line;
-    EXPECT_EQ(77, answers[c.answers.size() + 1]) << c.pattern << " / " << c.line;
+    int expectedPosition = 1;
+    const std::optional<Stop> stop =
+        readAnswerLine(c.line, *pattern, [&](int position, std::uint8_t answer) {
+          EXPECT_EQ(expectedPosition++, position);
+          read.push_back(answer);
+        });
+    EXPECT_EQ(c.rule, stop ? std::optional<Rule>(stop->rule) : std::nullopt);
+    EXPECT_EQ(c.answers, read);
+    if (!stop) continue;
+    EXPECT_EQ(c.stoppedAt, stop->at);
+    EXPECT_EQ(c.position, stop->position);
   }
 }
 
@@ -153,6 +176,8 @@ TEST(Rules, MessagesWithLineNumbers) {
 namespace shukei {
 namespace {
 
+// The fast path (the layout kernel, compared with its twin in LayoutKernelTest): a line
+// read through it gives what the plain rule gives.
 TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
   std::mt19937 random(20261218);
   for (const std::string& text : test::layoutPatterns()) {
@@ -164,9 +189,10 @@ TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
       std::vector<int> expected;
       const std::optional<Rule> expectedRule = test::referenceRule(line, *pattern, expected);
       std::vector<int> read;
-      const std::optional<Rule> rule = readAnswerLine(
+      const std::optional<Stop> stop = readAnswerLine(
           line, *pattern, [&read](int, std::uint8_t answer) { read.push_back(answer); });
-      ASSERT_EQ(rule, expectedRule) << "line " << line;
+      ASSERT_EQ(stop ? std::optional<Rule>(stop->rule) : std::nullopt, expectedRule)
+          << "line " << line;
       ASSERT_EQ(read, expected) << "line " << line;
     }
   }

@@ -86,14 +86,7 @@ TEST(TextWriter, ErrorOfTheSinkReachesTheCaller) {
   EXPECT_THROW(large.text(std::string(100 * 1024, 'a')), FileError);
 }
 
-// The names in a folder, hidden ones included.
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test::namesIn;
 
 class FileSinks : public ::testing::Test {
  protected:

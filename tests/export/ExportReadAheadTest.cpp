@@ -12,7 +12,6 @@
 
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
@@ -34,9 +33,8 @@ ExportRun exportWith(unsigned workers, const std::function<void(const TempDir&)>
   fill(dir);
   FolderFrame frame(dir.str());
   std::filesystem::remove(dir.path() / "b2.txt");  // listed, but gone when its turn comes
-  chooseReadAheadWorkers(workers);
+  frame.setReadAheadWorkers(workers);
   const Outcome outcome = runExport(frame);
-  chooseReadAheadWorkers(std::nullopt);
   std::vector<std::string> messages(frame.messages().begin(), frame.messages().end());
   for (std::string& message : messages) {  // the folders differ, the rest must not
     if (const std::size_t at = message.find(dir.str()); at != std::string::npos) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "export/Export.h"
-#include "frame/BusyCaption.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
+#include "support/CommandRuns.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
@@ -25,17 +25,9 @@ std::string answerFile(std::initializer_list<std::string_view> answerLines, bool
   return cp932(text);
 }
 
-struct RunResult {
-  Outcome outcome;
-  std::vector<std::string> messages;  // oldest first
-  std::string caption;
-};
+using test::RunResult;
 
-RunResult runIn(FolderFrame& frame) {
-  const Outcome outcome = runExport(frame);
-  const auto& newestFirst = frame.messages();
-  return {outcome, {newestFirst.rbegin(), newestFirst.rend()}, frame.caption(Command::Export)};
-}
+RunResult runIn(FolderFrame& frame) { return test::runIn(frame, runExport, Command::Export); }
 
 RunResult runIn(const TempDir& dir) {
   FolderFrame frame(dir.str());
@@ -164,21 +156,14 @@ TEST(Export, ExportThatCannotBeReplacedIsAFailure) {
   EXPECT_EQ(run.messages.back().rfind("★★★", 0), 0u) << run.messages.back();
   EXPECT_EQ(run.caption, kExportCaption);
   EXPECT_EQ(dir.read("xdata.txt/keep"), "kept");
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    files += entry.is_regular_file() ? 1 : 0;
-  }
-  EXPECT_EQ(files, 1u) << "no temporary file may be left behind";
+  EXPECT_EQ(test::namesIn(dir.path()), (std::vector<std::string>{"a.txt", "xdata.txt"}))
+      << "no temporary file may be left behind";
 }
 
 TEST(Export, BusyButtonDoesNothing) {
   TempDir dir;
   dir.write("a.txt", answerFile({"1"}));
-  FolderFrame frame(dir.str());
-  frame.setCaption(Command::Export, kRunningCaption);
-  EXPECT_EQ(runExport(frame), Outcome::Busy);
-  EXPECT_TRUE(frame.messages().empty());
-  EXPECT_FALSE(dir.exists("xdata.txt"));
+  test::expectBusyRunDoesNothing(dir, runExport, Command::Export, "xdata.txt");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shukei::test {
 
@@ -41,6 +42,9 @@ std::string answerFile(std::string_view pattern, std::string_view answerLine, st
 
 // The bytes of a file; throws std::runtime_error when it cannot be read.
 std::string readBytes(const std::filesystem::path& path);
+
+// The names in a folder, hidden ones (a report's temporary file) included, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 // A file of tests/data (SHUKEI_TEST_DATA).
 std::filesystem::path dataPath(std::string_view name);

@@ -31,15 +31,18 @@ TEST(AnswerCounter, CountsAsTheRuleWholeAndInPieces) {
       for (std::size_t p = 1; p <= answers.size(); ++p) {
         expected.count(static_cast<int>(p), static_cast<std::uint8_t>(answers[p - 1]));
       }
-      ASSERT_EQ(rule, wholeCounter->readLine(line)) << "line " << line;
-      std::optional<Rule> inPieces;
+      const std::optional<Stop> wholeStop = wholeCounter->readLine(line);
+      ASSERT_EQ(rule, wholeStop ? std::optional<Rule>(wholeStop->rule) : std::nullopt)
+          << "line " << line;
+      std::optional<Stop> inPieces;
       std::string_view rest = line;
       do {
         const std::size_t cut = std::min<std::size_t>(rest.size(), random() % 5);
         inPieces = piecesCounter->readPiece(rest.substr(0, cut), cut == rest.size());
         rest.remove_prefix(cut);
       } while (!inPieces && !rest.empty());
-      ASSERT_EQ(rule, inPieces) << "line " << line;
+      ASSERT_EQ(rule, inPieces ? std::optional<Rule>(inPieces->rule) : std::nullopt)
+          << "line " << line;
     }
     wholeCounter->flush();
     piecesCounter->flush();

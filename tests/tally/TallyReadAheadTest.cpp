@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "frame/FolderFrame.h"
-#include "frame/ReadAhead.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
 
@@ -32,10 +31,9 @@ struct TallyRun {
 TallyRun tallyWith(unsigned workers, const std::function<void(const TempDir&)>& fill) {
   TempDir dir;
   fill(dir);
-  chooseReadAheadWorkers(workers);
   FolderFrame frame(dir.str());
+  frame.setReadAheadWorkers(workers);
   const Outcome outcome = runTally(frame);
-  chooseReadAheadWorkers(std::nullopt);
   return {outcome,
           dir.exists("xdata.csv") ? dir.read("xdata.csv") : std::string(),
           {frame.messages().begin(), frame.messages().end()},

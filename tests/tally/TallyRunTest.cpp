@@ -7,6 +7,7 @@
 
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
+#include "support/CommandRuns.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
 
@@ -15,24 +16,12 @@ namespace {
 
 using test::cp932;
 using test::crlf;
+using test::namesIn;
+using test::oldestFirst;
 using test::TempDir;
 
 constexpr std::string_view kGood = "集計しました。";
 constexpr std::string_view kFaulty = "★★★ファイル内容に問題があり集計できませんでした。";
-
-std::vector<std::string> oldestFirst(const FolderFrame& frame) {
-  return {frame.messages().rbegin(), frame.messages().rend()};
-}
-
-// The names in the folder, hidden ones (a report's temporary file) included.
-std::vector<std::string> folderNames(const TempDir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string firstLine(const std::string& bytes) { return bytes.substr(0, bytes.find("\r\n")); }
 
@@ -162,12 +151,7 @@ TEST(TallyRun, FolderWithoutAnswerFilesGivesAnEmptyReport) {
 
 TEST(TallyRun, DoesNothingWhileRunning) {
   TempDir dir;
-  FolderFrame frame(dir.str());
-  frame.setCaption(Command::Tally, "running");
-  EXPECT_EQ(runTally(frame), Outcome::Busy);
-  EXPECT_FALSE(dir.exists("xdata.csv"));
-  EXPECT_TRUE(frame.messages().empty());
-  EXPECT_EQ(frame.caption(Command::Tally), "running");
+  test::expectBusyRunDoesNothing(dir, runTally, Command::Tally, "xdata.csv");
 }
 
 // A report name that would empty an answer file, or that leaves the working folder.
@@ -187,7 +171,7 @@ TEST(TallyRun, RefusesAReportNameThatIsNoReport) {
     EXPECT_EQ(message.rfind("★★★", 0), 0u) << message;
     EXPECT_NE(message.find(std::string("「") + name + "」"), std::string::npos) << message;
     EXPECT_EQ(dir.read("a1.txt"), answers);
-    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"a1.txt", "sub"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a1.txt", "sub"}));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "sub"));
     EXPECT_EQ(frame.caption(Command::Tally), kTallyCaption);
   }
@@ -201,7 +185,7 @@ TEST(TallyRun, ReplacesTheReportOnlyWhenTheRunEnds) {
   EXPECT_EQ(runTally(frame), Outcome::Done);
   EXPECT_EQ(firstLine(dir.read("xdata.csv")),
             cp932("fileID,line, 桁数,MAX,file,class,title,teacher,avg1,n1,s1, //end"));
-  EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"a1.txt", "xdata.csv"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a1.txt", "xdata.csv"}));
 }
 
 // An answer file that the listing shows but that cannot be read any more.
@@ -233,7 +217,7 @@ TEST(TallyRun, StopsOnAnAnswerFileThatCannotBeRead) {
     EXPECT_NE(top.find("b1.txt"), std::string::npos) << top;
     EXPECT_EQ(frame.messages().at(1), "b1.txt");
     EXPECT_EQ(dir.read("xdata.csv"), "previous report");
-    const std::vector<std::string> names = folderNames(dir);
+    const std::vector<std::string> names = namesIn(dir.path());
     EXPECT_EQ(
         std::count_if(names.begin(), names.end(), [](const std::string& n) { return n[0] == '.'; }),
         0)
@@ -250,7 +234,7 @@ TEST(TallyRun, FailsWhenTheReportCannotBePutInPlace) {
   EXPECT_EQ(runTally(frame), Outcome::Failed);
   EXPECT_EQ(frame.messages().front().rfind("★★★", 0), 0u) << frame.messages().front();
   EXPECT_EQ(dir.read("xdata.csv/keep"), "kept");
-  EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"a1.txt", "xdata.csv"}));
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a1.txt", "xdata.csv"}));
   EXPECT_EQ(frame.caption(Command::Tally), kTallyCaption);
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/BusyCaption.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
+#include "support/CommandRuns.h"
 #include "support/TestFiles.h"
 #include "templates/TemplateFile.h"
 #include "templates/Templates.h"
@@ -28,18 +28,12 @@ std::string uncheckable(std::string_view name, int errorNumber) {
          "）";
 }
 
-struct RunResult {
-  Outcome outcome;
-  std::vector<std::string> messages;  // oldest first
-  std::string caption;
-};
+using test::RunResult;
 
 RunResult runIn(const TempDir& dir, std::string_view pattern = kDefaultPattern) {
   FolderFrame frame(dir.str());
   frame.setText(TextBox::Pattern, std::string(pattern));
-  const Outcome outcome = runTemplates(frame);
-  const auto& newestFirst = frame.messages();
-  return {outcome, {newestFirst.rbegin(), newestFirst.rend()}, frame.caption(Command::Templates)};
+  return test::runIn(frame, runTemplates, Command::Templates);
 }
 
 // Every file under the folder, sub-folders included, by its relative path.
@@ -196,12 +190,7 @@ TEST(Templates, TemplateThatCannotBeWrittenEndsTheRun) {
 TEST(Templates, BusyButtonDoesNothing) {
   TempDir dir;
   dir.write("xclasses.txt", "a.txt,1,t,n\r\n");
-  FolderFrame frame(dir.str());
-  frame.setCaption(Command::Templates, kRunningCaption);
-  EXPECT_EQ(runTemplates(frame), Outcome::Busy);
-  EXPECT_TRUE(frame.messages().empty());
-  EXPECT_FALSE(dir.exists("a.txt"));
-  EXPECT_EQ(frame.caption(Command::Templates), kRunningCaption);
+  test::expectBusyRunDoesNothing(dir, runTemplates, Command::Templates, "a.txt");
 }
 
 TEST(WriteTemplate, FileThatAppearedMeanwhileIsLeftAlone) {

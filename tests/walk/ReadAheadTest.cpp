@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 
 namespace shukei {
 namespace {

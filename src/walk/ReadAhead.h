@@ -11,11 +11,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <utility>
 
-#include "frame/OrderedWork.h"
+#include "walk/OrderedWork.h"
 
 namespace shukei {
 
@@ -26,12 +25,9 @@ inline constexpr std::size_t kReadAheadBytes = 128 * 1024;
 // at is read ahead, so that its failure is reported in its turn like any other.
 bool fitsReadAhead(const std::string& path);
 
-// The worker threads to use: as chosen, or else the processors this process may run on,
-// less the run's own thread, at most 8 (0 on a single processor).
-unsigned readAheadWorkers();
-// Chooses the number of workers for the runs that follow (0: every file is read in its
-// turn); nothing goes back to the default.
-void chooseReadAheadWorkers(std::optional<unsigned> workers);
+// The worker threads that suit the machine: the processors this process may run on, less
+// the run's own thread, at most 8 (0 on a single processor).
+unsigned machineWorkers();
 
 template <typename Result>
 class ReadAhead {
@@ -40,7 +36,7 @@ class ReadAhead {
 
   // Runs job(0) to job(count - 1) on `workers` threads, at most 4 x workers ahead of take().
   // With no workers each job runs inside take().
-  ReadAhead(std::size_t count, Job job, unsigned workers = readAheadWorkers())
+  ReadAhead(std::size_t count, Job job, unsigned workers)
       : m_job(std::move(job)),
         m_count(count),
         m_window(4 * std::size_t{workers}),

@@ -1,23 +1,12 @@
-#include "frame/ReadAhead.h"
+#include "walk/ReadAhead.h"
 
 #include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
 
 namespace shukei {
-namespace {
-
-constexpr long kNotChosen = -1;
-std::atomic<long> g_chosenWorkers = kNotChosen;
-
-}  // namespace
-
-void chooseReadAheadWorkers(std::optional<unsigned> workers) {
-  g_chosenWorkers = workers ? static_cast<long>(*workers) : kNotChosen;
-}
 
 bool fitsReadAhead(const std::string& path) {
   struct stat info {};
@@ -25,10 +14,7 @@ bool fitsReadAhead(const std::string& path) {
   return static_cast<std::size_t>(info.st_size) <= kReadAheadBytes;
 }
 
-unsigned readAheadWorkers() {
-  if (const long chosen = g_chosenWorkers.load(); chosen != kNotChosen) {
-    return static_cast<unsigned>(chosen);
-  }
+unsigned machineWorkers() {
   constexpr int kMostWorkers = 8;
   cpu_set_t allowed;
   CPU_ZERO(&allowed);

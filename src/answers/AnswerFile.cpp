@@ -1,0 +1,109 @@
+#include "answers/AnswerFile.h"
+
+#include <algorithm>
+
+#include "answers/Text.h"
+
+namespace shukei {
+namespace {
+
+constexpr int kHeaderLines = 4;
+constexpr std::size_t kPrefixBytes = 2;  // "c=", "t=", "n=", "x=": ASCII
+
+// What a header line's rules can use: its prefix and its value, at most 99 characters.
+constexpr std::size_t kHeaderCharacters = kPrefixBytes + kMaxHeaderValue;
+
+// The fault of a rule that broke at byte stop.at of line, a piece of its line that follows
+// `before` characters of it.
+Fault faultAt(const Stop& stop, long lineNumber, std::string_view line, long before = 0) {
+  Fault fault{stop.rule, lineNumber, 0, stop.position, {}};
+  const std::size_t at = std::min(stop.at, line.size());
+  fault.column = before + static_cast<long>(countCharacters(line.substr(0, at))) + 1;
+  std::size_t end = at;
+  if (end < line.size()) ++end;
+  while (end < line.size() && !startsCharacter(line[end])) ++end;
+  fault.character = line.substr(at, end - at);
+  return fault;
+}
+
+// A header line's rule: its prefix, and for line 4 the handler's check of the pattern.
+std::optional<Fault> readHeaderLine(std::string_view line, int number, AnswerHandler& handler) {
+  Stop stop{headerRule(number)};
+  const std::optional<std::string_view> value = testHeader(line, number, &stop);
+  if (!value) return faultAt(stop, number, line);
+  if (number < kHeaderLines) {
+    handler.header(number, *value);
+    return std::nullopt;
+  }
+  if (const std::optional<Stop> broken = handler.pattern(*value)) {
+    Stop inLine = *broken;
+    inLine.at += kPrefixBytes;
+    return faultAt(inLine, number, line);
+  }
+  return std::nullopt;
+}
+
+// The start of a header line whose first piece is given: what its rules can use. The rest of
+// the line is read and dropped; held keeps the start when it came in more than one piece.
+std::string_view headerStart(FieldReader& reader, FieldPiece piece, std::string& held) {
+  if (piece.last) return piece.text;
+  held.clear();
+  std::size_t characters = 0;
+  for (;;) {
+    const std::string_view kept = firstCharacters(piece.text, kHeaderCharacters - characters);
+    characters += countCharacters(kept);
+    held += kept;
+    if (piece.last) return held;
+    if (characters == kHeaderCharacters) break;
+    piece = reader.readPiece();
+  }
+  reader.skipRest();
+  return held;
+}
+
+// Hands an answer line whose first piece is given to the handler, piece by piece.
+std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long lineNumber,
+                                    AnswerHandler& handler) {
+  long before = 0;  // characters of the line in the pieces handed over before
+  for (;;) {
+    if (const std::optional<Stop> stop = handler.answerPiece(lineNumber, piece.text, piece.last)) {
+      return faultAt(*stop, lineNumber, piece.text, before);
+    }
+    if (piece.last) return std::nullopt;
+    before += static_cast<long>(countCharacters(piece.text));
+    piece = reader.readPiece();
+  }
+}
+
+}  // namespace
+
+void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
+  std::string held;
+  long lineNumber = 0;
+  for (;;) {
+    if (reader.atEnd()) {
+      handler.fault(Fault{Rule::NoEndMarker, lineNumber, 0, 0, {}});
+      return;
+    }
+    const FieldPiece first = reader.readPiece();
+    ++lineNumber;
+    if (isEndMarker(first.text)) {
+      if (lineNumber <= kHeaderLines) {
+        handler.fault(faultAt(Stop{Rule::NoData}, lineNumber, first.text));
+      } else {
+        handler.end(lineNumber);
+      }
+      return;
+    }
+    const std::optional<Fault> broken = lineNumber <= kHeaderLines
+                                            ? readHeaderLine(headerStart(reader, first, held),
+                                                             static_cast<int>(lineNumber), handler)
+                                            : readAnswerLine(reader, first, lineNumber, handler);
+    if (broken) {
+      handler.fault(*broken);
+      return;
+    }
+  }
+}
+
+}  // namespace shukei

@@ -1,0 +1,55 @@
+#pragma once
+// The one walk through an answer file's fields. It owns the rules about the file as a whole:
+// how lines are counted, the header prefixes of lines 1 to 4, the end marker, "no data" and
+// "no end marker". Every command that reads answer files is a handler of this walk: it is
+// told the header values, the pattern line, each answer line and how the file ended, and
+// checks or keeps of them what it needs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "answers/FieldReader.h"
+#include "answers/Rules.h"
+
+namespace shukei {
+
+// A broken rule and where it broke.
+struct Fault {
+  Rule rule;
+  long line = 0;          // as the message list counts lines (for "/end" missing: the lines read)
+  long column = 0;        // 1-based character column of the line; 0 where it does not apply
+  int position = 0;       // the digit position (question) being read; 0 where it does not apply
+  std::string character;  // the offending character (UTF-8); empty at a line's end or none
+};
+
+class AnswerHandler {
+ public:
+  virtual ~AnswerHandler() = default;
+  // The value of line 1 (class), 2 (title) or 3 (teacher) once its prefix passed.
+  virtual void header(int /*lineNumber*/, std::string_view /*value*/) {}
+  // The value of line 4, the MAX pattern as typed, once its prefix passed. Gives where a
+  // rule of the pattern broke (the walk then stops), or nothing to go on.
+  virtual std::optional<Stop> pattern(std::string_view /*text*/) { return std::nullopt; }
+  // Each answer line, from line 5 on, handed over as it is read: in pieces that end where the
+  // reader's buffer ends (most lines are one piece), last telling the line's last piece, so
+  // that a line of any length is never held whole. Gives where a rule of the line broke, at a
+  // byte of this piece (the walk then stops), or nothing to go on.
+  virtual std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view /*piece*/,
+                                          bool /*last*/) {
+    return std::nullopt;
+  }
+  // The end marker was reached at lineNumber: the file is good.
+  virtual void end(long /*lineNumber*/) {}
+  // The first broken rule; nothing more of the file is read.
+  virtual void fault(const Fault& /*fault*/) {}
+};
+
+// Walks the file from its first field up to its end marker or its first broken rule, telling
+// handler what passes; exactly one of end() and fault() is called last. Of a header line only
+// what its rules can use is kept (its prefix and 99 characters), of an answer line nothing:
+// memory stays flat whatever the length of a line. Throws FileError when the file cannot be
+// read.
+void readAnswerFile(FieldReader& reader, AnswerHandler& handler);
+
+}  // namespace shukei

@@ -1,0 +1,89 @@
+#pragma once
+// The one walk over a command's listing. It selects every entry in turn, gives each answer
+// file its turn in listing order, and owns reading ahead: small answer files are read on
+// worker threads before their turn, their messages kept aside and shown when the turn comes,
+// so that a run with workers shows and writes exactly what a run without them does.
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/CommandFrame.h"
+#include "frame/MessageLog.h"
+#include "walk/AnswerEntries.h"
+#include "walk/ReadAhead.h"
+
+namespace shukei {
+
+// What a command does with one answer file; Result is what reading it ahead gives.
+template <typename Result>
+class FileWork {
+ public:
+  virtual ~FileWork() = default;
+  // On a worker thread, before the file's turn: reads the file, touching nothing but it,
+  // the result and messages. Nothing: the file is read in its turn instead, and messages is
+  // dropped. What it throws is thrown in the file's turn, after its messages are shown.
+  virtual std::optional<Result> readAhead(const AnswerEntry& entry, MessageList& messages) = 0;
+  // In the file's turn, on the run's thread: ahead is what readAhead gave (its messages are
+  // shown already), or nothing when the file is to be read now. Gives false to end the walk.
+  virtual bool takeTurn(const AnswerEntry& entry, std::optional<Result> ahead) = 0;
+};
+
+namespace walk {
+
+template <typename Result>
+struct ReadAheadOf {
+  std::optional<Result> result;
+  MessageLog messages;
+  std::exception_ptr failure;
+};
+
+template <typename Result>
+ReadAheadOf<Result> readAheadOf(FileWork<Result>& work, const AnswerEntry& entry) {
+  ReadAheadOf<Result> read;
+  if (!fitsReadAhead(entry.path)) return read;
+  try {
+    read.result = work.readAhead(entry, read.messages);
+  } catch (...) {
+    read.failure = std::current_exception();
+  }
+  return read;
+}
+
+// What was read ahead of the entry's turn, its messages shown and its failure thrown now;
+// nothing when it is to be read in its turn.
+template <typename Result>
+std::optional<Result> arrive(ReadAheadOf<Result> read, MessageList& messages) {
+  if (!read.result && !read.failure) return std::nullopt;
+  read.messages.replayInto(messages);
+  if (read.failure) std::rethrow_exception(read.failure);
+  return std::move(read.result);
+}
+
+}  // namespace walk
+
+// Walks the frame's listing once, with the frame's number of read-ahead workers. Gives
+// false when a turn ended the walk. What a turn throws ends the walk and is thrown on.
+template <typename Result>
+bool walkAnswerFiles(CommandFrame& frame, FileWork<Result>& work) {
+  const std::vector<AnswerEntry> entries = answerEntries(frame);
+  ReadAhead<walk::ReadAheadOf<Result>> ahead(
+      entries.size(),
+      [&work, &entries](std::size_t k) { return walk::readAheadOf(work, entries[k]); },
+      frame.readAheadWorkers().value_or(machineWorkers()));
+  const std::size_t count = frame.entryCount();
+  auto next = entries.begin();
+  for (std::size_t index = 0; index < count; ++index) {
+    frame.selectEntry(index);
+    if (next == entries.end() || next->index != index) continue;
+    std::optional<Result> read;
+    if (ahead.readsAhead()) read = walk::arrive(ahead.take(), frame);
+    if (!work.takeTurn(*next, std::move(read))) return false;
+    ++next;
+  }
+  return true;
+}
+
+}  // namespace shukei

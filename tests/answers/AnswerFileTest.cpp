@@ -1,0 +1,141 @@
+// The walk through an answer file: what it tells a handler, in which order, and where it
+// says a rule broke (line, character column, digit position, offending character).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "answers/AnswerFile.h"
+#include "answers/FieldReader.h"
+
+namespace shukei {
+namespace {
+
+// Writes down every call, and checks the pattern and the answer lines as the tally does.
+class Recorder : public AnswerHandler {
+ public:
+  std::vector<std::string> calls;
+
+  void header(int lineNumber, std::string_view value) override {
+    calls.push_back("header " + std::to_string(lineNumber) + " " + std::string(value));
+  }
+  std::optional<Stop> pattern(std::string_view text) override {
+    calls.push_back("pattern " + std::string(text));
+    Stop stop{Rule::BadPattern};
+    m_pattern = readPattern(text, &stop);
+    if (!m_pattern) return stop;
+    return std::nullopt;
+  }
+  std::optional<Stop> answerPiece(long lineNumber, std::string_view piece, bool last) override {
+    m_line += piece;
+    std::optional<Stop> stop =
+        readAnswerPiece(piece, *m_pattern, m_position, [](int, std::uint8_t) {});
+    if (!stop && last) stop = endAnswerLine(m_position, *m_pattern, piece.size());
+    if (stop || last) {
+      calls.push_back("line " + std::to_string(lineNumber) + " " + m_line);
+      m_line.clear();
+      m_position = 0;
+    }
+    return stop;
+  }
+  void end(long lineNumber) override { calls.push_back("end " + std::to_string(lineNumber)); }
+  void fault(const Fault& f) override {
+    calls.push_back("fault " + std::to_string(static_cast<int>(f.rule)) + " line " +
+                    std::to_string(f.line) + " column " + std::to_string(f.column) + " position " +
+                    std::to_string(f.position) + " [" + f.character + "]");
+  }
+
+ private:
+  std::optional<Pattern> m_pattern;
+  std::string m_line;  // joined from its pieces, up to a broken rule
+  int m_position = 0;
+};
+
+// Hands out its bytes one at a time, so that every line comes in pieces of one character.
+class DribblingSource : public ByteSource {
+ public:
+  explicit DribblingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+  std::size_t read(char* buffer, std::size_t size) override {
+    if (m_at == m_bytes.size() || size == 0) return 0;
+    buffer[0] = m_bytes[m_at++];
+    return 1;
+  }
+
+ private:
+  std::string m_bytes;
+  std::size_t m_at = 0;
+};
+
+// The calls of the walk; the same whether the lines come whole or a character at a time.
+std::vector<std::string> walk(const std::string& bytes) {
+  FieldReader reader = FieldReader::fromBytes(bytes);
+  Recorder recorder;
+  readAnswerFile(reader, recorder);
+  FieldReader dribbling(std::make_unique<DribblingSource>(bytes));
+  Recorder inPieces;
+  readAnswerFile(dribbling, inPieces);
+  EXPECT_EQ(recorder.calls, inPieces.calls) << "read a byte at a time";
+  return recorder.calls;
+}
+
+std::string fault(Rule rule, const std::string& where) {
+  return "fault " + std::to_string(static_cast<int>(rule)) + " " + where;
+}
+
+TEST(AnswerFile, TellsTheHandlerWhatPassesAndWhereARuleBroke) {
+  const std::string head = "c=1組\r\nt=調査\r\nn=山田\r\n";
+  const std::vector<std::string> header = {"header 1 1組", "header 2 調査", "header 3 山田"};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> after;  // the calls after the three header values
+  } cases[] = {
+      {"good file",
+       head + "x=5-5\r\n1-2\r\n0-5\r\n/end\r\n",
+       {"pattern 5-5", "line 5 1-2", "line 6 0-5", "end 7"}},
+      {"no answer lines", head + "x=5\r\n/\r\n", {"pattern 5", "end 5"}},
+      {"no end marker",
+       head + "x=5\r\n1\r\n",
+       {"pattern 5", "line 5 1", fault(Rule::NoEndMarker, "line 5 column 0 position 0 []")}},
+      {"end marker among the header lines",
+       "c=1\r\n/end\r\n",
+       {fault(Rule::NoData, "line 2 column 1 position 0 [/]")}},
+      {"pattern prefix",
+       head + "X 5\r\n/end\r\n",
+       {fault(Rule::NoPattern, "line 4 column 2 position 0 [ ]")}},
+      {"pattern digit",
+       head + "x=5-51\r\n/end\r\n",
+       {"pattern 5-51", fault(Rule::BadPattern, "line 4 column 6 position 3 [1]")}},
+      {"a quoted answer line, then a full-width digit",
+       head + "x=555\r\n\"1-2-3\"\r\n12６\r\n/end\r\n",
+       {"pattern 555", "line 5 1-2-3", "line 6 12６",
+        fault(Rule::Unexpected, "line 6 column 3 position 3 [６]")}},
+      {"too many answers",
+       head + "x=5-5\r\n1-23\r\n/end\r\n",
+       {"pattern 5-5", "line 5 1-23", fault(Rule::TooLong, "line 5 column 4 position 3 [3]")}},
+      {"too few answers",
+       head + "x=5-5-5\r\n調1\r\n/end\r\n",
+       {"pattern 5-5-5", "line 5 調1", fault(Rule::Unexpected, "line 5 column 1 position 1 [調]")}},
+      {"too few answers at the end",
+       head + "x=5-5-5\r\n1-2\r\n/end\r\n",
+       {"pattern 5-5-5", "line 5 1-2", fault(Rule::TooShort, "line 5 column 4 position 3 []")}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> expected = c.after;
+    if (c.bytes.starts_with(head)) expected.insert(expected.begin(), header.begin(), header.end());
+    if (c.bytes.starts_with("c=1\r\n")) expected.insert(expected.begin(), "header 1 1");
+    EXPECT_EQ(expected, walk(c.bytes)) << c.name;
+  }
+}
+
+TEST(AnswerFile, HeaderPrefixFaultsStopAtTheirLine) {
+  EXPECT_EQ(std::vector<std::string>{fault(Rule::NoClass, "line 1 column 2 position 0 [x]")},
+            walk("Cx\r\n/end\r\n"));
+  EXPECT_EQ((std::vector<std::string>{"header 1 1",
+                                      fault(Rule::NoTitle, "line 2 column 2 position 0 []")}),
+            walk("c=1\r\nt\r\n/end\r\n"));
+}
+
+}  // namespace
+}  // namespace shukei
