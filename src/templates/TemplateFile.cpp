@@ -14,6 +14,8 @@ namespace shukei {
 namespace {
 
 constexpr std::string_view kEndMarker = "/end";
+// Lines 1 to 3 of a template: each prefix followed by a field of the class list.
+constexpr std::string_view kCopiedPrefixes[] = {"c=", "t=", "n="};
 
 std::string withSlashes(std::string_view name) {
   std::string path(name);
@@ -77,24 +79,26 @@ Target checkTarget(std::string_view folder, std::string_view fileName) {
   return target;
 }
 
-bool writeTemplate(const std::string& path, const ClassRecord& record, std::string_view pattern,
-                   std::string_view zero) {
+Written writeTemplate(const std::string& path, ClassList& list, std::string_view pattern,
+                      std::string_view zero) {
   std::unique_ptr<ByteSink> sink;
   try {
     sink = createNewFile(path);
   } catch (const FileError& error) {
-    if (error.errorNumber() == EEXIST) return false;
+    if (error.errorNumber() == EEXIST) return Written::Exists;
     throw;
   }
   TextWriter writer(std::move(sink));
-  writer.text("c=").text(record.className).lineEnd();
-  writer.text("t=").text(record.title).lineEnd();
-  writer.text("n=").text(record.teacher).lineEnd();
+  for (const std::string_view prefix : kCopiedPrefixes) {
+    writer.text(prefix);
+    if (!list.copyField(writer)) return Written::Incomplete;  // the file goes with its writer
+    writer.lineEnd();
+  }
   writer.text("x=").text(pattern).lineEnd();
   writer.text(zero).lineEnd();
   writer.text(kEndMarker).lineEnd();
   writer.commit();
-  return true;
+  return Written::Created;
 }
 
 }  // namespace shukei

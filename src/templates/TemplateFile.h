@@ -5,14 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace shukei {
+#include "templates/ClassList.h"
 
-struct ClassRecord {
-  std::string fileName;  // as read: no change of case, no name test
-  std::string className;
-  std::string title;
-  std::string teacher;
-};
+namespace shukei {
 
 // The pattern with every character that is not a separator turned into "0"; a multi-byte
 // character becomes one "0", so the row has as many characters as the pattern.
@@ -31,10 +26,14 @@ struct Target {
 // Outside and not looked at. Opens the file at most for reading, and reads nothing.
 Target checkTarget(std::string_view folder, std::string_view fileName);
 
-// Creates the template at path, which must not exist. Gives false, touching nothing, when
-// the file appeared since it was checked. Throws FileError on any other failure; a file
-// that could not be written completely is removed.
-bool writeTemplate(const std::string& path, const ClassRecord& record, std::string_view pattern,
-                   std::string_view zero);
+enum class Written { Created, Exists, Incomplete };
+
+// Creates the template at path, which must not exist, its class, title and teacher the next
+// three fields of the class list, copied as they are read. Gives Exists, touching nothing
+// and reading no field, when the file appeared since it was checked; Incomplete, leaving no
+// file, when the list ends before the three fields. Throws FileError on any other failure; a
+// file that could not be written completely is removed.
+Written writeTemplate(const std::string& path, ClassList& list, std::string_view pattern,
+                      std::string_view zero);
 
 }  // namespace shukei

@@ -1,6 +1,8 @@
 #include "templates/Templates.h"
 
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "frame/BusyCaption.h"
 #include "frame/FileError.h"
@@ -19,34 +21,52 @@ struct Run {
   std::string zero;
 };
 
-TemplateNote makeTemplate(const Run& run, const ClassRecord& record, std::string& reason) {
-  const Target target = checkTarget(run.folder, record.fileName);
+// The note of the record whose file name has been read; the rest of the record is read from
+// the list. Nothing when the list ends inside the record.
+std::optional<TemplateNote> makeTemplate(const Run& run, ClassList& list, const std::string& name,
+                                         bool nameTooLong, std::string& reason) {
+  constexpr int kOtherFields = 3;
+  // A name longer than any path is not looked for: the file system would refuse it as well.
+  const Target target = nameTooLong ? Target{TargetState::Uncheckable, {}, ENAMETOOLONG}
+                                    : checkTarget(run.folder, name);
+  TemplateNote note = TemplateNote::Exists;
   switch (target.state) {
     case TargetState::Exists:
-      return TemplateNote::Exists;
+      break;
     case TargetState::Outside:
-      return TemplateNote::Outside;
+      note = TemplateNote::Outside;
+      break;
     case TargetState::Uncheckable:
       reason = std::strerror(target.errorNumber);
-      return TemplateNote::Uncheckable;
+      note = TemplateNote::Uncheckable;
+      break;
     case TargetState::Missing:
+      switch (writeTemplate(target.path, list, run.pattern, run.zero)) {
+        case Written::Created:
+          return TemplateNote::Created;
+        case Written::Incomplete:
+          return std::nullopt;
+        case Written::Exists:
+          break;
+      }
       break;
   }
-  return writeTemplate(target.path, record, run.pattern, run.zero) ? TemplateNote::Created
-                                                                   : TemplateNote::Exists;
+  if (!list.skipFields(kOtherFields)) return std::nullopt;
+  return note;
 }
 
 Outcome readClassList(const Run& run, const std::string& listName) {
   ClassList list(joinPath(run.folder, listName));
-  ClassRecord record;
+  std::string name;
   std::string reason;
   while (!list.atEnd()) {
-    if (!list.read(record)) {
+    const bool tooLong = list.readName(name);
+    const std::optional<TemplateNote> note = makeTemplate(run, list, name, tooLong, reason);
+    if (!note) {
       run.frame.addMessage(incompleteListMessage(listName));
       return Outcome::Failed;
     }
-    const TemplateNote note = makeTemplate(run, record, reason);
-    run.frame.addMessage(templateMessage(record.fileName, note, reason));
+    run.frame.addMessage(templateMessage(name, *note, reason));
   }
   return Outcome::Done;
 }

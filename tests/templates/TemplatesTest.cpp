@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <set>
 #include <string>
@@ -152,6 +153,24 @@ TEST(Templates, ListEndingInsideARecordStopsTheRun) {
   }
 }
 
+// The fields are copied as they are read, whatever their length; a file name longer than a
+// path can be is reported, cut to what a path holds, and not looked for.
+TEST(Templates, LongFieldsAreCopiedWholeAndOverlongNamesRefused) {
+  TempDir dir;
+  const std::string kana(3 * 1024 * 1024, '\xB1');  // half-width katakana in code page 932
+  const std::string title = "A" + std::string(200 * 1024, ' ') + "B";
+  const std::string longName = std::string(5000, 'a') + ".txt";
+  dir.write("xclasses.txt", "a.txt," + kana + "," + title + ",n\r\n" + longName + ",1,t,n\r\n");
+
+  const RunResult run = runIn(dir, "5");
+
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  ASSERT_EQ(run.messages.size(), 2u);
+  EXPECT_EQ(run.messages[0], "a.txt" + std::string(kCreated));
+  EXPECT_EQ(run.messages[1], uncheckable(std::string(4096, 'a'), ENAMETOOLONG));
+  EXPECT_EQ(dir.read("a.txt"), "c=" + kana + "\r\nt=" + title + "\r\nn=n\r\nx=5\r\n0\r\n/end\r\n");
+}
+
 TEST(Templates, EmptyClassListMakesNothing) {
   TempDir dir;
   dir.write("xclasses.txt", "");
@@ -196,7 +215,8 @@ TEST(Templates, BusyButtonDoesNothing) {
 TEST(WriteTemplate, FileThatAppearedMeanwhileIsLeftAlone) {
   TempDir dir;
   const std::string path = dir.write("a.txt", "answers\r\n").string();
-  EXPECT_FALSE(writeTemplate(path, {"a.txt", "1", "t", "n"}, "5", "0"));
+  ClassList list(FieldReader::fromBytes("1,t,n\r\n"));
+  EXPECT_EQ(Written::Exists, writeTemplate(path, list, "5", "0"));
   EXPECT_EQ(dir.read("a.txt"), "answers\r\n");
 }
 
