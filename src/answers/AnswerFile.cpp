@@ -43,24 +43,6 @@ std::optional<Fault> readHeaderLine(std::string_view line, int number, AnswerHan
   return std::nullopt;
 }
 
-// The start of a header line whose first piece is given: what its rules can use. The rest of
-// the line is read and dropped; held keeps the start when it came in more than one piece.
-std::string_view headerStart(FieldReader& reader, FieldPiece piece, std::string& held) {
-  if (piece.last) return piece.text;
-  held.clear();
-  std::size_t characters = 0;
-  for (;;) {
-    const std::string_view kept = firstCharacters(piece.text, kHeaderCharacters - characters);
-    characters += countCharacters(kept);
-    held += kept;
-    if (piece.last) return held;
-    if (characters == kHeaderCharacters) break;
-    piece = reader.readPiece();
-  }
-  reader.skipRest();
-  return held;
-}
-
 // Hands an answer line whose first piece is given to the handler, piece by piece.
 std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long lineNumber,
                                     AnswerHandler& handler) {
@@ -78,7 +60,6 @@ std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long 
 }  // namespace
 
 void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
-  std::string held;
   long lineNumber = 0;
   for (;;) {
     if (reader.atEnd()) {
@@ -95,10 +76,10 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
       }
       return;
     }
-    const std::optional<Fault> broken = lineNumber <= kHeaderLines
-                                            ? readHeaderLine(headerStart(reader, first, held),
-                                                             static_cast<int>(lineNumber), handler)
-                                            : readAnswerLine(reader, first, lineNumber, handler);
+    const std::optional<Fault> broken =
+        lineNumber <= kHeaderLines ? readHeaderLine(reader.keepStart(first, kHeaderCharacters),
+                                                    static_cast<int>(lineNumber), handler)
+                                   : readAnswerLine(reader, first, lineNumber, handler);
     if (broken) {
       handler.fault(*broken);
       return;

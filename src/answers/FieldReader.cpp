@@ -295,22 +295,24 @@ struct FieldReader::State {
     return startField();
   }
 
-  // Gathers the field into `whole`, at most mostCharacters of it; the rest is read and dropped.
-  std::string_view gather(std::size_t mostCharacters) {
-    FieldPiece piece = startField();
+  // The field whose first piece is given, at most mostCharacters of it; the rest is read and
+  // dropped. A field of more than one piece is gathered in `whole`.
+  std::string_view gather(FieldPiece piece, std::size_t mostCharacters) {
     // Most fields are one piece: they are given where they stand.
     if (piece.last) return firstCharacters(piece.text, mostCharacters);
     whole.clear();
     std::size_t characters = 0;
     for (;;) {
-      if (characters < mostCharacters) {
-        const std::string_view kept = firstCharacters(piece.text, mostCharacters - characters);
-        characters += countCharacters(kept);
-        whole.append(kept);
-      }
+      const std::string_view kept = firstCharacters(piece.text, mostCharacters - characters);
+      characters += countCharacters(kept);
+      whole.append(kept);
       if (piece.last) return whole;
+      if (characters == mostCharacters) break;
       piece = nextPiece();
     }
+    while (!nextPiece().last) {
+    }
+    return whole;
   }
 };
 
@@ -347,14 +349,13 @@ void FieldReader::skipRest() {
   }
 }
 
-std::string_view FieldReader::readFieldStart(std::size_t mostCharacters) {
-  skipRest();
-  return m_state->gather(mostCharacters);
+std::string_view FieldReader::keepStart(FieldPiece first, std::size_t mostCharacters) {
+  return m_state->gather(first, mostCharacters);
 }
 
 std::string_view FieldReader::readField() {
   skipRest();
-  return m_state->gather(std::numeric_limits<std::size_t>::max());
+  return m_state->gather(m_state->nextPiece(), std::numeric_limits<std::size_t>::max());
 }
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }

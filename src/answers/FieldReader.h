@@ -54,11 +54,11 @@ class FieldReader {
   FieldPiece readPiece();
   // Reads and drops the rest of the field in progress, if any.
   void skipRest();
-  // The first mostCharacters characters of the next field (the field in progress dropped
-  // first); the rest of it is read and dropped, so that only those are held.
-  std::string_view readFieldStart(std::size_t mostCharacters);
-  // The next field whole, as readFieldStart(); it is held whole, so only for files whose
-  // fields are known to be short.
+  // The first mostCharacters characters of the field whose first piece was just read; the
+  // rest of it is read and dropped, so that only those are held. Valid until the next call.
+  std::string_view keepStart(FieldPiece first, std::size_t mostCharacters);
+  // The next field whole (the field in progress dropped first). It is held whole, so only
+  // for fields known to be short.
   std::string_view readField();
 
   Encoding encoding() const;

@@ -56,7 +56,7 @@ Fields readAllInPieces(FieldReader reader) {
 // The first `most` characters of every field.
 Fields readAllStarts(FieldReader reader, std::size_t most) {
   Fields fields;
-  while (!reader.atEnd()) fields.emplace_back(reader.readFieldStart(most));
+  while (!reader.atEnd()) fields.emplace_back(reader.keepStart(reader.readPiece(), most));
   return fields;
 }
 
