@@ -76,8 +76,8 @@ std::vector<std::string> readAllInPieces(shukei::FieldReader reader, std::size_t
     std::string field;
     for (shukei::FieldPiece piece{{}, false}; !piece.last;) {
       piece = reader.readPiece();
-      if (!piece.last && piece.text.empty()) finding("a piece before the last is empty");
-      field += piece.text;
+      if (!piece.last && piece.text().empty()) finding("a piece before the last is empty");
+      field += piece.text();
       if (field.size() > 3 * size + 3) finding("a field in pieces grows without end");
     }
     fields.push_back(std::move(field));

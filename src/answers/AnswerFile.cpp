@@ -48,11 +48,12 @@ std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long 
                                     AnswerHandler& handler) {
   long before = 0;  // characters of the line in the pieces handed over before
   for (;;) {
-    if (const std::optional<Stop> stop = handler.answerPiece(lineNumber, piece.text, piece.last)) {
-      return faultAt(*stop, lineNumber, piece.text, before);
+    if (const std::optional<Stop> stop =
+            handler.answerPiece(lineNumber, piece.text(), piece.last)) {
+      return faultAt(*stop, lineNumber, piece.text(), before);
     }
     if (piece.last) return std::nullopt;
-    before += static_cast<long>(countCharacters(piece.text));
+    before += static_cast<long>(countCharacters(piece.text()));
     piece = reader.readPiece();
   }
 }
@@ -68,9 +69,9 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
     }
     const FieldPiece first = reader.readPiece();
     ++lineNumber;
-    if (isEndMarker(first.text)) {
+    if (isEndMarker(first.text())) {
       if (lineNumber <= kHeaderLines) {
-        handler.fault(faultAt(Stop{Rule::NoData}, lineNumber, first.text));
+        handler.fault(faultAt(Stop{Rule::NoData}, lineNumber, first.text()));
       } else {
         handler.end(lineNumber);
       }

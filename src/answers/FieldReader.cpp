@@ -299,11 +299,11 @@ struct FieldReader::State {
   // dropped. A field of more than one piece is gathered in `whole`.
   std::string_view gather(FieldPiece piece, std::size_t mostCharacters) {
     // Most fields are one piece: they are given where they stand.
-    if (piece.last) return firstCharacters(piece.text, mostCharacters);
+    if (piece.last) return firstCharacters(piece.text(), mostCharacters);
     whole.clear();
     std::size_t characters = 0;
     for (;;) {
-      const std::string_view kept = firstCharacters(piece.text, mostCharacters - characters);
+      const std::string_view kept = firstCharacters(piece.text(), mostCharacters - characters);
       characters += countCharacters(kept);
       whole.append(kept);
       if (piece.last) return whole;

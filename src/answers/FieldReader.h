@@ -6,6 +6,7 @@
 // spaces at its end are dropped. The comma or line end after a field is consumed.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,10 +29,17 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
 // A piece of a field: pieces end where the reader's buffer ends, so that no field is ever
-// held whole. A piece never cuts a character, and only the last piece can be empty.
+// held whole. A piece never cuts a character, and only the last piece can be empty. Sixteen
+// bytes, so that it is handed back in registers: one piece per line is the common case.
 struct FieldPiece {
-  std::string_view text;
+  const char* data = nullptr;
+  std::uint32_t size = 0;  // a piece is at most a decoded chunk
   bool last = true;
+
+  FieldPiece() = default;
+  FieldPiece(std::string_view text, bool isLast)
+      : data(text.data()), size(static_cast<std::uint32_t>(text.size())), last(isLast) {}
+  std::string_view text() const { return {data, size}; }
 };
 
 class FieldReader {

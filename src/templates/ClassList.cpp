@@ -10,7 +10,7 @@ bool ClassList::readName(std::string& name) {
   name.clear();
   for (FieldPiece piece{{}, false}; !piece.last;) {
     piece = m_reader.readPiece();
-    name += piece.text;
+    name += piece.text();
     if (name.size() > kMostName) {
       std::size_t end = kMostName;
       while (end > 0 && !startsCharacter(name[end])) --end;
@@ -26,7 +26,7 @@ bool ClassList::copyField(TextWriter& writer) {
   if (m_reader.atEnd()) return false;
   for (FieldPiece piece{{}, false}; !piece.last;) {
     piece = m_reader.readPiece();
-    writer.text(piece.text);
+    writer.text(piece.text());
   }
   return true;
 }

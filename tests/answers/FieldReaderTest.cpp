@@ -45,8 +45,8 @@ Fields readAllInPieces(FieldReader reader) {
     std::string field;
     for (FieldPiece piece{{}, false}; !piece.last;) {
       piece = reader.readPiece();
-      EXPECT_TRUE(piece.last || !piece.text.empty()) << "after \"" << field << "\"";
-      field += piece.text;
+      EXPECT_TRUE(piece.last || !piece.text().empty()) << "after \"" << field << "\"";
+      field += piece.text();
     }
     fields.push_back(field);
   }
@@ -143,7 +143,7 @@ TEST(FieldReader, GivesTheStartOfAFieldAndDropsTheRest) {
 TEST(FieldReader, TellsAFieldInProgressFromTheEnd) {
   FieldReader reader = FieldReader::fromBytes("\"ab\"junk,cd");
   const FieldPiece first = reader.readPiece();
-  EXPECT_EQ("ab", first.text);
+  EXPECT_EQ("ab", first.text());
   EXPECT_TRUE(first.last);
   EXPECT_FALSE(reader.atEnd());
   reader.skipRest();  // nothing in progress: nothing dropped
@@ -198,7 +198,7 @@ TEST(FieldReader, HandsOutALongFieldInBoundedPieces) {
     std::size_t largest = 0, pieces = 0;
     for (FieldPiece piece{{}, false}; !piece.last; ++pieces) {
       piece = reader.readPiece();
-      largest = std::max(largest, piece.text.size());
+      largest = std::max(largest, piece.text().size());
     }
     EXPECT_LE(largest, most);
     EXPECT_GT(pieces, 4u);
