@@ -155,7 +155,7 @@ struct FieldReader::State {
   enum class Field { None, Plain, Quoted, AfterQuote };
   Field field = Field::None;   // what pos is in
   std::size_t heldSpaces = 0;  // spaces of a plain field that are its end unless text follows
-  std::string whole;           // readField() and readFieldStart() gather pieces here
+  std::string whole;           // readField() and keepStart() gather pieces here
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
