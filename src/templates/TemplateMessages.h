@@ -12,6 +12,7 @@ enum class TemplateNote {
   Created,      // the template was written
   Outside,      // the name points out of the working folder: nothing is touched
   Uncheckable,  // the existence test failed for another reason than "not found"
+  ControlCharacter,  // the name holds a control character: nothing is touched
 };
 
 // Uncheckable is followed by the system's reason and a closing full-width parenthesis.
@@ -20,6 +21,7 @@ inline constexpr std::string_view kTemplateNotes[] = {
     "を新規に作成しました。",
     "は，作業フォルダの外を指すため作成しません。",
     "は，確認できないため作成しません。（",
+    "は，制御文字を含むため作成しません。",
 };
 
 // The class list ends inside a record: its name stands between the two parts.
