@@ -1,5 +1,6 @@
 #include "export/Export.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,20 +43,24 @@ std::optional<Rule> exportLines(FieldReader& reader, std::string_view name, RawE
   }
 }
 
-// Exports one answer file; false when it was reported faulty or could not be read. Its
-// records written before a fault stay.
-bool exportFile(MessageList& messages, const std::string& path, const std::string& name,
-                RawExport& out) {
+// How one answer file went: a file that could not be opened or read is a failure of the
+// file system, which the run's outcome tells apart from a broken rule.
+enum class FileOutcome { Good, Faulty, Failed };
+
+// Exports one answer file. Its records written before a fault stay.
+FileOutcome exportFile(MessageList& messages, const std::string& path, const std::string& name,
+                       RawExport& out) {
   messages.addMessage(name);
   try {
     FieldReader reader = FieldReader::openFile(path);
     const std::optional<Rule> broken = exportLines(reader, name, out);
-    if (!broken) return true;
+    if (!broken) return FileOutcome::Good;
     messages.addMessage(ruleMessage(*broken, 0));
+    return FileOutcome::Faulty;
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));
+    return FileOutcome::Failed;
   }
-  return false;
 }
 
 // Records held in memory while a file is exported ahead of its turn; more than
@@ -101,7 +106,7 @@ class SpareBuffers {
 // An answer file exported ahead of its turn: its records in code page 932, its messages.
 struct ExportedFile {
   bool deferred = false;  // too large to hold back: exported in its turn
-  bool good = false;
+  FileOutcome outcome = FileOutcome::Faulty;
   MessageLog messages;
   std::string records;
 
@@ -118,7 +123,7 @@ ExportedFile exportAhead(const std::string& path, const std::string& name, Spare
   done.records = spare.take();
   try {
     RawExport held(std::make_unique<HeldRecords>(done.records));
-    done.good = exportFile(done.messages, path, name, held);
+    done.outcome = exportFile(done.messages, path, name, held);
     held.commit();
   } catch (const HeldTooMuch&) {
     done = ExportedFile::inTurn();
@@ -135,7 +140,7 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
   ReadAhead<ExportedFile> ahead(entries.size(), [&folder, &entries, &spare](std::size_t k) {
     return exportAhead(joinPath(folder, entries[k].listed), lowerAscii(entries[k].listed), spare);
   });
-  bool faulty = false;
+  FileOutcome worst = FileOutcome::Good;
   const std::size_t count = frame.entryCount();
   auto next = entries.begin();
   for (std::size_t i = 0; i < count; ++i) {
@@ -143,17 +148,20 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
     if (next == entries.end() || next->index != i) continue;
     ExportedFile done = ahead.readsAhead() ? ahead.take() : ExportedFile::inTurn();
     if (done.deferred) {
-      done.good = exportFile(frame, joinPath(folder, next->listed), lowerAscii(next->listed), out);
+      done.outcome =
+          exportFile(frame, joinPath(folder, next->listed), lowerAscii(next->listed), out);
     } else {
       done.messages.replayInto(frame);
       out.append(done.records);
       spare.giveBack(std::move(done.records));
     }
-    if (!done.good) faulty = true;
+    worst = std::max(worst, done.outcome);
     ++next;
   }
   out.commit();
-  return faulty ? Outcome::Faulty : Outcome::Done;
+  return worst == FileOutcome::Failed   ? Outcome::Failed
+         : worst == FileOutcome::Faulty ? Outcome::Faulty
+                                        : Outcome::Done;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TargetFolder openTargetFolder(const std::string& working, const std::string& rel
     target.errorNumber = errno;
     return target;
   }
-  FolderHandle folder = relative.empty() ? std::move(top) : FolderHandle(openFolderAt(top.fd(), relative.c_str()));
+  FolderHandle folder =
+      relative.empty() ? std::move(top) : FolderHandle(openFolderAt(top.fd(), relative.c_str()));
   if (!folder.valid()) {
     target.errorNumber = errno;
     return target;

@@ -33,7 +33,7 @@ TemplateNote makeTemplate(const Run& run, const ClassRecord& record, std::string
       break;
   }
   return writeTemplate(target, record, run.pattern, run.zero) ? TemplateNote::Created
-                                                                   : TemplateNote::Exists;
+                                                              : TemplateNote::Exists;
 }
 
 Outcome readClassList(const Run& run, const std::string& listName) {

@@ -2,7 +2,6 @@
 #include <sys/resource.h>
 
 #include <csignal>
-
 #include <cstring>
 #include <set>
 #include <string>
@@ -184,8 +183,8 @@ TEST(Templates, TemplateThatCannotBeWrittenEndsTheRun) {
   TempDir dir;
   // The second template is longer than the file size limit, which holds for root too; the
   // earlier template stays.
-  dir.write("xclasses.txt", crlf({"a.txt,1,t,n", "b.txt," + std::string(200, '1') + ",t,n",
-                                  "c.txt,1,t,n"}));
+  dir.write("xclasses.txt",
+            crlf({"a.txt,1,t,n", "b.txt," + std::string(200, '1') + ",t,n", "c.txt,1,t,n"}));
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -224,9 +223,9 @@ TEST(Templates, NameThroughALinkOutOfTheFolderIsRefused) {
 
   EXPECT_EQ(run.outcome, Outcome::Done);
   const std::vector<std::string> expected = {
-      "sub/a9.txt" + std::string(kOutside),     "sub\\a8.txt" + std::string(kOutside),
-      "in\\a7.txt" + std::string(kCreated),      "up\\a6.txt" + std::string(kOutside),
-      "proc\\a.txt" + std::string(kOutside),     "in\\..\\a5.txt" + std::string(kOutside),
+      "sub/a9.txt" + std::string(kOutside),  "sub\\a8.txt" + std::string(kOutside),
+      "in\\a7.txt" + std::string(kCreated),  "up\\a6.txt" + std::string(kOutside),
+      "proc\\a.txt" + std::string(kOutside), "in\\..\\a5.txt" + std::string(kOutside),
       "leaf.txt" + std::string(kExists),  // a dangling link stands in the name's place
   };
   EXPECT_EQ(run.messages, expected);
@@ -249,7 +248,8 @@ TEST(Templates, NameWithAControlCharacterIsRefused) {
 
   EXPECT_EQ(run.outcome, Outcome::Done);
   std::vector<std::string> expected;
-  for (const std::string& name : names) expected.push_back(name + "は，制御文字を含むため作成しません。");
+  for (const std::string& name : names)
+    expected.push_back(name + "は，制御文字を含むため作成しません。");
   expected.push_back("ok.txt" + std::string(kCreated));
   EXPECT_EQ(run.messages, expected);
   EXPECT_EQ(filesIn(dir), (std::set<std::string>{"ok.txt", "xclasses.txt"}));
