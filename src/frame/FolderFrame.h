@@ -34,10 +34,16 @@ class FolderFrame : public CommandFrame {
   void setText(TextBox box, std::string text);
   // Called on each selection with the index and the entry count (the command line's progress).
   void onSelect(std::function<void(std::size_t, std::size_t)> callback);
+  // From now on the list holds only its newest entry, the one a command may still replace:
+  // each older entry goes to print, oldest first, as soon as a newer one is added. So the
+  // memory of a long run does not grow with its messages.
+  void printMessagesTo(std::function<void(std::string_view)> print);
+  // Hands the newest entry to print as well, once the command has ended.
+  void printRemainingMessages();
 
   const std::vector<std::string>& listing() const { return m_listing; }
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
-  // Newest first, as the window shows them.
+  // Newest first, as the window shows them (only the newest while they are printed).
   const std::deque<std::string>& messages() const { return m_messages; }
 
  private:
@@ -48,6 +54,7 @@ class FolderFrame : public CommandFrame {
   std::array<std::string, 3> m_captions;
   std::deque<std::string> m_messages;
   std::function<void(std::size_t, std::size_t)> m_onSelect;
+  std::function<void(std::string_view)> m_print;
 };
 
 }  // namespace shukei
