@@ -80,8 +80,8 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     return finishRun(outcome, printer, err, errIsTerminal);
   } catch (const FileError& error) {
     const std::string message = fileFailureMessage(error);
-    out << message << '\n';
-    err << message << '\n';
+    out << (outIsTerminal ? terminalText(message) : message) << '\n';
+    err << (errIsTerminal ? terminalText(message) : message) << '\n';
     return kExitFailure;
   }
 }

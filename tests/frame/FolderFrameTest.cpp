@@ -1,10 +1,9 @@
-#include "frame/FolderFrame.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "frame/FolderFrame.h"
 #include "support/TestFiles.h"
 
 namespace shukei {
