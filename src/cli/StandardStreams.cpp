@@ -1,5 +1,6 @@
 #include "cli/StandardStreams.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,12 +42,31 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 
 int DescriptorBuffer::sync() { return writeOut() ? 0 : -1; }
 
+namespace {
+
+// A closed standard descriptor would be handed to the next file the run opens, and the
+// messages written into the report. /dev/null opened for reading takes its place: writing
+// to it still fails with EBADF, as on the closed descriptor.
+void holdClosedStandardDescriptors() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = ::open("/dev/null", O_RDONLY);  // the lowest free descriptor: fd
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+}  // namespace
+
 int outputErrorNumber(const std::ostream& out) {
   const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
   return buffer ? buffer->errorNumber() : 0;
 }
 
 int runCliOnStandardStreams(int argc, const char* const* argv) {
+  holdClosedStandardDescriptors();
   removePendingFilesOnSignals();
   std::signal(SIGPIPE, SIG_IGN);
   DescriptorBuffer buffer(STDOUT_FILENO);

@@ -322,15 +322,18 @@ TEST(CliEdge, StandardOutputThatCannotBeWrittenIsAFailure) {
        },
        EPIPE},
   };
+  // More messages than the output buffer holds, so that they are written while the report
+  // is open: on a closed descriptor they must not land in the file that took its number.
+  const auto fill = [](const TempDir& dir) {
+    for (int i = 0; i < 1500; ++i) dir.write("a" + std::to_string(i) + ".txt", answers(2));
+  };
   TempDir reference;
-  reference.write("a1.txt", answers(3));
-  reference.write("b1.txt", answers(5));
+  fill(reference);
   ASSERT_EQ(runShukei({"tally", reference.str()}).status, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    dir.write("a1.txt", answers(3));
-    dir.write("b1.txt", answers(5));
+    fill(dir);
     const ChildEnd end = inChild([&] {
       c.spoil();
       return runMain({"tally", dir.str()});
