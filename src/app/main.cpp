@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QIcon>
 
+#include "answers/PendingFiles.h"
 #include "app/MainWindow.h"
 
 int main(int argc, char* argv[]) {
+  // A session that ends (SIGHUP) or a kill during a tally leaves no hidden temporary file.
+  shukei::removePendingFilesOnSignals();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("shukei-gui"));
   QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
