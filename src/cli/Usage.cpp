@@ -39,9 +39,9 @@ constexpr CommandText kCommandTexts[] = {
      "  1  an answer file broke a rule; it was reported and the export went on\n"},
     {"summary",
      "  shukei summary ~/survey --open\n"
-     "      writes xsummary.xlsx, xsummary.csv and xsummary.html into ~/survey and opens the page",
+     "      writes xsummary.xlsx, xsummary.csv and xsummary.html into ~/survey and opens it",
      "  0  all good\n"
-     "  1  some answer files broke a rule; the summary holds the others\n"},
+     "  1  some answer files broke a rule\n"},
 };
 
 std::string commandFooter(const CommandText& text) {
