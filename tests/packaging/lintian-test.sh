@@ -16,9 +16,10 @@ fi
 deb=$(ls "$out"/*.deb)
 
 status=0
+dpkg-deb -c "$deb" >"$out/contents"
 for file in usr/share/man/man1/shukei.1.gz usr/share/bash-completion/completions/shukei \
   usr/share/doc/shukei/copyright usr/share/doc/shukei/changelog.gz; do
-  dpkg-deb -c "$deb" | grep -q " \./$file\$" || { echo "the package lacks /$file"; status=1; }
+  grep -q " \./$file\$" "$out/contents" || { echo "the package lacks /$file"; status=1; }
 done
 
 tags=$(lintian --display-info --fail-on error,warning "$deb" 2>"$out/lintian.err")
