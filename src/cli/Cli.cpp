@@ -5,9 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/MessagePrinter.h"
 #include "cli/Progress.h"
+#include "cli/Usage.h"
 #include "export/Export.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
@@ -133,11 +135,12 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   addJobs(exporter, request);
   exporter->callback([&runner] { runner = runExport; });
 
+  describeCommands(app);
+  std::vector<std::string> arguments = parserArguments(argc, argv);
   try {
-    app.parse(argc, argv);
+    app.parse(std::vector<std::string>(arguments));
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error, out, err);
-    return status == 0 ? 0 : kExitFailure;
+    return reportParseError(app, error, arguments, out, err);
   }
   return runOn(request, runner, out, err, showProgressOnErr, outIsTerminal);
 }

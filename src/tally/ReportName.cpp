@@ -5,6 +5,7 @@
 #include "answers/Rules.h"
 #include "answers/Text.h"
 #include "frame/Defaults.h"
+#include "frame/Listing.h"
 
 namespace shukei {
 namespace {
