@@ -36,9 +36,15 @@ class FolderFrame : public CommandFrame {
   void setReadAheadWorkers(std::optional<unsigned> workers) { m_workers = workers; }
   // Called on each selection with the index and the entry count (the command line's progress).
   void onSelect(std::function<void(std::size_t, std::size_t)> callback);
+  // From now on the list holds only its newest entry, the one a command may still replace:
+  // each older entry goes to print, oldest first, as soon as a newer one is added. So the
+  // memory of a long run does not grow with its messages.
+  void printMessagesTo(std::function<void(std::string_view)> print);
+  // Hands the newest entry to print as well, once the command has ended.
+  void printRemainingMessages();
 
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
-  // Newest first, as the window shows them.
+  // Newest first, as the window shows them (only the newest while they are printed).
   const std::deque<std::string>& messages() const { return m_messages; }
 
  private:
@@ -50,6 +56,7 @@ class FolderFrame : public CommandFrame {
   std::deque<std::string> m_messages;
   std::optional<unsigned> m_workers;
   std::function<void(std::size_t, std::size_t)> m_onSelect;
+  std::function<void(std::string_view)> m_print;
 };
 
 }  // namespace shukei

@@ -1,7 +1,6 @@
 #include "templates/Templates.h"
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "frame/BusyCaption.h"
@@ -27,7 +26,7 @@ std::optional<TemplateNote> makeTemplate(const Run& run, ClassList& list, const 
                                          bool nameTooLong, std::string& reason) {
   constexpr int kOtherFields = 3;
   // A name longer than any path is not looked for: the file system would refuse it as well.
-  const Target target = nameTooLong ? Target{TargetState::Uncheckable, {}, ENAMETOOLONG}
+  const Target target = nameTooLong ? Target{TargetState::Uncheckable, {}, ENAMETOOLONG, {}, {}}
                                     : checkTarget(run.folder, name);
   TemplateNote note = TemplateNote::Exists;
   switch (target.state) {
@@ -37,11 +36,14 @@ std::optional<TemplateNote> makeTemplate(const Run& run, ClassList& list, const 
       note = TemplateNote::Outside;
       break;
     case TargetState::Uncheckable:
-      reason = std::strerror(target.errorNumber);
+      reason = failureReason(target.errorNumber);
       note = TemplateNote::Uncheckable;
       break;
+    case TargetState::ControlCharacter:
+      note = TemplateNote::ControlCharacter;
+      break;
     case TargetState::Missing:
-      switch (writeTemplate(target.path, list, run.pattern, run.zero)) {
+      switch (writeTemplate(target, list, run.pattern, run.zero)) {
         case Written::Created:
           return TemplateNote::Created;
         case Written::Incomplete:
