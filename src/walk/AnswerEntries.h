@@ -3,8 +3,8 @@
 // ahead of their turn.
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "frame/CommandFrame.h"
 
@@ -20,7 +20,28 @@ struct AnswerEntry {
   std::string path;
 };
 
-// The entries whose lower-cased name passes the answer-file name test, in listing order.
-std::vector<AnswerEntry> answerEntries(const CommandFrame& frame);
+// The answer files of a listing (entries whose lower-cased name passes the answer-file name
+// test), found in listing order as they are asked for. Only those asked for and not yet
+// dropped are held, so that a listing of any length costs no more than a few of them.
+class AnswerEntries {
+ public:
+  // Counts the answer files of the frame's listing; keeps none of them.
+  explicit AnswerEntries(const CommandFrame& frame);
+
+  std::size_t count() const { return m_count; }
+  // The k-th answer file, from 0; k must not be below one dropped. The reference stays good
+  // until the entry is dropped.
+  const AnswerEntry& at(std::size_t k);
+  // Forgets the answer files before the k-th.
+  void dropBefore(std::size_t k);
+
+ private:
+  const CommandFrame& m_frame;
+  std::string m_folder;
+  std::size_t m_count = 0;
+  std::size_t m_nextIndex = 0;  // the listing entry to look at next
+  std::size_t m_first = 0;      // the number of the first held entry
+  std::deque<AnswerEntry> m_held;
+};
 
 }  // namespace shukei

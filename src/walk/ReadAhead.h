@@ -32,12 +32,15 @@ unsigned machineWorkers();
 template <typename Result>
 class ReadAhead {
  public:
-  using Job = std::function<Result(std::size_t)>;
+  using Task = std::function<Result()>;
+  using MakeTask = std::function<Task(std::size_t)>;
 
-  // Runs job(0) to job(count - 1) on `workers` threads, at most 4 x workers ahead of take().
-  // With no workers each job runs inside take().
-  ReadAhead(std::size_t count, Job job, unsigned workers)
-      : m_job(std::move(job)),
+  // Runs the tasks of makeTask(0) to makeTask(count - 1) on `workers` threads, at most
+  // 4 x workers ahead of take(). makeTask is called in that order on the thread that
+  // constructs and takes, so it may read what that thread owns, and a task carries what it
+  // needs; with no workers each task is made and run inside take().
+  ReadAhead(std::size_t count, MakeTask makeTask, unsigned workers)
+      : m_makeTask(std::move(makeTask)),
         m_count(count),
         m_window(4 * std::size_t{workers}),
         m_work(static_cast<unsigned>(std::min<std::size_t>(workers, count)),
@@ -45,13 +48,13 @@ class ReadAhead {
     submitMore();
   }
 
-  // Whether jobs run on workers; with none, the caller may as well do each in its turn.
+  // Whether tasks run on workers; with none, the caller may as well do each in its turn.
   bool readsAhead() const { return m_work.workers() > 0; }
 
-  // The result of the next job in order, waiting for it if need be; what the job threw is
-  // thrown here. On destruction the jobs under way finish and no other starts.
+  // The result of the next task in order, waiting for it if need be; what the task threw is
+  // thrown here. On destruction the tasks under way finish and no other starts.
   Result take() {
-    if (!readsAhead()) return m_job(m_next++);
+    if (!readsAhead()) return m_makeTask(m_next++)();
     Result result = m_work.take();
     submitMore();
     return result;
@@ -60,15 +63,13 @@ class ReadAhead {
  private:
   void submitMore() {
     if (!readsAhead()) return;
-    while (m_next < m_count && m_work.waiting() < m_window) {
-      m_work.submit([this, index = m_next++] { return m_job(index); });
-    }
+    while (m_next < m_count && m_work.waiting() < m_window) m_work.submit(m_makeTask(m_next++));
   }
 
-  Job m_job;
+  MakeTask m_makeTask;
   const std::size_t m_count;
-  const std::size_t m_window;  // jobs submitted and not taken, at most
-  std::size_t m_next = 0;      // the next job to submit (or, with no workers, to run)
+  const std::size_t m_window;  // tasks submitted and not taken, at most
+  std::size_t m_next = 0;      // the next task to make
   OrderedWork<Result> m_work;
 };
 

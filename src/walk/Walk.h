@@ -8,7 +8,6 @@
 #include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "frame/CommandFrame.h"
 #include "frame/MessageLog.h"
@@ -68,20 +67,23 @@ std::optional<Result> arrive(ReadAheadOf<Result> read, MessageList& messages) {
 // false when a turn ended the walk. What a turn throws ends the walk and is thrown on.
 template <typename Result>
 bool walkAnswerFiles(CommandFrame& frame, FileWork<Result>& work) {
-  const std::vector<AnswerEntry> entries = answerEntries(frame);
+  AnswerEntries entries(frame);
+  // Each task carries its own entry: the entries are found on this thread, as tasks are made.
   ReadAhead<walk::ReadAheadOf<Result>> ahead(
-      entries.size(),
-      [&work, &entries](std::size_t k) { return walk::readAheadOf(work, entries[k]); },
+      entries.count(),
+      [&work, &entries](std::size_t k) {
+        return [&work, entry = entries.at(k)] { return walk::readAheadOf(work, entry); };
+      },
       frame.readAheadWorkers().value_or(machineWorkers()));
   const std::size_t count = frame.entryCount();
-  auto next = entries.begin();
+  std::size_t next = 0;  // the next answer file's number
   for (std::size_t index = 0; index < count; ++index) {
     frame.selectEntry(index);
-    if (next == entries.end() || next->index != index) continue;
+    if (next == entries.count() || entries.at(next).index != index) continue;
     std::optional<Result> read;
     if (ahead.readsAhead()) read = walk::arrive(ahead.take(), frame);
-    if (!work.takeTurn(*next, std::move(read))) return false;
-    ++next;
+    if (!work.takeTurn(entries.at(next), std::move(read))) return false;
+    entries.dropBefore(++next);
   }
   return true;
 }

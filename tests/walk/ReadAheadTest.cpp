@@ -29,11 +29,13 @@ TEST(ReadAhead, GivesEveryResultOnceInOrderAndStaysWithinItsWindow) {
         ReadAhead<std::string> ahead(
             count,
             [&](std::size_t i) {
-              ++runs;
-              // taken counts here once take() has returned, so it may lag by one
-              if (i > taken + window) beyondWindow = true;
-              unevenPause(i);
-              return "job " + std::to_string(i);
+              return [&, i] {
+                ++runs;
+                // taken counts here once take() has returned, so it may lag by one
+                if (i > taken + window) beyondWindow = true;
+                unevenPause(i);
+                return "job " + std::to_string(i);
+              };
             },
             workers);
         for (std::size_t i = 0; i < count; ++i) {
@@ -54,9 +56,11 @@ TEST(ReadAhead, ThrowsWhatAJobThrewInItsTurn) {
     ReadAhead<int> ahead(
         10,
         [](std::size_t i) {
-          unevenPause(i);
-          if (i == 3) throw std::runtime_error("job 3 failed");
-          return static_cast<int>(i);
+          return [i] {
+            unevenPause(i);
+            if (i == 3) throw std::runtime_error("job 3 failed");
+            return static_cast<int>(i);
+          };
         },
         workers);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(ahead.take(), i);
@@ -71,9 +75,11 @@ TEST(ReadAhead, StopsStartingJobsWhenTheRunEndsEarly) {
     ReadAhead<int> ahead(
         10'000,
         [&runs](std::size_t i) {
-          ++runs;
-          unevenPause(i);
-          return 0;
+          return [&runs, i] {
+            ++runs;
+            unevenPause(i);
+            return 0;
+          };
         },
         2);
     for (int i = 0; i < 3; ++i) ahead.take();
