@@ -1,5 +1,7 @@
 #include "summary/Summary.h"
 
+#include <future>
+
 #include "frame/BusyCaption.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
@@ -37,9 +39,15 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
   StagedFile csv(joinPath(folder, kSummaryCsvName));
   StagedFile page(joinPath(folder, kSummaryPageName));
-  writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+  // The workbook takes longest (the library deflates every sheet on one thread): it is
+  // written beside the other two, all three reading the same survey.
+  std::future<void> book = std::async(std::launch::async, [&survey, &workbook, &folder] {
+    writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+  });
+  // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(survey, csv);
   writeSummaryPage(survey, page);
+  book.get();
   commitAll({&workbook, &csv, &page});
 }
 
