@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "SummaryFixture.h"
 #include "frame/FolderFrame.h"
@@ -99,6 +100,33 @@ TEST(CollectTest, WalkGoesOnPastFaultyFilesInListingOrder) {
   EXPECT_EQ(survey.groups[0].files, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(frame.selectedIndex(), std::optional<std::size_t>(4));  // the listing's last entry
   EXPECT_TRUE(frame.messages().empty());
+}
+
+// Generated files of header-like and answer-like lines: the summary finds a file faulty
+// exactly when the tally does, with the same words.
+TEST(CollectTest, AgreesWithTheTallyOnGeneratedFiles) {
+  const std::vector<std::string> pieces{
+      "c=1", "t=t", "n=n",  "x=55-5", "x=5x",      "x=", "123",  "12",  "1-2-3",
+      "126", "000", "/end", "1,2",    "\"c=a,b\"", "",   "１23", "C=2", "1234"};
+  std::mt19937 random(20261218);
+  test::TempDir dir;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> lines{"c=1", "t=t", "n=n"};
+    const std::size_t count = random() % 7;
+    for (std::size_t k = 0; k < count; ++k) lines.push_back(pieces[random() % pieces.size()]);
+    std::string bytes;
+    for (std::size_t k = random() % 3; k < lines.size(); ++k) bytes += lines[k] + "\r\n";
+    SCOPED_TRACE(bytes);
+    dir.write("a1.txt", cp932(bytes));
+    FieldReader reader = FieldReader::fromBytes(cp932(bytes));
+    const SurveyFile file = readSurveyFile(reader, "a1.txt");
+    FolderFrame frame(dir.str());
+    const Outcome tally = runTally(frame);
+    ASSERT_EQ(tally == Outcome::Faulty, file.fault.has_value());
+    if (file.fault) {
+      EXPECT_EQ(frame.messages()[1], file.fault->message);  // under the closing message
+    }
+  }
 }
 
 }  // namespace

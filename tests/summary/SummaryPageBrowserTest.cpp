@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "RealReaders.h"
 #include "SummaryFixture.h"
 #include "frame/FolderFrame.h"
@@ -20,9 +18,19 @@ std::string sectionText(const std::string& dom, const std::string& id) {
   const std::size_t start = dom.find("id=\"" + id + "\"");
   if (start == std::string::npos) return {};
   const std::size_t end = dom.find("</section>", start);
-  const std::string html = dom.substr(start, end - start);
-  return std::regex_replace(std::regex_replace(html, std::regex("<[^>]*>"), " "),
-                            std::regex("\\s+"), " ");
+  std::string text;
+  bool inTag = false;
+  for (const char c : dom.substr(start, end - start)) {
+    const bool blank = c == '<' || c == '>' || inTag || c == ' ' || c == '\n' || c == '\t';
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    if (!blank) {
+      text += c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  return text;
 }
 
 TEST(SummaryPageBrowserTest, SectionsReadClassesAndMeans) {
