@@ -1,6 +1,7 @@
 // xsummary.html in a real browser: headless Chromium renders the page of a small survey, and
 // each question's section (by its id) reads the names of the classes and the whole group
-// with their means to two decimals; the files table shows the faulty file with its words.
+// with their means to two decimals; the files table shows the faulty file with its words;
+// the page fetches nothing and prints on A4.
 // Skipped only where Chromium is not installed (scripts/setup installs it).
 
 #include <gtest/gtest.h>
@@ -89,6 +90,29 @@ TEST(SummaryPageBrowserTest, PageFetchesNothingAndRendersToAPicture) {
                                           " file://" + dir.str() + "/xsummary.html 2>/dev/null");
   ASSERT_EQ(shot.status, 0);
   EXPECT_EQ(test::readBytes(picture).substr(1, 3), "PNG");
+}
+
+TEST(SummaryPageBrowserTest, PagePrintsOnA4) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  const std::string pdf = dir.str() + "/page.pdf";
+  const test::Ran printed = test::runProgram(
+      *browser + test::chromiumOptions(dir.str() + "/profile") + " --no-pdf-header-footer" +
+      " --print-to-pdf=" + pdf + " file://" + dir.str() + "/xsummary.html 2>/dev/null");
+  ASSERT_EQ(printed.status, 0);
+  const std::string bytes = test::readBytes(pdf);
+  std::size_t pages = 0;
+  for (std::size_t at = bytes.find("/MediaBox ["); at != std::string::npos;
+       at = bytes.find("/MediaBox [", at + 1)) {
+    ++pages;
+    // 210 x 297 mm in points.
+    EXPECT_EQ(bytes.substr(at, 21), "/MediaBox [0 0 594.95");
+  }
+  EXPECT_GE(pages, 1u);
 }
 
 }  // namespace
