@@ -23,7 +23,7 @@ inline constexpr std::string_view kFormName = "Form1";
 inline constexpr int kClientWidth = 6675;
 inline constexpr int kClientHeight = 6135;
 
-inline constexpr std::array<ControlPlace, 16> kControlPlaces{{
+inline constexpr std::array<ControlPlace, 17> kControlPlaces{{
     {"Drive1", 240, 360, 2775, 300},
     {"File1", 3600, 2160, 2775, 1170},
     {"Dir1", 3600, 360, 2775, 1350},
@@ -40,6 +40,7 @@ inline constexpr std::array<ControlPlace, 16> kControlPlaces{{
     {"Text3", 240, 1305, 2775, 390},
     {"Label6", 1680, 1080, 1095, 255},
     {"Command3", 3960, 3480, 1935, 255},
+    {"Command4", 240, 5775, 2775, 300},  // the summary, in the free band under List1
 }};
 
 // The captions of the labels as the window starts; Label6 becomes the counter at load.

@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QUrl>
 #include <exception>
 
 #include "app/DigitCounter.h"
@@ -16,6 +18,7 @@
 #include "export/Export.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
+#include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 
@@ -50,9 +53,14 @@ MainWindow::MainWindow(const QString& startFolder)
       // The frame holds the controls, so they are made first, as the frame is initialised.
       m_frame([this] {
         createControls();
-        return FrameControls{
-            m_file1, {m_text1, m_text2, m_text3}, m_list1, {m_command1, m_command2, m_command3}};
-      }()) {
+        return FrameControls{m_file1,
+                             {m_text1, m_text2, m_text3},
+                             m_list1,
+                             {m_command1, m_command2, m_command3, m_command4}};
+      }()),
+      m_openPage([](const QString& page) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+      }) {
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
   setFixedSize(clientSizeInPixels(*this));
@@ -85,6 +93,7 @@ void MainWindow::createControls() {
   m_command2 = makeButton(place<QPushButton>("Command2"), kTemplatesCaption);
   m_text3 = makeText(place<QLineEdit>("Text3"), kDefaultPattern);
   m_command3 = makeButton(place<QPushButton>("Command3"), kExportCaption);
+  m_command4 = makeButton(place<QPushButton>("Command4"), kSummaryCaption);
   for (const auto& [name, caption] : kLabelCaptions) {
     auto* label = place<QLabel>(name);
     label->setText(fromUtf8(caption));
@@ -111,6 +120,8 @@ void MainWindow::connectEvents() {
   connect(m_command1, &QPushButton::clicked, this, [this] { runCommand(runTally); });
   connect(m_command2, &QPushButton::clicked, this, [this] { runCommand(runTemplates); });
   connect(m_command3, &QPushButton::clicked, this, [this] { runCommand(runExport); });
+  connect(m_command4, &QPushButton::clicked, this,
+          [this] { runCommand([this](CommandFrame& frame) { return runSummaryHere(frame); }); });
 }
 
 void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->text())); }
@@ -139,7 +150,15 @@ bool MainWindow::openFolder(const QString& folder) {
   }
 }
 
-void MainWindow::runCommand(Outcome (*command)(CommandFrame&)) {
+Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
+  SummaryOptions options;
+  options.openPage = [this](const std::string& page) {
+    return m_openPage && m_openPage(QString::fromStdString(page));
+  };
+  return runSummary(frame, options);
+}
+
+void MainWindow::runCommand(const std::function<Outcome(CommandFrame&)>& command) {
   // The commands restore their own caption; what escapes them still belongs in List1.
   try {
     command(m_frame);

@@ -1,9 +1,10 @@
 #pragma once
 // Form1: the one window. It places the controls, keeps the digit-position counter, walks
-// drive, folder and file list as one chain, and runs the three commands on its frame.
+// drive, folder and file list as one chain, and runs the four commands on its frame.
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string_view>
 
 #include "app/WidgetFrame.h"
@@ -28,6 +29,11 @@ class MainWindow : public QWidget {
   // program's current folder, or at last in "/".
   explicit MainWindow(const QString& startFolder);
 
+  // What opens xsummary.html after Command4 (its full path); false when nothing could. The
+  // desktop's default application unless a test sets another.
+  using PageOpener = std::function<bool(const QString&)>;
+  void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
+
  private:
   template <typename Control>
   Control* place(std::string_view name);
@@ -40,7 +46,8 @@ class MainWindow : public QWidget {
   // Makes folder current in Dir1 and File1 together, or in neither: on a failure it says
   // so in List1 and gives false.
   bool openFolder(const QString& folder);
-  void runCommand(Outcome (*command)(CommandFrame&));
+  void runCommand(const std::function<Outcome(CommandFrame&)>& command);
+  Outcome runSummaryHere(CommandFrame& frame);
 
   DriveList* m_drive1 = nullptr;
   FileList* m_file1 = nullptr;
@@ -49,11 +56,13 @@ class MainWindow : public QWidget {
   QPushButton* m_command1 = nullptr;
   QPushButton* m_command2 = nullptr;
   QPushButton* m_command3 = nullptr;
+  QPushButton* m_command4 = nullptr;
   QLineEdit* m_text1 = nullptr;
   QLineEdit* m_text2 = nullptr;
   QLineEdit* m_text3 = nullptr;
   QLabel* m_label6 = nullptr;
   WidgetFrame m_frame;
+  PageOpener m_openPage;
 };
 
 }  // namespace shukei

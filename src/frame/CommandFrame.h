@@ -10,8 +10,8 @@
 
 namespace shukei {
 
-enum class Command { Tally, Templates, Export };    // Command1, Command2, Command3
-enum class TextBox { Report, ClassList, Pattern };  // Text1, Text2, Text3
+enum class Command { Tally, Templates, Export, Summary };  // Command1 to Command4
+enum class TextBox { Report, ClassList, Pattern };         // Text1, Text2, Text3
 
 // The message list alone: what reading an answer file may do to it.
 class MessageList {

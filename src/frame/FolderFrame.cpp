@@ -17,7 +17,7 @@ FolderFrame::FolderFrame(std::string folder)
       m_texts{std::string(kDefaultReportName), std::string(kDefaultClassListName),
               std::string(kDefaultPattern)},
       m_captions{std::string(kTallyCaption), std::string(kTemplatesCaption),
-                 std::string(kExportCaption)} {}
+                 std::string(kExportCaption), std::string(kSummaryCaption)} {}
 
 void FolderFrame::selectEntry(std::size_t index) {
   m_selected = index;

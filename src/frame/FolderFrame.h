@@ -52,7 +52,7 @@ class FolderFrame : public CommandFrame {
   std::vector<std::string> m_listing;
   std::optional<std::size_t> m_selected;
   std::array<std::string, 3> m_texts;
-  std::array<std::string, 3> m_captions;
+  std::array<std::string, 4> m_captions;
   std::deque<std::string> m_messages;
   std::optional<unsigned> m_workers;
   std::function<void(std::size_t, std::size_t)> m_onSelect;

@@ -240,6 +240,11 @@ ChildEnd inChild(
   TempDir errFolder;
   const std::string errPath = (errFolder.path() / "err").string();
   const pid_t child = ::fork();
+  // A failed fork must never reach kill(): kill(-1, ...) signals every process of the user.
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return {};
+  }
   if (child == 0) {
     const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(fd, STDERR_FILENO);
