@@ -2,26 +2,46 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <stdexcept>
+#include <utility>
+
+#include "frame/CommandFailure.h"
 
 namespace shukei {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Single bytes that the Windows code page maps and iconv's CP932 does not; they must come
+// back as the same byte, or a teacher's file would lose them on its way through shukei.
+struct WindowsSingle {
+  unsigned char byte;
+  std::string_view utf8;
+};
+constexpr WindowsSingle kWindowsSingles[] = {{0x80, "\xC2\x80"},
+                                             {0xA0, "\xEF\xA3\xB0"},
+                                             {0xFD, "\xEF\xA3\xB1"},
+                                             {0xFE, "\xEF\xA3\xB2"},
+                                             {0xFF, "\xEF\xA3\xB3"}};
+
+// The code points of the Japanese ranges: ideographic punctuation, kana, the ideographs and
+// the full- and half-width forms. UTF-8 text of a Japanese survey holds some of them.
+constexpr std::pair<char32_t, char32_t> kJapaneseRanges[] = {
+    {0x3000, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF01, 0xFF9F}};
 
 // An open iconv conversion, closed with its owner.
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : m_handle(iconv_open(to, from)) {
-    if (m_handle == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
+    if (m_handle == reinterpret_cast<iconv_t>(-1)) throw ConverterError(from, to, errno);
   }
   ~Iconv() { iconv_close(m_handle); }
   Iconv(const Iconv&) = delete;
@@ -67,6 +87,12 @@ class Cp932Table {
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
       const char single[1] = {static_cast<char>(lead)};
       m_isLead[lead - 0x80] = ask(single, 1, m_single[lead - 0x80]) == EINVAL;
+    }
+    for (const WindowsSingle& extra : kWindowsSingles) {
+      Utf8Char& decoded = m_single[extra.byte - 0x80];
+      std::memcpy(decoded.bytes.data(), extra.utf8.data(), extra.utf8.size());
+      decoded.size = static_cast<std::uint8_t>(extra.utf8.size());
+      m_isLead[extra.byte - 0x80] = false;
     }
   }
 
@@ -197,6 +223,58 @@ std::size_t decodeUtf8(const char* data, std::size_t size, bool final, std::stri
   return i;
 }
 
+// The byte of a character that only the Windows code page holds as a single byte, or "?".
+char windowsSingle(std::string_view character) {
+  for (const WindowsSingle& extra : kWindowsSingles) {
+    if (character == extra.utf8) return static_cast<char>(extra.byte);
+  }
+  return '?';
+}
+
+// The code point of a valid UTF-8 sequence of the given length.
+char32_t codePoint(const unsigned char* data, int length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t point = data[0] & kLeadBits[length];
+  for (int k = 1; k < length; ++k) point = (point << 6) | (data[k] & 0x3F);
+  return point;
+}
+
+bool isJapanese(char32_t point) {
+  for (const auto& [first, last] : kJapaneseRanges) {
+    if (point >= first && point <= last) return true;
+  }
+  return false;
+}
+
+// Decodes UTF-16 through iconv; gives the number of bytes used. When !final a unit or a
+// surrogate pair cut by the end is left unused; a lone surrogate becomes U+FFFD.
+std::size_t decodeUtf16(Iconv& conversion, const char* data, std::size_t size, bool final,
+                        std::string& out) {
+  const char* in = data;
+  std::size_t inLeft = size;
+  while (inLeft > 0) {
+    const std::size_t start = out.size();
+    const std::size_t room = inLeft * 2 + 4;  // two bytes become at most three, four four
+    out.resize(start + room);
+    char* target = out.data() + start;
+    std::size_t outLeft = room;
+    const int error = conversion.convert(in, inLeft, target, outLeft);
+    out.resize(out.size() - outLeft);
+    if (error == EINVAL) {
+      if (!final) break;
+      out.append(kReplacement);
+      return size;
+    }
+    if (error == EILSEQ) {
+      out.append(kReplacement);
+      const std::size_t skip = std::min<std::size_t>(2, inLeft);
+      in += skip;
+      inLeft -= skip;
+    }
+  }
+  return size - inLeft;
+}
+
 // Code page 932 bytes of one stretch of valid non-ASCII UTF-8; "?" for what it cannot hold.
 void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
   const char* in = utf8.data();
@@ -209,9 +287,9 @@ void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
     const int error = conversion.convert(in, inLeft, target, outLeft);
     out.resize(out.size() - outLeft);
     if (error == 0) return;
-    out.push_back('?');
     const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
     const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
+    out.push_back(windowsSingle(std::string_view(in, skip)));
     in += skip;
     inLeft -= skip;
   }
@@ -219,13 +297,19 @@ void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-bool hasUtf8Bom(std::string_view bytes) { return bytes.starts_with(kBom); }
+std::size_t byteOrderMarkSize(std::string_view bytes) {
+  if (bytes.starts_with(kBom)) return kBom.size();
+  if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) return 2;
+  return 0;
+}
 
 Encoding detectEncoding(std::string_view start, bool atEnd) {
-  if (hasUtf8Bom(start)) return Encoding::Utf8;
+  if (start.starts_with(kBom)) return Encoding::Utf8;
+  if (start.starts_with(kUtf16LeBom)) return Encoding::Utf16Le;
+  if (start.starts_with(kUtf16BeBom)) return Encoding::Utf16Be;
   const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
   const std::size_t size = std::min(start.size(), kDetectionWindow);
-  bool highByte = false;
+  bool japanese = false;
   for (std::size_t i = 0; i < size;) {
     const std::size_t run = asciiRun(start.data() + i, size - i);
     i += run;
@@ -233,25 +317,39 @@ Encoding detectEncoding(std::string_view start, bool atEnd) {
     const int length = utf8Sequence(bytes + i, size - i);
     if (length == 0) return Encoding::Cp932;
     // A sequence cut by the window counts; one cut by the end of the file is broken.
-    if (length < 0) return (atEnd && size == start.size()) ? Encoding::Cp932 : Encoding::Utf8;
-    highByte = true;
+    if (length < 0) {
+      if (atEnd && size == start.size()) return Encoding::Cp932;
+      break;
+    }
+    japanese = japanese || isJapanese(codePoint(bytes + i, length));
     i += static_cast<std::size_t>(length);
   }
-  return highByte ? Encoding::Utf8 : Encoding::Cp932;
+  return japanese ? Encoding::Utf8 : Encoding::Cp932;
 }
 
 struct Decoder::State {
   Encoding encoding;
-  std::string carry;  // the start of a character cut by the end of the last chunk
+  std::string carry;             // the start of a character cut by the end of the last chunk
+  std::unique_ptr<Iconv> utf16;  // for UTF-16 only
 
   std::size_t decodeSome(const char* data, std::size_t size, bool final, std::string& out) const {
-    return encoding == Encoding::Utf8 ? decodeUtf8(data, size, final, out)
-                                      : decodeCp932(data, size, final, out);
+    switch (encoding) {
+      case Encoding::Utf8:
+        return decodeUtf8(data, size, final, out);
+      case Encoding::Utf16Le:
+      case Encoding::Utf16Be:
+        return decodeUtf16(*utf16, data, size, final, out);
+      case Encoding::Cp932:
+        break;
+    }
+    return decodeCp932(data, size, final, out);
   }
 };
 
-Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}})) {
+Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}, {}})) {
   if (encoding == Encoding::Cp932) cp932Table();
+  if (encoding == Encoding::Utf16Le) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16LE");
+  if (encoding == Encoding::Utf16Be) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16BE");
 }
 Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
@@ -260,7 +358,8 @@ Decoder& Decoder::operator=(Decoder&&) noexcept = default;
 void Decoder::decode(std::string_view bytes, std::string& out) {
   State& s = *m_state;
   if (!s.carry.empty()) {
-    // A character is at most four bytes, so four more bytes settle the held-back start.
+    // A character is at most four bytes (a surrogate pair too), so four more bytes settle
+    // the held-back start.
     const std::size_t held = s.carry.size();
     s.carry.append(bytes.substr(0, 4));
     const std::size_t used = s.decodeSome(s.carry.data(), s.carry.size(), false, out);
