@@ -14,6 +14,7 @@
 #include "app/FolderList.h"
 #include "app/FormLayout.h"
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "tally/Tally.h"
@@ -140,16 +141,12 @@ bool MainWindow::openFolder(const QString& folder) {
 }
 
 void MainWindow::runCommand(Outcome (*command)(CommandFrame&)) {
-  // The commands restore their own caption; what escapes them still belongs in List1.
+  // The commands restore their own caption and report their own failures; this is for what
+  // the window's own controls may throw, which must not reach the event loop.
   try {
     command(m_frame);
-  } catch (const FileError& error) {
-    m_frame.addMessage(fileFailureMessage(error));
-  } catch (const std::exception& error) {
-    m_frame.addMessage(
-        fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
   } catch (...) {
-    m_frame.addMessage(fromUtf8(kCommandStopped).arg(fromUtf8(kUnknownFailure)).toStdString());
+    reportFailure(m_frame);
   }
 }
 

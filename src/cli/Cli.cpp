@@ -7,6 +7,7 @@
 #include <string>
 
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
@@ -72,8 +73,8 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     out.flush();
     if (outcome == Outcome::Failed && !messages.empty()) err << messages.front() << '\n';
     return exitStatus(outcome);
-  } catch (const FileError& error) {
-    const std::string message = fileFailureMessage(error);
+  } catch (...) {  // the folder cannot be listed, or no memory is left even for that
+    const std::string message = failureMessage(std::current_exception());
     out << message << '\n';
     err << message << '\n';
     return kExitFailure;

@@ -13,6 +13,7 @@
 #include "answers/Text.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
 #include "frame/MessageLog.h"
@@ -158,7 +159,7 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 
 }  // namespace
 
-Outcome runExport(CommandFrame& frame) {
+Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
   try {
@@ -168,6 +169,8 @@ Outcome runExport(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(failure.error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

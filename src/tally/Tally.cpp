@@ -10,6 +10,7 @@
 #include "answers/Text.h"
 #include "answers/TextWriter.h"
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "frame/MessageLog.h"
@@ -125,7 +126,7 @@ bool tallyListing(CommandFrame& frame, const std::string& folder, TextWriter& re
 
 }  // namespace
 
-Outcome runTally(CommandFrame& frame) {
+Outcome runTally(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Tally);
   if (!busy.held()) return Outcome::Busy;
   const std::string folder = frame.workingFolder();
@@ -144,6 +145,8 @@ Outcome runTally(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei
