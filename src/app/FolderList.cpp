@@ -54,6 +54,15 @@ void FolderList::showFolder(const QString& root, const QString& folder,
   m_path = folder;
 }
 
+void FolderList::returnToCurrent() {
+  for (int row = 0; row < count(); ++row) {
+    if (item(row)->data(kPathRole).toString() == m_path) {
+      setCurrentRow(row);
+      return;
+    }
+  }
+}
+
 void FolderList::addFolder(const QString& path, const QString& caption, int depth, bool open) {
   const QIcon icon = style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon);
   auto* item = new QListWidgetItem(icon, QString(depth * kIndentPerLevel, u' ') + caption, this);

@@ -24,6 +24,8 @@ class FolderList : public QListWidget {
   void showFolder(const QString& root, const QString& folder,
                   const std::vector<std::string>& subfolders);
   const QString& path() const { return m_path; }
+  // Moves the selection back to the current folder, away from one that failed to open.
+  void returnToCurrent();
 
  signals:
   void folderChosen(const QString& folder);

@@ -136,6 +136,8 @@ bool MainWindow::openFolder(const QString& folder) {
     return true;
   } catch (const FileError& error) {
     m_frame.addMessage(fileFailureMessage(error));
+    // Dir1 must not show the folder that failed as current: a command works where File1 is.
+    m_dir1->returnToCurrent();
     return false;
   }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -144,6 +145,7 @@ void NavigationTest::unlistableFolderKeepsChoice() {
   Window w(m_root);
   QVERIFY(QTest::qWaitForWindowExposed(&w.window));
   const QStringList dir1Before = entries(*w.dir1);
+  const int currentBefore = w.dir1->currentRow();
   const QStringList file1Before = entries(*w.file1);
   QVERIFY(QDir(m_root + "/Beta").removeRecursively());
   if (fileInItsPlace) QVERIFY(shukei::test::writeFile(m_root, "Beta", "not a folder"));
@@ -155,6 +157,12 @@ void NavigationTest::unlistableFolderKeepsChoice() {
   QCOMPARE(entries(*w.dir1), dir1Before);
   QCOMPARE(entries(*w.file1), file1Before);
   QCOMPARE(w.window.isVisible(), true);
+  // Dir1 shows the working folder as current, not the one that failed, and a tally writes
+  // its report there.
+  QCOMPARE(w.dir1->currentRow(), currentBefore);
+  QCOMPARE(w.dir1->currentItem()->text().trimmed(), QFileInfo(m_root).fileName());
+  QTest::mouseClick(control<QPushButton>(w.window, "Command1"), Qt::LeftButton);
+  QVERIFY(QFileInfo::exists(m_root + "/xdata.csv"));
 }
 
 void NavigationTest::startFolderThatCannotBeListed() {
