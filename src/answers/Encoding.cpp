@@ -231,6 +231,21 @@ char windowsSingle(std::string_view character) {
   return '?';
 }
 
+// A byte that is no UTF-8 in a text to be written: a file name copied from Windows, whose
+// bytes are code page 932 already. The character it begins is kept as it is ("?" when it
+// begins none); gives the number of bytes used.
+std::size_t keepCp932Character(std::string_view bytes, std::string& out) {
+  Cp932Table& table = cp932Table();
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (table.isLead(lead) && bytes.size() > 1 &&
+      table.pair(lead, static_cast<unsigned char>(bytes[1])).size != 0) {
+    out.append(bytes.substr(0, 2));
+    return 2;
+  }
+  out.push_back(table.single(lead).size != 0 ? bytes[0] : '?');
+  return 1;
+}
+
 // The code point of a valid UTF-8 sequence of the given length.
 char32_t codePoint(const unsigned char* data, int length) {
   constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
@@ -381,6 +396,49 @@ void Decoder::finish(std::string& out) {
   s.carry.clear();
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int length = utf8Sequence(data + i, bytes.size() - i);
+    if (length <= 0) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+std::string readableName(std::string_view bytes) {
+  std::string out;
+  if (isValidUtf8(bytes)) return out.assign(bytes);
+  try {
+    decodeCp932(bytes.data(), bytes.size(), true, out);
+  } catch (const ConverterError&) {  // no tables: the name is still shown, less readably
+    out.clear();
+    decodeUtf8(bytes.data(), bytes.size(), true, out);
+  }
+  return out;
+}
+
+std::string readableText(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string out;
+  try {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const int length = utf8Sequence(data + i, bytes.size() - i);
+      if (length > 0) {
+        out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+        i += static_cast<std::size_t>(length);
+      } else {  // one character of code page 932: a lead byte takes the next one with it
+        const bool pair = cp932Table().isLead(data[i]) && i + 1 < bytes.size();
+        i += decodeCp932(bytes.data() + i, pair ? 2 : 1, true, out);
+      }
+    }
+  } catch (const ConverterError&) {
+    out.clear();
+    decodeUtf8(bytes.data(), bytes.size(), true, out);
+  }
+  return out;
+}
+
 void encodeCp932(std::string_view utf8, std::string& out) {
   thread_local Iconv toCp932("CP932", "UTF-8");
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -396,10 +454,7 @@ void encodeCp932(std::string_view utf8, std::string& out) {
       i += static_cast<std::size_t>(length);
     }
     encodeStretch(toCp932, utf8.substr(stretch, i - stretch), out);
-    if (i < utf8.size() && bytes[i] >= 0x80) {
-      out.push_back('?');  // no valid UTF-8
-      ++i;
-    }
+    if (i < utf8.size() && bytes[i] >= 0x80) i += keepCp932Character(utf8.substr(i), out);
   }
 }
 

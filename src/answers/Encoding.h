@@ -47,8 +47,21 @@ class Decoder {
 };
 
 // Appends the code page 932 form of a UTF-8 text to out; a character that code page 932
-// cannot hold, and a byte that is no valid UTF-8, become "?". The single bytes 0x80, 0xA0
+// cannot hold becomes "?". Bytes that are no valid UTF-8 (a file name copied from Windows)
+// are kept when they are a code page 932 character, else become "?". The single bytes 0x80, 0xA0
 // and 0xFD to 0xFF, which decode as U+0080 and U+F8F0 to U+F8F3, go back as those bytes.
 void encodeCp932(std::string_view utf8, std::string& out);
+
+// Whether the bytes are valid UTF-8 throughout.
+bool isValidUtf8(std::string_view bytes);
+
+// Names from the file system as a person can read them: a name that is valid UTF-8 stays as
+// it is, any other is taken as code page 932 (a name copied from a Windows share).
+std::string readableName(std::string_view bytes);
+
+// A text of UTF-8 with such names inside (a message that names a file), as a person can
+// read it: each valid UTF-8 character stays, each other byte is read as code page 932, with
+// the byte after it when the two are one character.
+std::string readableText(std::string_view bytes);
 
 }  // namespace shukei

@@ -1,8 +1,8 @@
 // shukei-gui: the window. The first argument, when given, is the folder to start in.
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
+#include <string>
 
 #include "app/MainWindow.h"
 
@@ -12,8 +12,9 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
   // The icon that the package installs into the icon theme; without it the frame's default.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("shukei-gui")));
-  const QStringList arguments = QApplication::arguments();
-  const QString start = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
+  // The folder's bytes as given: a name copied from Windows need not be UTF-8, and
+  // QApplication::arguments() would turn what is not into replacement characters.
+  const std::string start = argc > 1 ? std::string(argv[1]) : std::string(".");
   shukei::MainWindow window(start);
   window.show();
   return QApplication::exec();

@@ -158,11 +158,15 @@ TEST(EncodeCp932, EncodesWithQuestionMarkForWhatItCannotHold) {
       {"messages", "集計しました。", "\x8F\x57\x8C\x76\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81\x42"},
       {"emoji", "a😀b", "a?b"},
       {"replacement character", "\xEF\xBF\xBD", "?"},
-      {"invalid UTF-8 byte",
+      {"invalid UTF-8 that is code page 932 stays",
        "a\xFF"
-       "b\x80",
-       "a?b?"},
-      {"cut sequence between Japanese", "日\xE6\x97本", "\x93\xFA??\x96\x7B"},
+       "b\x80"
+       "c\x91\x67\x83\x41.txt",
+       "a\xFF"
+       "b\x80"
+       "c\x91\x67\x83\x41.txt"},
+      {"invalid UTF-8 that is no code page 932", "a\x85\x40|\x82", "a?@|?"},
+      {"cut sequence that is a code page 932 pair", "日\xE6\x97本", "\x93\xFA\xE6\x97\x96\x7B"},
       {"single bytes of the Windows code page", "\u0080a\uF8F0\uF8F1\uF8F2\uF8F3",
        "\x80"
        "a\xA0\xFD\xFE\xFF"},
@@ -211,6 +215,30 @@ TEST(EncodeCp932, RoundTripsDecodedJapanese) {
   decoder.decode(bytes, back);
   decoder.finish(back);
   EXPECT_EQ(text, back);
+}
+
+// Names copied from a Windows share are code page 932; in a message they stand among UTF-8.
+TEST(Readable, ShowsCodePage932NamesReadably) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string name_;  // readableName
+    std::string text;   // readableText
+  } cases[] = {
+      {"UTF-8 stays", "a1年.txt", "a1年.txt", "a1年.txt"},
+      {"code page 932",
+       "\x82\xA0"
+       "1\x94N.txt",
+       "あ1年.txt", "あ1年.txt"},
+      {"trail byte in the ASCII range", "\x83\x41\x83\x5C", "アソ", "アソ"},
+      {"half-width kana valid as UTF-8", "\xC5\xB6\xDE\xB2\x82\xA0", "ﾅｶﾞｲあ", "\u0176\u07B2あ"},
+      {"lone lead byte at the end", "a\x82", "a\uFFFD", "a\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readableName(c.bytes), c.name_) << c.name;
+    EXPECT_EQ(readableText(c.bytes), c.text) << c.name;
+  }
+  EXPECT_EQ(readableText("★「/tmp/\x94N/a.txt」を開けません"), "★「/tmp/年/a.txt」を開けません");
 }
 
 }  // namespace

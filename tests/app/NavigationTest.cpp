@@ -98,8 +98,8 @@ void NavigationTest::init() {
 
 void NavigationTest::startsInGivenFolder() {
   Window w(m_root);
-  QCOMPARE(w.dir1->path(), m_root);
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QCOMPARE(entries(*w.file1), (QStringList{"A.txt", "b.txt", "C1.TXT", "z"}));
   QCOMPARE(w.file1->entryCount(), std::size_t{4});
   // From the drive's root down to the current folder, then its subfolders.
@@ -117,8 +117,8 @@ void NavigationTest::openingFolderMovesFileList() {
   QVERIFY(QTest::qWaitForWindowExposed(&w.window));
   QVERIFY(openInDir1(*w.dir1, "alpha"));
   const QString alpha = m_root + "/alpha";
-  QCOMPARE(w.dir1->path(), alpha);
-  QCOMPARE(w.file1->path(), alpha);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), alpha);
+  QCOMPARE(QString::fromStdString(w.file1->path()), alpha);
   QCOMPARE(entries(*w.file1), QStringList{"inner.txt"});
   QCOMPARE(trimmed(entries(*w.dir1)).mid(w.dir1->currentRow()), (QStringList{"alpha", "deep"}));
 
@@ -126,7 +126,7 @@ void NavigationTest::openingFolderMovesFileList() {
   QVERIFY(shukei::test::writeFile(alpha, "new.txt", ""));
   QCOMPARE(entries(*w.file1), QStringList{"inner.txt"});
   QVERIFY(openInDir1(*w.dir1, QFileInfo(m_root).fileName()));
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QVERIFY(openInDir1(*w.dir1, "alpha"));
   QCOMPARE(entries(*w.file1), (QStringList{"inner.txt", "new.txt"}));
   QCOMPARE(w.list1->count(), 0);
@@ -152,8 +152,8 @@ void NavigationTest::unlistableFolderKeepsChoice() {
 
   QVERIFY(openInDir1(*w.dir1, "Beta"));
   QCOMPARE(entries(*w.list1), QStringList{listFailure(m_root + "/Beta", errorNumber)});
-  QCOMPARE(w.dir1->path(), m_root);
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QCOMPARE(entries(*w.dir1), dir1Before);
   QCOMPARE(entries(*w.file1), file1Before);
   QCOMPARE(w.window.isVisible(), true);
@@ -170,8 +170,8 @@ void NavigationTest::startFolderThatCannotBeListed() {
   Window w(missing);
   QCOMPARE(entries(*w.list1), QStringList{listFailure(missing, ENOENT)});
   const QString current = QDir::cleanPath(QDir::currentPath());
-  QCOMPARE(w.file1->path(), current);
-  QCOMPARE(w.dir1->path(), current);
+  QCOMPARE(QString::fromStdString(w.file1->path()), current);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), current);
 }
 
 void NavigationTest::choosingDriveMovesFolderAndFiles() {
@@ -181,8 +181,8 @@ void NavigationTest::choosingDriveMovesFolderAndFiles() {
   QVERIFY(slash >= 0);
   drive1->setCurrentIndex(slash);
   emit drive1->activated(slash);  // what the combo box raises when the user picks an entry
-  QCOMPARE(w.dir1->path(), QStringLiteral("/"));
-  QCOMPARE(w.file1->path(), QStringLiteral("/"));
+  QCOMPARE(QString::fromStdString(w.dir1->path()), QStringLiteral("/"));
+  QCOMPARE(QString::fromStdString(w.file1->path()), QStringLiteral("/"));
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
   QCOMPARE(w.dir1->item(0)->text().trimmed(), QStringLiteral("/"));
   QStringList listed;
