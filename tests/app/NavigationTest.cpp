@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "WindowProbe.h"
 #include "app/DriveList.h"
@@ -18,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "support/TestFiles.h"
 
 using shukei::FileList;
 using shukei::FolderList;
@@ -65,6 +68,7 @@ class NavigationTest : public QObject {
   void startFolderThatCannotBeListed();
   void choosingDriveMovesFolderAndFiles();
   void driveListLeavesOutSystemVolumes();
+  void namesThatAreNotUtf8OpenAndTally();
 
  private:
   struct Window {
@@ -204,6 +208,45 @@ void NavigationTest::driveListLeavesOutSystemVolumes() {
   }
   MainWindow window(m_root);
   QCOMPARE(control<QComboBox>(window, "Drive1")->count(), roots.size());
+}
+
+// A folder "１年" and a file "a1組.txt" whose names are code page 932 bytes, as copied from a
+// Windows share: both lists show them readably, the folder opens from Dir1, and the tally
+// reads the file and writes its report there, the name's bytes in it unchanged.
+void NavigationTest::namesThatAreNotUtf8OpenAndTally() {
+  const std::string folderName = "\x82\x50\x94\x4E";  // １年
+  const std::string fileName = "a1\x91\x67.txt";      // a1組.txt
+  const std::filesystem::path folder = std::filesystem::path(m_root.toStdString()) / folderName;
+  QVERIFY(std::filesystem::create_directory(folder));
+  // QTemporaryDir cannot remove a name that is no UTF-8; the file system's own call can.
+  const struct Removal {
+    std::filesystem::path path;
+    ~Removal() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } removal{folder};
+  {
+    std::ofstream(folder / fileName, std::ios::binary) << shukei::test::cp932(
+        shukei::test::crlf({"c=1-1", "t=調査", "n=山田", "x=55", "12", "/end"}));
+  }
+  Window w(m_root);
+  QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+  QVERIFY(openInDir1(*w.dir1, QStringLiteral("１年")));
+  QCOMPARE(w.file1->path(), folder.string());
+  QCOMPARE(entries(*w.file1), QStringList{QStringLiteral("a1組.txt")});
+  QCOMPARE(w.dir1->currentItem()->text().trimmed(), QStringLiteral("１年"));
+
+  QTest::mouseClick(control<QPushButton>(w.window, "Command1"), Qt::LeftButton);
+  QCOMPARE(entries(*w.list1), (QStringList{QStringLiteral("集計しました。"),
+                                           QStringLiteral("a1組.txt,1-1,調査,山田,55")}));
+  const std::string report = shukei::test::readBytes(folder / "xdata.csv");
+  QVERIFY(report.find(",\x81\x75"
+                      "55\x81\x76," +
+                      fileName + ",1-1,") != std::string::npos);
+  const QPixmap picture = w.window.grab();
+  const QString path = QStringLiteral(SHUKEI_BUILD_DIR "/window-cp932-names.png");
+  QVERIFY2(picture.save(path), qPrintable(path));
 }
 
 QTEST_MAIN(NavigationTest)
