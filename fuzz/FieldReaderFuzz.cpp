@@ -90,5 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (atOnce != trickled) finding("the fields depend on how the bytes arrive");
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Le);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Be);
   return 0;
 }
