@@ -19,6 +19,7 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::size_t kConversionPiece = 4096;             // bytes iconv writes at a time
 
 // Single bytes that the Windows code page maps and iconv's CP932 does not; they must come
 // back as the same byte, or a teacher's file would lose them on its way through shukei.
@@ -268,13 +269,11 @@ std::size_t decodeUtf16(Iconv& conversion, const char* data, std::size_t size, b
   const char* in = data;
   std::size_t inLeft = size;
   while (inLeft > 0) {
-    const std::size_t start = out.size();
-    const std::size_t room = inLeft * 2 + 4;  // two bytes become at most three, four four
-    out.resize(start + room);
-    char* target = out.data() + start;
-    std::size_t outLeft = room;
+    char piece[kConversionPiece];  // bounded, as in encodeStretch
+    char* target = piece;
+    std::size_t outLeft = sizeof piece;
     const int error = conversion.convert(in, inLeft, target, outLeft);
-    out.resize(out.size() - outLeft);
+    out.append(piece, sizeof piece - outLeft);
     if (error == EINVAL) {
       if (!final) break;
       out.append(kReplacement);
@@ -295,13 +294,14 @@ void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
   const char* in = utf8.data();
   std::size_t inLeft = utf8.size();
   while (inLeft > 0) {
-    const std::size_t start = out.size();
-    out.resize(start + inLeft);  // no character grows: two to four bytes become one or two
-    char* target = out.data() + start;
-    std::size_t outLeft = inLeft;
+    // A bounded piece at a time: growing out by all that is left at each character it cannot
+    // hold would make a long stretch of such characters quadratic.
+    char piece[kConversionPiece];
+    char* target = piece;
+    std::size_t outLeft = sizeof piece;
     const int error = conversion.convert(in, inLeft, target, outLeft);
-    out.resize(out.size() - outLeft);
-    if (error == 0) return;
+    out.append(piece, sizeof piece - outLeft);
+    if (error == 0 || error == E2BIG) continue;
     const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
     const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
     out.push_back(windowsSingle(std::string_view(in, skip)));
