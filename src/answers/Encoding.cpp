@@ -10,6 +10,7 @@
 #include <mutex>
 #include <utility>
 
+#include "answers/Text.h"
 #include "frame/CommandFailure.h"
 
 namespace shukei {
@@ -19,7 +20,9 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::size_t kConversionPiece = 4096;             // bytes iconv writes at a time
+// Bytes handed to iconv at a time (see encodeStretch).
+constexpr std::size_t kEncodeWindow = 64;
+constexpr std::size_t kDecodeWindow = 1024;
 
 // Single bytes that the Windows code page maps and iconv's CP932 does not; they must come
 // back as the same byte, or a teacher's file would lose them on its way through shukei.
@@ -269,11 +272,18 @@ std::size_t decodeUtf16(Iconv& conversion, const char* data, std::size_t size, b
   const char* in = data;
   std::size_t inLeft = size;
   while (inLeft > 0) {
-    char piece[kConversionPiece];  // bounded, as in encodeStretch
+    // A bounded window, as in encodeStretch; cut inside a character it gives EINVAL, and
+    // the next window starts with that character.
+    std::size_t windowLeft = std::min(inLeft, kDecodeWindow);
+    const bool last = windowLeft == inLeft;
+    char piece[kDecodeWindow * 2];  // two bytes become at most three, four four
     char* target = piece;
     std::size_t outLeft = sizeof piece;
-    const int error = conversion.convert(in, inLeft, target, outLeft);
+    const std::size_t window = windowLeft;
+    const int error = conversion.convert(in, windowLeft, target, outLeft);
     out.append(piece, sizeof piece - outLeft);
+    inLeft -= window - windowLeft;
+    if (error == EINVAL && !last) continue;
     if (error == EINVAL) {
       if (!final) break;
       out.append(kReplacement);
@@ -294,14 +304,19 @@ void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
   const char* in = utf8.data();
   std::size_t inLeft = utf8.size();
   while (inLeft > 0) {
-    // A bounded piece at a time: growing out by all that is left at each character it cannot
-    // hold would make a long stretch of such characters quadratic.
-    char piece[kConversionPiece];
+    // A short window of whole characters at a time: iconv converts much of its input
+    // before it meets a character it cannot hold, so a long stretch of such characters
+    // handed over whole would cost quadratic time.
+    std::size_t window = std::min(inLeft, kEncodeWindow);
+    while (window < inLeft && !startsCharacter(in[window])) ++window;
+    std::size_t windowLeft = window;
+    char piece[kEncodeWindow + 4];  // no character grows: two to four bytes become one or two
     char* target = piece;
     std::size_t outLeft = sizeof piece;
-    const int error = conversion.convert(in, inLeft, target, outLeft);
+    const int error = conversion.convert(in, windowLeft, target, outLeft);
     out.append(piece, sizeof piece - outLeft);
-    if (error == 0 || error == E2BIG) continue;
+    inLeft -= window - windowLeft;
+    if (error == 0) continue;
     const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
     const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
     out.push_back(windowsSingle(std::string_view(in, skip)));
