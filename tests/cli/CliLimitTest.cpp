@@ -27,7 +27,9 @@ using test::crlf;
 using test::runLimited;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;  // the sanitizers reserve more address space than any limit
+// A sanitizer needs what the limits take away: address space, a thread of its own to look for
+// leaks at the end, descriptors to check memory with. It would fail where the program does not.
+constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
 #endif
@@ -74,6 +76,7 @@ void expectStoppedAsItWas(const test::ChildRun& run, std::string_view message,
 }
 
 TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs a thread of its own";
   for (const char* command : {"tally", "export"}) {
     SCOPED_TRACE(command);
     test::TempDir free, limited;
@@ -96,6 +99,7 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
 // and no descriptor left for the tables of code page 932, which the first file needs. Each
 // command leaves the folder as it was, so the three run on the same one.
 TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
   const struct {
     const char* command;
     const char* descriptors;
