@@ -1,6 +1,8 @@
 #include "answers/Encoding.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -41,11 +43,23 @@ constexpr WindowsSingle kWindowsSingles[] = {{0x80, "\xC2\x80"},
 constexpr std::pair<char32_t, char32_t> kJapaneseRanges[] = {
     {0x3000, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF01, 0xFF9F}};
 
+// Why iconv_open failed. glibc says EINVAL ("not supported") also when it could not load the
+// tables for want of a file descriptor; then the want of descriptors is the reason.
+int openFailure(int error) {
+  if (error != EINVAL) return error;
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (probe < 0) return errno;
+  ::close(probe);
+  return error;
+}
+
 // An open iconv conversion, closed with its owner.
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : m_handle(iconv_open(to, from)) {
-    if (m_handle == reinterpret_cast<iconv_t>(-1)) throw ConverterError(from, to, errno);
+    if (m_handle == reinterpret_cast<iconv_t>(-1)) {
+      throw ConverterError(from, to, openFailure(errno));
+    }
   }
   ~Iconv() { iconv_close(m_handle); }
   Iconv(const Iconv&) = delete;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -111,6 +113,7 @@ TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
     SCOPED_TRACE(c.command);
     const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
     expectStoppedAsItWas(run, kNoConverter, before, dir.path());
+    EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
   }
 }
 
