@@ -151,5 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkAnswerWalk(bytes, atOnce);
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Le);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Be);
   return 0;
 }

@@ -241,7 +241,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   std::string_view bytes = s.rawBytes();
   s.encoding = detectEncoding(bytes, s.sourceEnded);
   s.decoder = Decoder(s.encoding);
-  if (hasUtf8Bom(bytes)) bytes.remove_prefix(3);
+  bytes.remove_prefix(byteOrderMarkSize(bytes));
   s.decoder.decode(bytes, s.text);
 }
 

@@ -55,8 +55,6 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kL
 
 // Messages of the window itself; a command's own messages come from the command.
 inline constexpr std::string_view kDriveNotReady = "★★★ドライブ「%1」の準備ができていません";
-inline constexpr std::string_view kCommandStopped = "★★★処理を続けられませんでした（%1）";
-inline constexpr std::string_view kUnknownFailure = "原因不明の失敗";
 
 // Pixels for twips at a logical resolution: 15 twips a pixel at 96 dots per inch.
 int twipsToPixels(int twips, int dotsPerInch);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <exception>
+#include <filesystem>
 
 #include "app/DigitCounter.h"
 #include "app/DriveList.h"
@@ -16,6 +17,7 @@
 #include "app/FolderList.h"
 #include "app/FormLayout.h"
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "summary/Summary.h"
@@ -29,8 +31,18 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString cleanFolder(const QString& folder) {
-  return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+// The absolute path without "." and ".." and without a separator at its end, in the bytes
+// the file system has: a folder name copied from Windows need not be UTF-8.
+std::string cleanFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::string clean = std::filesystem::absolute(folder, ignored).lexically_normal().string();
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
+std::string currentFolder() {
+  std::error_code ignored;
+  return std::filesystem::current_path(ignored).string();
 }
 
 QPushButton* makeButton(QPushButton* button, std::string_view caption) {
@@ -48,7 +60,7 @@ QLineEdit* makeText(QLineEdit* text, std::string_view initial) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& startFolder)
+MainWindow::MainWindow(const std::string& startFolder)
     : QWidget(nullptr),
       // The frame holds the controls, so they are made first, as the frame is initialised.
       m_frame([this] {
@@ -66,8 +78,8 @@ MainWindow::MainWindow(const QString& startFolder)
   setFixedSize(clientSizeInPixels(*this));
   chainTabOrder();
   connectEvents();
-  if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(QDir::currentPath()))) {
-    openFolder(QStringLiteral("/"));
+  if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(currentFolder()))) {
+    openFolder("/");
   }
   updateCounter();  // the load of the window
   m_drive1->setFocus();
@@ -116,7 +128,8 @@ void MainWindow::chainTabOrder() {
 void MainWindow::connectEvents() {
   connect(m_text3, &QLineEdit::textChanged, this, &MainWindow::updateCounter);
   connect(m_drive1, &DriveList::driveChosen, this, &MainWindow::onDriveChosen);
-  connect(m_dir1, &FolderList::folderChosen, this, &MainWindow::openFolder);
+  connect(m_dir1, &FolderList::folderChosen, this,
+          [this](const QByteArray& folder) { openFolder(folder.toStdString()); });
   connect(m_command1, &QPushButton::clicked, this, [this] { runCommand(runTally); });
   connect(m_command2, &QPushButton::clicked, this, [this] { runCommand(runTemplates); });
   connect(m_command3, &QPushButton::clicked, this, [this] { runCommand(runExport); });
@@ -129,23 +142,25 @@ void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->tex
 void MainWindow::onDriveChosen(const QString& root) {
   bool opened = false;
   if (isDriveReady(root)) {
-    opened = openFolder(root);
+    opened = openFolder(root.toStdString());
   } else {
     m_frame.addMessage(fromUtf8(kDriveNotReady).arg(root).toStdString());
   }
   // A drive that could not be opened leaves the previous one chosen.
-  if (!opened) m_drive1->showVolumeOf(m_dir1->path());
+  if (!opened) m_drive1->showVolumeOf(QString::fromStdString(m_dir1->path()));
 }
 
-bool MainWindow::openFolder(const QString& folder) {
+bool MainWindow::openFolder(const std::string& folder) {
   try {
     const std::vector<std::string> subfolders = FolderList::readSubfolders(folder);
     m_file1->setPath(folder);
-    m_drive1->showVolumeOf(folder);
+    m_drive1->showVolumeOf(QString::fromStdString(folder));
     m_dir1->showFolder(m_drive1->root(), folder, subfolders);
     return true;
   } catch (const FileError& error) {
     m_frame.addMessage(fileFailureMessage(error));
+    // Dir1 must not show the folder that failed as current: a command works where File1 is.
+    m_dir1->returnToCurrent();
     return false;
   }
 }
@@ -159,16 +174,12 @@ Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
 }
 
 void MainWindow::runCommand(const std::function<Outcome(CommandFrame&)>& command) {
-  // The commands restore their own caption; what escapes them still belongs in List1.
+  // The commands restore their own caption and report their own failures; this is for what
+  // the window's own controls may throw, which must not reach the event loop.
   try {
     command(m_frame);
-  } catch (const FileError& error) {
-    m_frame.addMessage(fileFailureMessage(error));
-  } catch (const std::exception& error) {
-    m_frame.addMessage(
-        fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
   } catch (...) {
-    m_frame.addMessage(fromUtf8(kCommandStopped).arg(fromUtf8(kUnknownFailure)).toStdString());
+    reportFailure(m_frame);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/WidgetFrame.h"
@@ -25,9 +26,10 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Starts in startFolder; when it cannot be listed, says so in List1 and starts in the
-  // program's current folder, or at last in "/".
-  explicit MainWindow(const QString& startFolder);
+  // Starts in startFolder (the file system's bytes of its path); when it cannot be listed,
+  // says so in List1 and starts in the program's current folder, or at last in "/".
+  explicit MainWindow(const std::string& startFolder);
+  explicit MainWindow(const QString& startFolder) : MainWindow(startFolder.toStdString()) {}
 
   // What opens xsummary.html after Command4 (its full path); false when nothing could. The
   // desktop's default application unless a test sets another.
@@ -45,7 +47,7 @@ class MainWindow : public QWidget {
   void onDriveChosen(const QString& root);
   // Makes folder current in Dir1 and File1 together, or in neither: on a failure it says
   // so in List1 and gives false.
-  bool openFolder(const QString& folder);
+  bool openFolder(const std::string& folder);
   void runCommand(const std::function<Outcome(CommandFrame&)>& command);
   Outcome runSummaryHere(CommandFrame& frame);
 

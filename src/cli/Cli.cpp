@@ -12,6 +12,7 @@
 #include "cli/Progress.h"
 #include "cli/Usage.h"
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
@@ -82,8 +83,8 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     progress.end();
     frame.printRemainingMessages();
     return finishRun(outcome, printer, err, errIsTerminal);
-  } catch (const FileError& error) {
-    const std::string message = fileFailureMessage(error);
+  } catch (...) {  // the folder cannot be listed, or no memory is left even for that
+    const std::string message = failureMessage(std::current_exception());
     out << (outIsTerminal ? terminalText(message) : message) << '\n';
     err << (errIsTerminal ? terminalText(message) : message) << '\n';
     return kExitFailure;

@@ -12,6 +12,7 @@
 #include "answers/Messages.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
 #include "walk/Walk.h"
@@ -159,7 +160,7 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 
 }  // namespace
 
-Outcome runExport(CommandFrame& frame) {
+Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
   try {
@@ -169,6 +170,8 @@ Outcome runExport(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(failure.error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

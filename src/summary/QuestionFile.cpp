@@ -40,7 +40,7 @@ std::vector<std::string> readQuestions(const std::string& path, bool mustExist) 
   Decoder decoder(detectEncoding(std::string_view(bytes).substr(0, kDetectionWindow),
                                  whole && bytes.size() <= kDetectionWindow));
   std::string_view raw = bytes;
-  if (hasUtf8Bom(raw)) raw.remove_prefix(3);
+  raw.remove_prefix(byteOrderMarkSize(raw));
   std::string text;
   decoder.decode(raw, text);
   decoder.finish(text);
