@@ -60,11 +60,16 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     frame.setText(TextBox::ClassList, request.classList);
     frame.setText(TextBox::Pattern, request.pattern);
     if (request.jobs >= 0) frame.setReadAheadWorkers(static_cast<unsigned>(request.jobs));
+    const bool showsProgress = progress && frame.entryCount() >= kProgressFrom;
     if (progress) {
       frame.onSelect([&err](std::size_t i, std::size_t n) { showProgress(err, i, n); });
     }
+    // A diagnostic line clears the progress line first, so that the two are never glued.
+    frame.onDiagnostic([&err, showsProgress](std::string_view line) {
+      err << (showsProgress ? "\r\033[K" : "") << line << '\n' << std::flush;
+    });
     const Outcome outcome = run(frame);
-    if (progress && frame.entryCount() >= kProgressFrom) err << "\r\033[K" << std::flush;
+    if (showsProgress) err << "\r\033[K" << std::flush;
     const auto& messages = frame.messages();
     for (auto it = messages.rbegin(); it != messages.rend(); ++it) out << *it << '\n';
     out.flush();

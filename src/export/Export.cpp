@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
+#include "answers/Diagnostic.h"
 #include "answers/FieldReader.h"
 #include "answers/Messages.h"
 #include "export/RawExport.h"
@@ -27,13 +28,13 @@ class ExportHandler : public AnswerHandler {
     m_out.record(m_name, line);
     return std::nullopt;
   }
-  void fault(const Fault& fault) override { m_broken = fault.rule; }
-  const std::optional<Rule>& broken() const { return m_broken; }
+  void fault(const Fault& fault) override { m_broken = fault; }
+  const std::optional<Fault>& broken() const { return m_broken; }
 
  private:
   std::string_view m_name;
   RawExport& m_out;
-  std::optional<Rule> m_broken;
+  std::optional<Fault> m_broken;
 };
 
 // Exports one answer file; false when it was reported faulty or could not be read. Its
@@ -44,8 +45,10 @@ bool exportFile(MessageList& messages, const AnswerEntry& entry, RawExport& out)
     FieldReader reader = FieldReader::openFile(entry.path);
     ExportHandler handler(entry.lowered, out);
     readAnswerFile(reader, handler);
-    if (!handler.broken()) return true;
-    messages.addMessage(ruleMessage(*handler.broken(), 0));
+    const std::optional<Fault>& broken = handler.broken();
+    if (!broken) return true;
+    messages.addMessage(ruleMessage(broken->rule, 0));
+    messages.addDiagnostic(diagnosticLine(entry.path, *broken));
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));
   }
