@@ -1,5 +1,7 @@
 #include "answers/Diagnostic.h"
 
+#include <optional>
+
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 
@@ -33,7 +35,6 @@ FaultDetail detailOf(const Fault& fault) {
     case Rule::NoPattern:
       return c.empty() ? FaultDetail::PrefixCut : FaultDetail::PrefixOther;
     case Rule::BadPattern:
-      if (fault.position > kMaxPositions) return FaultDetail::PatternTooMany;
       return isAsciiDigit(c)       ? FaultDetail::PatternDigit
              : isFullWidthDigit(c) ? FaultDetail::PatternFullWidth
                                    : FaultDetail::PatternOther;
@@ -59,45 +60,41 @@ std::string printable(std::string_view character) {
   return std::string("U+00") + kHex[byte >> 4] + kHex[byte & 0xF];
 }
 
-// How many positions the words "{n}" stand for: the pattern's, which a line that is too
-// long went beyond by one, or the most a pattern may have.
-int positionsOf(const Fault& fault) {
-  return fault.rule == Rule::TooLong ? fault.position - 1 : kMaxPositions;
+// What a placeholder of the words stands for; nothing for a name that is none.
+std::optional<std::string> placeholder(char name, const Fault& fault, FaultDetail detail) {
+  switch (name) {
+    case 'c':
+      return printable(fault.character);
+    case 'p':
+      return std::to_string(fault.position);
+    case 'm':
+      return std::to_string(fault.maximum);
+    case 'n':  // a line too long went one position beyond the pattern's
+      return std::to_string(fault.position - 1);
+    case 'e':
+      if (detail != FaultDetail::PrefixCut && detail != FaultDetail::PrefixOther) return {};
+      return std::string(headerPrefix(static_cast<int>(fault.line)));
+    case 'l':
+      return std::to_string(fault.line);
+    default:
+      return std::nullopt;
+  }
 }
 
-// The words of the fault's detail with every placeholder filled in.
+// The words of the fault's detail with every placeholder "{x}" filled in.
 std::string detailText(const Fault& fault) {
   const FaultDetail detail = detailOf(fault);
   const std::string_view words = kFaultDetails[static_cast<int>(detail)];
-  const bool prefixRule = detail == FaultDetail::PrefixCut || detail == FaultDetail::PrefixOther;
   std::string text;
   for (std::size_t at = 0; at < words.size(); ++at) {
-    if (words[at] != '{' || at + 2 >= words.size() || words[at + 2] != '}') {
+    const bool braced = words[at] == '{' && at + 2 < words.size() && words[at + 2] == '}';
+    const std::optional<std::string> value =
+        braced ? placeholder(words[at + 1], fault, detail) : std::nullopt;
+    if (!value) {
       text += words[at];
       continue;
     }
-    switch (words[at + 1]) {
-      case 'c':
-        text += printable(fault.character);
-        break;
-      case 'p':
-        text += std::to_string(fault.position);
-        break;
-      case 'm':
-        text += std::to_string(fault.maximum);
-        break;
-      case 'n':
-        text += std::to_string(positionsOf(fault));
-        break;
-      case 'e':
-        text += prefixRule ? headerPrefix(static_cast<int>(fault.line)) : "";
-        break;
-      case 'l':
-        text += std::to_string(fault.line);
-        break;
-      default:
-        text.append(words.substr(at, 3));
-    }
+    text += *value;
     at += 2;
   }
   return text;

@@ -34,7 +34,7 @@ std::string ruleMessage(Rule rule, long lineNumber);
 
 // What a diagnostic adds to a rule's message: what exactly is wrong where it broke. In the
 // words, {c} stands for the offending character, {p} for the digit position, {m} for that
-// position's maximum, {n} for how many positions there may be, {e} for the expected prefix
+// position's maximum, {n} for the pattern's number of positions, {e} for the expected prefix
 // and {l} for the line number.
 enum class FaultDetail {
   NoEndMarker,
@@ -44,7 +44,6 @@ enum class FaultDetail {
   PatternDigit,      // "0" or "1" as a maximum
   PatternFullWidth,  // a full-width digit as a maximum
   PatternOther,      // any other character as a maximum
-  PatternTooMany,    // more positions than the pattern may have
   TooLong,
   AboveMaximum,  // a digit above the position's maximum
   FullWidth,     // a full-width digit as an answer
@@ -60,7 +59,6 @@ inline constexpr std::string_view kFaultDetails[] = {
     "設問{p}の最大 \"{c}\" は \"2\"〜\"9\" のどれでもありません",
     "設問{p}の最大 \"{c}\" は全角の数字です。半角の \"2\"〜\"9\" で書いてください",
     "設問{p}の最大に \"{c}\" は使えません。\"2\"〜\"9\" で書いてください",
-    "設問は{n}個までですが、\"{c}\" は{p}個目です",
     "設問は{n}個ですが、\"{c}\" は{p}個目の答えです",
     "\"{c}\" は設問{p}の最大 {m} を超えています",
     "\"{c}\" は全角の数字です。設問{p}には半角の \"0\"〜\"{m}\" で答えてください",
