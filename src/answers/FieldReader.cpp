@@ -109,19 +109,32 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
+                                             const std::string& path) {
   int fd;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw FileError(FileError::Action::Open, path, errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  int error = 0;
+  if (::fstat(fd, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = kNotRegularFile;  // a FIFO may never end, a device may never stop giving bytes
+  }
+  if (error != 0) {
     ::close(fd);
     throw FileError(FileError::Action::Open, path, error);
   }
   return std::make_unique<FileSource>(fd, path);
+}
+
+std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
+  return openFileSourceAt(AT_FDCWD, path, path);
 }
 
 std::unique_ptr<ByteSource> stringSource(std::string bytes) {

@@ -22,9 +22,14 @@ class ByteSource {
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
 };
 
-// Opens a file for reading; throws FileError (Action::Open, errno ENOENT when it does not
-// exist, EISDIR when it is a folder).
+// Opens a regular file for reading, never waiting; throws FileError (Action::Open, errno
+// ENOENT when it does not exist, EISDIR when it is a folder, kNotRegularFile when it is a
+// FIFO, a device or a socket).
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
+// The same for name inside the open folder descriptor folder (or AT_FDCWD); path is the
+// name failures report.
+std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
+                                             const std::string& path);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
 class FieldReader {

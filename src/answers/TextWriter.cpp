@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "answers/Encoding.h"
+#include "answers/PendingFiles.h"
 #include "frame/FileError.h"
 
 namespace shukei {
@@ -45,14 +46,21 @@ mode_t currentUmask() {
   return mask;
 }
 
-// A file written in place under a name the caller chose; removed unless committed.
+// A file written under a name the caller chose, inside a folder descriptor it owns (or
+// AT_FDCWD); removed unless committed, also when a signal ends the process meanwhile.
 class FileSink : public ByteSink {
  public:
-  FileSink(int fd, std::string path, std::string written)
-      : m_fd(fd), m_path(std::move(path)), m_written(std::move(written)) {}
+  FileSink(int fd, std::string path, int folder, std::string written)
+      : m_fd(fd),
+        m_folder(folder),
+        m_path(std::move(path)),
+        m_written(std::move(written)),
+        m_pending(m_folder, m_written) {}
   ~FileSink() override {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_committed) ::unlink(m_written.c_str());
+    if (!m_committed) ::unlinkat(m_folder, m_written.c_str(), 0);
+    m_pending.release();  // before its folder descriptor goes
+    if (m_folder >= 0) ::close(m_folder);
   }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -69,6 +77,7 @@ class FileSink : public ByteSink {
     if (error != 0) fail(FileError::Action::Write, error);
     putInPlace();
     m_committed = true;
+    m_pending.release();
   }
 
  protected:
@@ -92,12 +101,23 @@ class FileSink : public ByteSink {
   }
 
   int m_fd;
+  int m_folder;            // what m_written is relative to
   off_t m_size = 0;        // bytes written
   off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
   std::string m_path;      // the name errors report
   std::string m_written;   // the file the bytes go to
+  PendingFile m_pending;
   bool m_committed = false;
 };
+
+// The mode of a file that replaces path: the previous file's permission bits, so that a
+// report only its owner could read stays so; else the mode any new file would get (mkstemp
+// alone gives 0600).
+mode_t replacementMode(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 0777;
+  return 0666 & ~currentUmask();
+}
 
 // A hidden temporary beside the target, renamed over it at commit.
 class ReplacingSink : public FileSink {
@@ -131,25 +151,37 @@ std::string temporaryTemplate(const std::string& path) {
 
 std::unique_ptr<ByteSink> replaceFile(const std::string& path) {
   std::string temporary = temporaryTemplate(path);
+  const mode_t mode = replacementMode(path);
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw FileError(FileError::Action::Create, path, errno);
-  // mkstemp gives 0600; the report should get the mode any new file would.
-  if (::fchmod(fd, 0666 & ~currentUmask()) != 0) {
+  if (::fchmod(fd, mode) != 0) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
     throw FileError(FileError::Action::Create, path, error);
   }
-  return std::make_unique<ReplacingSink>(fd, path, std::move(temporary));
+  return std::make_unique<ReplacingSink>(fd, path, AT_FDCWD, std::move(temporary));
 }
 
 std::unique_ptr<ByteSink> createNewFile(const std::string& path) {
+  return createNewFileAt(AT_FDCWD, path, path);
+}
+
+std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
+                                          const std::string& path) {
+  const int ownFolder = folder == AT_FDCWD ? AT_FDCWD : ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (ownFolder == -1) throw FileError(FileError::Action::Create, path, errno);
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // O_EXCL also refuses a link in the name's place, wherever it points.
+    fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw FileError(FileError::Action::Create, path, errno);
-  return std::make_unique<FileSink>(fd, path, path);
+  if (fd < 0) {
+    const int error = errno;
+    if (ownFolder >= 0) ::close(ownFolder);
+    throw FileError(FileError::Action::Create, path, error);
+  }
+  return std::make_unique<FileSink>(fd, path, ownFolder, name);
 }
 
 std::unique_ptr<ByteSink> stringSink(std::string& out) { return std::make_unique<StringSink>(out); }

@@ -19,13 +19,19 @@ class ByteSink {
 };
 
 // A file replaced as a whole: written to a hidden temporary file in the same folder and
-// renamed over path by commit(). Until then the previous file stays as it was; a sink
-// destroyed without commit() removes its temporary file. Throws FileError (Create).
+// renamed over path by commit(), with the previous file's permission bits. Until then the
+// previous file stays as it was; a sink destroyed without commit() removes its temporary
+// file. Throws FileError (Create).
 std::unique_ptr<ByteSink> replaceFile(const std::string& path);
 
-// A file that must not exist yet (exclusive creation: errno EEXIST when it does). A sink
-// destroyed without commit() removes the file it created. Throws FileError (Create).
+// A file that must not exist yet (exclusive creation: errno EEXIST when it does, or when a
+// link stands in its place). A sink destroyed without commit() removes the file it created.
+// Throws FileError (Create).
 std::unique_ptr<ByteSink> createNewFile(const std::string& path);
+// The same for name inside the open folder descriptor folder, which the sink keeps a copy
+// of; path is the name failures report.
+std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
+                                          const std::string& path);
 
 // Bytes appended to a string the caller keeps; for tests and in-memory use.
 std::unique_ptr<ByteSink> stringSink(std::string& out);

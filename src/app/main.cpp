@@ -1,19 +1,41 @@
-// shukei-gui: the window. The first argument, when given, is the folder to start in.
+// shukei-gui: the window. The argument, when given, is the folder to start in.
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <cstdio>
 
+#include "answers/PendingFiles.h"
 #include "app/MainWindow.h"
+#include "app/StartOptions.h"
+
+namespace {
+
+// argv as QApplication would decode it, before one exists.
+QStringList commandLine(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+  return arguments;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // A session that ends (SIGHUP) or a kill during a tally leaves no hidden temporary file.
+  shukei::removePendingFilesOnSignals();
+  // Help, version and usage errors need no display, so they come before QApplication.
+  const shukei::StartOptions options = shukei::readStartOptions(commandLine(argc, argv));
+  if (options.action != shukei::StartOptions::Action::Open) {
+    std::FILE* stream = options.action == shukei::StartOptions::Action::Print ? stdout : stderr;
+    std::fputs(options.text.toLocal8Bit().constData(), stream);
+    return shukei::startExitStatus(options);
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("shukei-gui"));
   QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
   // The icon that the package installs into the icon theme; without it the frame's default.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("shukei-gui")));
-  const QStringList arguments = QApplication::arguments();
-  const QString start = arguments.size() > 1 ? arguments.at(1) : QDir::currentPath();
+  const QString start = options.folder.isEmpty() ? QDir::currentPath() : options.folder;
   shukei::MainWindow window(start);
   window.show();
   return QApplication::exec();

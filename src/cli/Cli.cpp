@@ -5,7 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "cli/MessagePrinter.h"
+#include "cli/Progress.h"
+#include "cli/Usage.h"
 #include "export/Export.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
@@ -18,10 +22,6 @@ namespace {
 
 constexpr int kExitFaulty = 1;
 constexpr int kExitFailure = 2;
-// Below this many entries a run is over before progress would be worth reading.
-constexpr std::size_t kProgressFrom = 200;
-constexpr std::size_t kProgressStep = 50;
-
 struct Request {
   std::string folder = ".";
   std::string report{kDefaultReportName};
@@ -31,13 +31,6 @@ struct Request {
 };
 
 using Runner = std::function<Outcome(CommandFrame&)>;
-
-void showProgress(std::ostream& err, std::size_t index, std::size_t count) {
-  if (count < kProgressFrom) return;
-  if (index % kProgressStep == 0 || index + 1 == count) {
-    err << "\r" << (index + 1) << " / " << count << std::flush;
-  }
-}
 
 int exitStatus(Outcome outcome) {
   switch (outcome) {
@@ -52,33 +45,48 @@ int exitStatus(Outcome outcome) {
   return kExitFailure;
 }
 
+// The exit status of a run whose messages have all been handed to printer; standard output
+// that could not be written makes it a failure whatever the outcome.
+int finishRun(Outcome outcome, MessagePrinter& printer, std::ostream& err, bool errIsTerminal) {
+  if (!printer.finish()) {
+    err << printer.outputFailureMessage() << '\n';
+    return kExitFailure;
+  }
+  const std::string& line = printer.failureLine();
+  if (outcome == Outcome::Failed && !line.empty()) {
+    err << (errIsTerminal ? terminalText(line) : line) << '\n';
+  }
+  return exitStatus(outcome);
+}
+
 int runOn(const Request& request, const Runner& run, std::ostream& out, std::ostream& err,
-          bool progress) {
+          bool errIsTerminal, bool outIsTerminal) {
   try {
     FolderFrame frame(request.folder);
     frame.setText(TextBox::Report, request.report);
     frame.setText(TextBox::ClassList, request.classList);
     frame.setText(TextBox::Pattern, request.pattern);
     if (request.jobs >= 0) frame.setReadAheadWorkers(static_cast<unsigned>(request.jobs));
-    const bool showsProgress = progress && frame.entryCount() >= kProgressFrom;
-    if (progress) {
-      frame.onSelect([&err](std::size_t i, std::size_t n) { showProgress(err, i, n); });
-    }
-    // A diagnostic line clears the progress line first, so that the two are never glued.
-    frame.onDiagnostic([&err, showsProgress](std::string_view line) {
-      err << (showsProgress ? "\r\033[K" : "") << line << '\n' << std::flush;
+    ProgressLine progress(err, errIsTerminal, outIsTerminal);
+    frame.onSelect([&progress](std::size_t i, std::size_t n) { progress.show(i, n); });
+    MessagePrinter printer(out, outIsTerminal);
+    frame.printMessagesTo([&](std::string_view message) {
+      progress.clear();
+      printer.print(message);
+    });
+    // A diagnostic wipes the progress line first, so that the two are never glued.
+    frame.onDiagnostic([&](std::string_view line) {
+      progress.wipe();
+      err << (errIsTerminal ? terminalText(line) : std::string(line)) << '\n' << std::flush;
     });
     const Outcome outcome = run(frame);
-    if (showsProgress) err << "\r\033[K" << std::flush;
-    const auto& messages = frame.messages();
-    for (auto it = messages.rbegin(); it != messages.rend(); ++it) out << *it << '\n';
-    out.flush();
-    if (outcome == Outcome::Failed && !messages.empty()) err << messages.front() << '\n';
-    return exitStatus(outcome);
+    progress.end();
+    frame.printRemainingMessages();
+    return finishRun(outcome, printer, err, errIsTerminal);
   } catch (const FileError& error) {
     const std::string message = fileFailureMessage(error);
-    out << message << '\n';
-    err << message << '\n';
+    out << (outIsTerminal ? terminalText(message) : message) << '\n';
+    err << (errIsTerminal ? terminalText(message) : message) << '\n';
     return kExitFailure;
   }
 }
@@ -99,7 +107,7 @@ void addJobs(CLI::App* command, Request& request) {
 }  // namespace
 
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-           bool showProgressOnErr) {
+           bool showProgressOnErr, bool outIsTerminal) {
   CLI::App app{"shukei: tallies class-by-class survey answer sheets", "shukei"};
   app.set_version_flag("--version", std::string("shukei ") + SHUKEI_VERSION);
   app.require_subcommand(1);
@@ -132,13 +140,14 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   addJobs(exporter, request);
   exporter->callback([&runner] { runner = runExport; });
 
+  describeCommands(app);
+  std::vector<std::string> arguments = parserArguments(argc, argv);
   try {
-    app.parse(argc, argv);
+    app.parse(std::vector<std::string>(arguments));
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error, out, err);
-    return status == 0 ? 0 : kExitFailure;
+    return reportParseError(app, error, arguments, out, err);
   }
-  return runOn(request, runner, out, err, showProgressOnErr);
+  return runOn(request, runner, out, err, showProgressOnErr, outIsTerminal);
 }
 
 }  // namespace shukei

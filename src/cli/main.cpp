@@ -1,9 +1,3 @@
-#include <unistd.h>
+#include "cli/StandardStreams.h"
 
-#include <iostream>
-
-#include "cli/Cli.h"
-
-int main(int argc, char** argv) {
-  return shukei::runCli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
-}
+int main(int argc, char** argv) { return shukei::runCliOnStandardStreams(argc, argv); }

@@ -1,5 +1,6 @@
 #include "export/Export.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,22 +38,26 @@ class ExportHandler : public AnswerHandler {
   std::optional<Fault> m_broken;
 };
 
-// Exports one answer file; false when it was reported faulty or could not be read. Its
-// records written before a fault stay.
-bool exportFile(MessageList& messages, const AnswerEntry& entry, RawExport& out) {
+// How one answer file went: a file that could not be opened or read is a failure of the
+// file system, which the run's outcome tells apart from a broken rule.
+enum class FileOutcome { Good, Faulty, Failed };
+
+// Exports one answer file. Its records written before a fault stay.
+FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExport& out) {
   messages.addMessage(entry.lowered);
   try {
     FieldReader reader = FieldReader::openFile(entry.path);
     ExportHandler handler(entry.lowered, out);
     readAnswerFile(reader, handler);
     const std::optional<Fault>& broken = handler.broken();
-    if (!broken) return true;
+    if (!broken) return FileOutcome::Good;
     messages.addMessage(ruleMessage(broken->rule, 0));
     messages.addDiagnostic(diagnosticLine(entry.path, *broken));
+    return FileOutcome::Faulty;
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));
+    return FileOutcome::Failed;
   }
-  return false;
 }
 
 // Records held in memory while a file is exported ahead of its turn; more than
@@ -95,10 +100,10 @@ class SpareBuffers {
   std::vector<std::string> m_spare;
 };
 
-// An answer file exported ahead of its turn: whether it was good, its records in code
+// An answer file exported ahead of its turn: how it went, its records in code
 // page 932.
 struct ExportedFile {
-  bool good = false;
+  FileOutcome outcome = FileOutcome::Faulty;
   std::string records;
 };
 
@@ -113,7 +118,7 @@ class ExportWork : public FileWork<ExportedFile> {
     done.records = m_spare.take();
     try {
       RawExport held(std::make_unique<HeldRecords>(done.records));
-      done.good = exportFile(messages, entry, held);
+      done.outcome = exportFile(messages, entry, held);
       held.commit();
     } catch (const HeldTooMuch&) {
       return std::nullopt;
@@ -122,32 +127,37 @@ class ExportWork : public FileWork<ExportedFile> {
   }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<ExportedFile> ahead) override {
-    bool good = false;
+    FileOutcome outcome = FileOutcome::Good;
     if (!ahead) {
-      good = exportFile(m_frame, entry, m_out);
+      outcome = exportFile(m_frame, entry, m_out);
     } else {
-      good = ahead->good;
+      outcome = ahead->outcome;
       m_out.append(ahead->records);
       m_spare.giveBack(std::move(ahead->records));
     }
-    if (!good) m_faulty = true;
+    m_worst = std::max(m_worst, outcome);
     return true;
   }
 
-  bool faulty() const { return m_faulty; }
+  // The worst of the files so far: a failure of the file system outweighs a broken rule.
+  Outcome outcome() const {
+    return m_worst == FileOutcome::Failed   ? Outcome::Failed
+           : m_worst == FileOutcome::Faulty ? Outcome::Faulty
+                                            : Outcome::Done;
+  }
 
  private:
   CommandFrame& m_frame;
   RawExport& m_out;
   SpareBuffers m_spare;
-  bool m_faulty = false;
+  FileOutcome m_worst = FileOutcome::Good;
 };
 
 Outcome exportListing(CommandFrame& frame, RawExport& out) {
   ExportWork work(frame, out);
   walkAnswerFiles(frame, work);
   out.commit();
-  return work.faulty() ? Outcome::Faulty : Outcome::Done;
+  return work.outcome();
 }
 
 }  // namespace

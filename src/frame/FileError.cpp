@@ -5,6 +5,9 @@
 namespace shukei {
 namespace {
 
+// What the system finds wrong itself, where no errno says it.
+constexpr std::string_view kNotRegularFileReason = "通常のファイルではありません";
+
 std::string_view actionText(FileError::Action action) {
   switch (action) {
     case FileError::Action::Open:
@@ -22,10 +25,15 @@ std::string_view actionText(FileError::Action action) {
 }
 
 std::string whatText(FileError::Action action, const std::string& path, int errorNumber) {
-  return path + ": " + std::strerror(errorNumber) + " (" + std::string(actionText(action)) + ")";
+  return path + ": " + failureReason(errorNumber) + " (" + std::string(actionText(action)) + ")";
 }
 
 }  // namespace
+
+std::string failureReason(int errorNumber) {
+  if (errorNumber == kNotRegularFile) return std::string(kNotRegularFileReason);
+  return std::strerror(errorNumber);
+}
 
 FileError::FileError(Action action, std::string path, int errorNumber)
     : std::runtime_error(whatText(action, path, errorNumber)),
@@ -33,7 +41,7 @@ FileError::FileError(Action action, std::string path, int errorNumber)
       m_path(std::move(path)),
       m_errorNumber(errorNumber) {}
 
-std::string FileError::reason() const { return std::strerror(m_errorNumber); }
+std::string FileError::reason() const { return failureReason(m_errorNumber); }
 
 std::string fileFailureMessage(const FileError& error) {
   return "★★★ファイル「" + error.path() + "」" + std::string(actionText(error.action())) + "（" +

@@ -7,11 +7,18 @@
 
 namespace shukei {
 
+// The error number of a file that is there but is no regular file (a FIFO, a device, a
+// socket): opening or reading it could wait or go on for ever, so it is refused.
+inline constexpr int kNotRegularFile = -1;
+
+// The reason for an error number: the system's text, or our own words for our own numbers.
+std::string failureReason(int errorNumber);
+
 class FileError : public std::runtime_error {
  public:
   enum class Action { Open, Create, Read, Write, List };
 
-  // errorNumber is an errno value; the reason is its strerror text.
+  // errorNumber is an errno value or kNotRegularFile; the reason is failureReason's text.
   FileError(Action action, std::string path, int errorNumber);
 
   Action action() const { return m_action; }

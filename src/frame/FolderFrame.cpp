@@ -31,7 +31,10 @@ std::string FolderFrame::entryName(std::size_t index) const {
 std::string FolderFrame::text(TextBox box) const { return m_texts[slot(box)]; }
 void FolderFrame::setText(TextBox box, std::string text) { m_texts[slot(box)] = std::move(text); }
 
-void FolderFrame::addMessage(std::string_view message) { m_messages.emplace_front(message); }
+void FolderFrame::addMessage(std::string_view message) {
+  if (m_print && !m_messages.empty()) printRemainingMessages();
+  m_messages.emplace_front(message);
+}
 void FolderFrame::removeTopMessage() {
   if (!m_messages.empty()) m_messages.pop_front();
 }
@@ -43,6 +46,16 @@ void FolderFrame::addDiagnostic(std::string_view line) {
 std::string FolderFrame::caption(Command command) const { return m_captions[slot(command)]; }
 void FolderFrame::setCaption(Command command, std::string_view caption) {
   m_captions[slot(command)] = std::string(caption);
+}
+
+void FolderFrame::printMessagesTo(std::function<void(std::string_view)> print) {
+  m_print = std::move(print);
+}
+
+void FolderFrame::printRemainingMessages() {
+  if (!m_print) return;
+  for (auto it = m_messages.rbegin(); it != m_messages.rend(); ++it) m_print(*it);
+  m_messages.clear();
 }
 
 void FolderFrame::onSelect(std::function<void(std::size_t, std::size_t)> callback) {

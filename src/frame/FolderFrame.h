@@ -40,9 +40,15 @@ class FolderFrame : public CommandFrame {
   // Called with each diagnostic line as it comes (the command line's standard error);
   // without one, they are let go.
   void onDiagnostic(std::function<void(std::string_view)> callback);
+  // From now on the list holds only its newest entry, the one a command may still replace:
+  // each older entry goes to print, oldest first, as soon as a newer one is added. So the
+  // memory of a long run does not grow with its messages.
+  void printMessagesTo(std::function<void(std::string_view)> print);
+  // Hands the newest entry to print as well, once the command has ended.
+  void printRemainingMessages();
 
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
-  // Newest first, as the window shows them.
+  // Newest first, as the window shows them (only the newest while they are printed).
   const std::deque<std::string>& messages() const { return m_messages; }
 
  private:
@@ -55,6 +61,7 @@ class FolderFrame : public CommandFrame {
   std::optional<unsigned> m_workers;
   std::function<void(std::size_t, std::size_t)> m_onSelect;
   std::function<void(std::string_view)> m_onDiagnostic;
+  std::function<void(std::string_view)> m_print;
 };
 
 }  // namespace shukei

@@ -9,6 +9,7 @@
 #include "frame/BusyCaption.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "tally/ReportName.h"
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
 #include "tally/TallyState.h"
@@ -16,29 +17,6 @@
 
 namespace shukei {
 namespace {
-
-// A report name is refused before any file is touched when writing it would empty an
-// answer file, or when it names no file inside the working folder.
-constexpr std::string_view kRefusalHead = "★★★集計結果のファイル名「";
-constexpr std::string_view kAnswerFileRefusal =
-    "」は回答ファイルの名前です。回答ファイルを上書きしないよう、集計を中止しました。";
-constexpr std::string_view kUnusableRefusal =
-    "」は使えません。作業フォルダの中のファイル名を指定してください。集計を中止しました。";
-
-std::optional<std::string> refuseReportName(const std::string& name) {
-  std::string_view reason;
-  if (isAnswerFileName(lowerAscii(name))) {
-    reason = kAnswerFileRefusal;
-  } else if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    reason = kUnusableRefusal;
-  } else {
-    return std::nullopt;
-  }
-  std::string message(kRefusalHead);
-  message += name;
-  message += reason;
-  return message;
-}
 
 // Reads one answer file for the tally: its name into the message list, then the file.
 void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
@@ -97,7 +75,8 @@ Outcome runTally(CommandFrame& frame) {
   if (!busy.held()) return Outcome::Busy;
   const std::string folder = frame.workingFolder();
   const std::string reportName = frame.text(TextBox::Report);
-  if (const std::optional<std::string> refusal = refuseReportName(reportName)) {
+  if (const std::optional<std::string> refusal =
+          refuseReportName(reportName, frame.text(TextBox::ClassList))) {
     frame.addMessage(*refusal);
     return Outcome::Failed;
   }

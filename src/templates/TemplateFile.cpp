@@ -1,8 +1,6 @@
 #include "templates/TemplateFile.h"
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "answers/FieldReader.h"
 #include "answers/Text.h"
@@ -42,11 +40,6 @@ bool leavesFolder(std::string_view name) {
   return hasParentPart(name);
 }
 
-bool parentIsFolder(const std::string& path) {
-  std::error_code ignored;
-  return std::filesystem::is_directory(std::filesystem::path(path).parent_path(), ignored);
-}
-
 }  // namespace
 
 std::string zeroRow(std::string_view pattern) {
@@ -62,26 +55,46 @@ std::string zeroRow(std::string_view pattern) {
   return row;
 }
 
-Target checkTarget(std::string_view folder, std::string_view fileName) {
-  const std::string name = withSlashes(fileName);
-  if (leavesFolder(name)) return {TargetState::Outside, {}, 0};
-  Target target{TargetState::Exists, joinPath(folder, name), 0};
-  try {
-    openFileSource(target.path);
-  } catch (const FileError& error) {
-    // A missing sub-folder also gives "not found", but then the file could not be created.
-    const bool notFound = error.errorNumber() == ENOENT && parentIsFolder(target.path);
-    target.state = notFound ? TargetState::Missing : TargetState::Uncheckable;
-    target.errorNumber = error.errorNumber();
+bool hasControlCharacter(std::string_view fileName) {
+  for (const char c : fileName) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   }
+  return false;
+}
+
+Target checkTarget(std::string_view folder, std::string_view fileName) {
+  if (hasControlCharacter(fileName)) return {TargetState::ControlCharacter, {}, 0, {}, {}};
+  const std::string name = withSlashes(fileName);
+  if (leavesFolder(name)) return {TargetState::Outside, {}, 0, {}, {}};
+  const std::size_t slash = name.rfind('/');
+  const std::string inFolder = slash == std::string::npos ? std::string() : name.substr(0, slash);
+  Target target{TargetState::Uncheckable, joinPath(folder, name), 0, {}, name.substr(slash + 1)};
+  TargetFolder place = openTargetFolder(std::string(folder), inFolder);
+  if (place.place == FolderPlace::Outside) return {TargetState::Outside, {}, 0, {}, {}};
+  if (place.place == FolderPlace::Failed) {
+    target.errorNumber = place.errorNumber;
+    return target;
+  }
+  if (target.name.empty()) {  // the name of a folder: "sub\" or nothing at all
+    target.errorNumber = EISDIR;
+    return target;
+  }
+  try {
+    openFileSourceAt(place.handle.fd(), target.name, target.path);
+    target.state = TargetState::Exists;
+  } catch (const FileError& error) {
+    target.errorNumber = error.errorNumber();
+    if (error.errorNumber() == ENOENT) target.state = TargetState::Missing;
+  }
+  target.folder = std::move(place.handle);
   return target;
 }
 
-bool writeTemplate(const std::string& path, const ClassRecord& record, std::string_view pattern,
+bool writeTemplate(const Target& target, const ClassRecord& record, std::string_view pattern,
                    std::string_view zero) {
   std::unique_ptr<ByteSink> sink;
   try {
-    sink = createNewFile(path);
+    sink = createNewFileAt(target.folder.fd(), target.name, target.path);
   } catch (const FileError& error) {
     if (error.errorNumber() == EEXIST) return false;
     throw;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "templates/TargetFolder.h"
+
 namespace shukei {
 
 struct ClassRecord {
@@ -18,23 +20,31 @@ struct ClassRecord {
 // character becomes one "0", so the row has as many characters as the pattern.
 std::string zeroRow(std::string_view pattern);
 
-enum class TargetState { Missing, Exists, Outside, Uncheckable };
+enum class TargetState { Missing, Exists, Outside, Uncheckable, ControlCharacter };
 
 struct Target {
   TargetState state = TargetState::Uncheckable;
-  std::string path;     // empty for Outside
-  int errorNumber = 0;  // the reason of Uncheckable
+  std::string path;     // empty for Outside and ControlCharacter
+  int errorNumber = 0;  // the reason of Uncheckable (an errno value or kNotRegularFile)
+  FolderHandle folder;  // where the file goes, when Missing
+  std::string name;     // its name in that folder
 };
 
+// Whether a file name holds a byte below 0x20 or 0x7F: such a name would be cut at a NUL, or
+// carry a terminal's control sequence.
+bool hasControlCharacter(std::string_view fileName);
+
 // Where a file-name field points inside folder ("\" and "/" both separate folders), and
-// whether the file exists. A name that is absolute, names a drive or has a ".." part is
-// Outside and not looked at. Opens the file at most for reading, and reads nothing.
+// whether the file exists. A name with a control character, or one that is absolute, names a
+// drive or has a ".." part, is not looked at; a name whose folder, links resolved, is not
+// inside folder is Outside. A FIFO, a device or a folder in the name's place is
+// Uncheckable. Opens the file at most for reading, never waiting, and reads nothing.
 Target checkTarget(std::string_view folder, std::string_view fileName);
 
-// Creates the template at path, which must not exist. Gives false, touching nothing, when
-// the file appeared since it was checked. Throws FileError on any other failure; a file
-// that could not be written completely is removed.
-bool writeTemplate(const std::string& path, const ClassRecord& record, std::string_view pattern,
+// Creates the template where a Missing target points. Gives false, touching nothing, when
+// the file (or a link) appeared since it was checked. Throws FileError on any other
+// failure; a file that could not be written completely is removed.
+bool writeTemplate(const Target& target, const ClassRecord& record, std::string_view pattern,
                    std::string_view zero);
 
 }  // namespace shukei

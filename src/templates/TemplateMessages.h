@@ -8,18 +8,20 @@
 namespace shukei {
 
 enum class TemplateNote {
-  Exists,       // the target is there already and stays as it is
-  Created,      // the template was written
-  Outside,      // the name points out of the working folder: nothing is touched
-  Uncheckable,  // the existence test failed for another reason than "not found"
+  Exists,            // the target is there already and stays as it is
+  Created,           // the template was written
+  Outside,           // the name points out of the working folder: nothing is touched
+  Uncheckable,       // the existence test failed for another reason than "not found"
+  ControlCharacter,  // the name holds a control character: nothing is touched
 };
 
 // Uncheckable is followed by the system's reason and a closing full-width parenthesis.
 inline constexpr std::string_view kTemplateNotes[] = {
-    "は，既に存在しています。⇒新規作成はしません。",
-    "を新規に作成しました。",
-    "は，作業フォルダの外を指すため作成しません。",
-    "は，確認できないため作成しません。（",
+    "は，既に存在しています。⇒新規作成はしません。",  // Exists
+    "を新規に作成しました。",                         // Created
+    "は，作業フォルダの外を指すため作成しません。",   // Outside
+    "は，確認できないため作成しません。（",           // Uncheckable
+    "は，制御文字を含むため作成しません。",           // ControlCharacter
 };
 
 // The class list ends inside a record: its name stands between the two parts.

@@ -1,7 +1,5 @@
 #include "templates/Templates.h"
 
-#include <cstring>
-
 #include "frame/BusyCaption.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
@@ -27,13 +25,15 @@ TemplateNote makeTemplate(const Run& run, const ClassRecord& record, std::string
     case TargetState::Outside:
       return TemplateNote::Outside;
     case TargetState::Uncheckable:
-      reason = std::strerror(target.errorNumber);
+      reason = failureReason(target.errorNumber);
       return TemplateNote::Uncheckable;
+    case TargetState::ControlCharacter:
+      return TemplateNote::ControlCharacter;
     case TargetState::Missing:
       break;
   }
-  return writeTemplate(target.path, record, run.pattern, run.zero) ? TemplateNote::Created
-                                                                   : TemplateNote::Exists;
+  return writeTemplate(target, record, run.pattern, run.zero) ? TemplateNote::Created
+                                                              : TemplateNote::Exists;
 }
 
 Outcome readClassList(const Run& run, const std::string& listName) {

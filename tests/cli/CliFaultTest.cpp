@@ -210,7 +210,7 @@ TEST(CliFault, OutputNameThatIsAFolderIsLeftAlone) {
 
 // The listing is taken when the folder is set; the file goes, or becomes a folder, after
 // that and before the command reads it. The tally stops with a failure and keeps the
-// previous report; the export reports the file and goes on with the next one.
+// previous report; the export reports the file, goes on with the next one and fails.
 TEST(CliFault, AnswerFileGoneAfterTheListing) {
   const struct {
     const char* name;
@@ -221,8 +221,8 @@ TEST(CliFault, AnswerFileGoneAfterTheListing) {
   } cases[] = {
       {"tally, file removed", runTally, "xdata.csv", false, Outcome::Failed},
       {"tally, file now a folder", runTally, "xdata.csv", true, Outcome::Failed},
-      {"export, file removed", runExport, "xdata.txt", false, Outcome::Faulty},
-      {"export, file now a folder", runExport, "xdata.txt", true, Outcome::Faulty},
+      {"export, file removed", runExport, "xdata.txt", false, Outcome::Failed},
+      {"export, file now a folder", runExport, "xdata.txt", true, Outcome::Failed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +248,7 @@ TEST(CliFault, AnswerFileGoneAfterTheListing) {
     const std::string written = after[c.output];
     after.erase(c.output);
     EXPECT_EQ(after, before);
-    if (c.outcome == Outcome::Failed) {
+    if (c.command == runTally) {
       EXPECT_EQ(written, previous);
     } else {  // the export went on: the records of b1.txt follow those of a1.txt
       EXPECT_NE(written.find("a1.txt,1,2,3,4,5,999\r\n"), std::string::npos);

@@ -60,7 +60,7 @@ TEST(ExportReadAhead, GivesTheSameExportAsExportingEachFileInItsTurn) {
   };
   const ExportRun inTurn = exportWith(0, fill);
   const ExportRun ahead = exportWith(3, fill);
-  EXPECT_EQ(inTurn.outcome, Outcome::Faulty);
+  EXPECT_EQ(inTurn.outcome, Outcome::Failed);  // b2.txt vanished
   EXPECT_EQ(ahead.outcome, inTurn.outcome);
   EXPECT_EQ(ahead.exported.size(), inTurn.exported.size());
   EXPECT_TRUE(ahead.exported == inTurn.exported);  // megabytes: not printed when they differ

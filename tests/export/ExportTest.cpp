@@ -124,7 +124,7 @@ TEST(Export, UnreadableFileIsReportedAndTheRunGoesOn) {
 
   const RunResult run = runIn(frame);
 
-  EXPECT_EQ(run.outcome, Outcome::Faulty);
+  EXPECT_EQ(run.outcome, Outcome::Failed);  // a failure of the file system, not a broken rule
   ASSERT_EQ(run.messages.size(), 4u);
   EXPECT_EQ(run.messages[1], "b.txt");
   EXPECT_EQ(run.messages[2].rfind("★★★", 0), 0u) << run.messages[2];

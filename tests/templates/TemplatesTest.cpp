@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <set>
 #include <string>
@@ -173,18 +175,78 @@ TEST(Templates, MissingClassListIsAFailure) {
 
 TEST(Templates, TemplateThatCannotBeWrittenEndsTheRun) {
   TempDir dir;
-  // Nothing can be created in /proc, not even by root; the earlier template stays.
-  std::filesystem::create_directory_symlink("/proc", dir.path() / "proc");
-  dir.write("xclasses.txt", crlf({"a.txt,1,t,n", "proc\\a.txt,1,t,n", "c.txt,1,t,n"}));
-
+  // The second template is longer than the file size limit, which holds for root too; the
+  // earlier template stays.
+  dir.write("xclasses.txt",
+            crlf({"a.txt,1,t,n", "b.txt," + std::string(200, '1') + ",t,n", "c.txt,1,t,n"}));
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit reduced{64, saved.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &reduced);
   const RunResult run = runIn(dir, "5");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, handler);
 
   EXPECT_EQ(run.outcome, Outcome::Failed);
   ASSERT_EQ(run.messages.size(), 2u);
   EXPECT_EQ(run.messages[0], "a.txt" + std::string(kCreated));
   EXPECT_EQ(run.messages[1].rfind("★★★", 0), 0u) << run.messages[1];
   EXPECT_EQ(dir.read("a.txt"), templateBytes("1", "t", "n", "x=5", "0"));
+  EXPECT_FALSE(dir.exists("b.txt"));
   EXPECT_FALSE(dir.exists("c.txt"));
+}
+
+// Links are followed where they lead: a template is made only in a folder that, resolved,
+// is the working folder or lies below it. Nothing outside is created or touched.
+TEST(Templates, NameThroughALinkOutOfTheFolderIsRefused) {
+  TempDir outside;
+  TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directory(dir.path() / "real");
+  fs::create_directory_symlink(outside.path(), dir.path() / "sub");
+  fs::create_directory_symlink("real", dir.path() / "in");
+  fs::create_directory_symlink("..", dir.path() / "up");
+  fs::create_directory_symlink("/proc", dir.path() / "proc");
+  fs::create_symlink(outside.path() / "target.txt", dir.path() / "leaf.txt");
+  dir.write("xclasses.txt",
+            crlf({"sub/a9.txt,1,t,n", "sub\\a8.txt,1,t,n", "in\\a7.txt,1,t,n", "up\\a6.txt,1,t,n",
+                  "proc\\a.txt,1,t,n", "in\\..\\a5.txt,1,t,n", "leaf.txt,1,t,n"}));
+
+  const RunResult run = runIn(dir, "5");
+
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  const std::vector<std::string> expected = {
+      "sub/a9.txt" + std::string(kOutside),  "sub\\a8.txt" + std::string(kOutside),
+      "in\\a7.txt" + std::string(kCreated),  "up\\a6.txt" + std::string(kOutside),
+      "proc\\a.txt" + std::string(kOutside), "in\\..\\a5.txt" + std::string(kOutside),
+      "leaf.txt" + std::string(kExists),  // a dangling link stands in the name's place
+  };
+  EXPECT_EQ(run.messages, expected);
+  EXPECT_TRUE(fs::is_empty(outside.path()));
+  EXPECT_EQ(filesIn(dir), (std::set<std::string>{"real/a7.txt", "xclasses.txt"}));
+}
+
+// A control character in a name is refused before anything is looked at: a NUL would cut
+// the name short, an ESC would reach the terminal.
+TEST(Templates, NameWithAControlCharacterIsRefused) {
+  TempDir dir;
+  const std::string names[] = {std::string("a\0b.txt", 7), "a\x1b[31mred.txt", "a\tb.txt",
+                               "a\x7f.txt", "a\x01.txt"};
+  std::string list;
+  for (const std::string& name : names) list += name + ",1,t,n\r\n";
+  list += "ok.txt,1,t,n\r\n";
+  dir.write("xclasses.txt", list);
+
+  const RunResult run = runIn(dir, "5");
+
+  EXPECT_EQ(run.outcome, Outcome::Done);
+  std::vector<std::string> expected;
+  for (const std::string& name : names)
+    expected.push_back(name + "は，制御文字を含むため作成しません。");
+  expected.push_back("ok.txt" + std::string(kCreated));
+  EXPECT_EQ(run.messages, expected);
+  EXPECT_EQ(filesIn(dir), (std::set<std::string>{"ok.txt", "xclasses.txt"}));
 }
 
 TEST(Templates, BusyButtonDoesNothing) {
@@ -195,8 +257,10 @@ TEST(Templates, BusyButtonDoesNothing) {
 
 TEST(WriteTemplate, FileThatAppearedMeanwhileIsLeftAlone) {
   TempDir dir;
-  const std::string path = dir.write("a.txt", "answers\r\n").string();
-  EXPECT_FALSE(writeTemplate(path, {"a.txt", "1", "t", "n"}, "5", "0"));
+  const Target target = checkTarget(dir.str(), "a.txt");
+  ASSERT_EQ(target.state, TargetState::Missing);
+  dir.write("a.txt", "answers\r\n");
+  EXPECT_FALSE(writeTemplate(target, {"a.txt", "1", "t", "n"}, "5", "0"));
   EXPECT_EQ(dir.read("a.txt"), "answers\r\n");
 }
 

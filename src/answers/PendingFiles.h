@@ -1,0 +1,33 @@
+#pragma once
+// Files being written that must not outlive a process ended by SIGINT, SIGTERM or SIGHUP: the
+// hidden temporary file of a report or an export, a template not yet complete. Their names
+// are kept ready in a fixed table, so that the handler only has to remove them.
+
+#include <string>
+
+namespace shukei {
+
+// One file of the table, for as long as the object lives or until release().
+class PendingFile {
+ public:
+  // Registers name, relative to the folder descriptor folder (or AT_FDCWD); the descriptor
+  // must stay open until release(). A name too long for the table, or a full table, is not
+  // registered: the file is then only removed on the ordinary ways out.
+  PendingFile(int folder, const std::string& name);
+  ~PendingFile() { release(); }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  // Takes the file out of the table: it is complete, or removed already.
+  void release();
+
+ private:
+  int m_slot = -1;
+};
+
+// Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored
+// (as under nohup): it removes every registered file, then lets the signal end the process
+// with its default action (status 128 + signal). Called once, early in main.
+void removePendingFilesOnSignals();
+
+}  // namespace shukei

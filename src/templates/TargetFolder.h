@@ -1,0 +1,40 @@
+#pragma once
+// The folder a template is created in, held open by descriptor, so that the folder that was
+// found to lie inside the working folder is the one the file is created in, whatever links
+// change meanwhile.
+
+#include <string>
+
+namespace shukei {
+
+// A folder descriptor, closed when the handle goes.
+class FolderHandle {
+ public:
+  FolderHandle() = default;
+  explicit FolderHandle(int fd) : m_fd(fd) {}
+  ~FolderHandle();
+  FolderHandle(FolderHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+
+  int fd() const { return m_fd; }
+  bool valid() const { return m_fd >= 0; }
+
+ private:
+  int m_fd = -1;
+};
+
+enum class FolderPlace { Inside, Outside, Failed };
+
+struct TargetFolder {
+  FolderPlace place = FolderPlace::Failed;
+  FolderHandle handle;  // valid when Inside
+  int errorNumber = 0;  // the reason of Failed
+};
+
+// Opens the folder `relative` (empty, or names separated by "/"; links are followed) below
+// working, and tells whether it resolves to working or to a folder below it. A folder that
+// is missing or no folder is Failed, with the reason; one whose way up to working cannot be
+// followed is Outside.
+TargetFolder openTargetFolder(const std::string& working, const std::string& relative);
+
+}  // namespace shukei

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# shukei-gui --help, --version and a usage error, started where no window can open: no Qt
+# platform chosen and no display. Each must print and end without touching Qt's platform.
+# Usage: without-display.sh PATH/TO/shukei-gui
+set -u
+gui=$1
+failures=0
+
+# expect NAME STATUS STREAM TEXT ARGS...: the status, and TEXT at the start of STREAM (out|err).
+expect() {
+  local name=$1 status=$2 stream=$3 text=$4
+  shift 4
+  local out err got
+  out=$(mktemp) err=$(mktemp)
+  env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$gui" "$@" >"$out" 2>"$err"
+  got=$?
+  local printed
+  printed=$(cat "$([ "$stream" = out ] && echo "$out" || echo "$err")")
+  if [ "$got" -ne "$status" ] || [[ "$printed" != "$text"* ]]; then
+    echo "FAIL $name: status $got (want $status); stdout: $(cat "$out"); stderr: $(cat "$err")"
+    failures=$((failures + 1))
+  fi
+  rm -f "$out" "$err"
+}
+
+expect help 0 out "Usage: shukei-gui [OPTIONS] [FOLDER]" --help
+expect version 0 out "shukei-gui " --version
+expect unknown 2 err "shukei-gui: unknown option '--bogus'" --bogus
+expect "two folders" 2 err "shukei-gui: one folder at most" a b
+[ "$failures" -eq 0 ] && echo "shukei-gui starts without a display for --help, --version and errors"
+exit "$failures"
