@@ -12,7 +12,7 @@ constexpr std::size_t kPrefixBytes = 2;  // "c=", "t=", "n=", "x=": ASCII
 
 // The fault of a rule that broke at byte stop.at of line.
 Fault faultAt(const Stop& stop, long lineNumber, std::string_view line) {
-  Fault fault{stop.rule, lineNumber, 0, stop.position, {}};
+  Fault fault{stop.rule, lineNumber, 0, stop.position, {}, stop.maximum};
   const std::size_t at = std::min(stop.at, line.size());
   fault.column = static_cast<long>(countCharacters(line.substr(0, at))) + 1;
   std::size_t end = at;
@@ -45,26 +45,27 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
   long lineNumber = 0;
   for (;;) {
     if (reader.atEnd()) {
-      handler.fault(Fault{Rule::NoEndMarker, lineNumber, 0, 0, {}});
+      // The end marker belongs on the line after the last one read.
+      handler.fault(Fault{Rule::NoEndMarker, lineNumber + 1, 1, 0, {}, 0});
       return;
     }
     const std::string_view line = reader.readField();
     ++lineNumber;
-    if (isEndMarker(line)) {
-      if (lineNumber <= kHeaderLines) {
-        handler.fault(faultAt(Stop{Rule::NoData}, lineNumber, line));
-      } else {
-        handler.end(lineNumber);
-      }
-      return;
-    }
     std::optional<Fault> broken;
-    if (lineNumber <= kHeaderLines) {
+    if (isEndMarker(line)) {
+      if (lineNumber > kHeaderLines) {
+        handler.end(lineNumber);
+        return;
+      }
+      broken = faultAt(Stop{Rule::NoData}, lineNumber, line);
+    } else if (lineNumber <= kHeaderLines) {
       broken = readHeaderLine(line, static_cast<int>(lineNumber), handler);
     } else if (const std::optional<Stop> stop = handler.answerLine(lineNumber, line)) {
       broken = faultAt(*stop, lineNumber, line);
     }
     if (broken) {
+      // The rules count columns in the field; the line has the field's lead before it.
+      broken->column += static_cast<long>(reader.leadingCharacters());
       handler.fault(*broken);
       return;
     }

@@ -154,6 +154,7 @@ struct FieldReader::State {
   std::size_t pos = 0;
   bool sourceEnded = false;
   bool finished = false;
+  std::size_t lead = 0;  // characters before the last field, see leadingCharacters()
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
@@ -186,9 +187,15 @@ struct FieldReader::State {
   // Whether text[pos] exists, reading more when needed; keep as in more().
   bool available(std::size_t& keep) { return pos < text.size() || more(keep); }
 
-  void skipSpaces() {
+  // Gives the number of spaces skipped.
+  std::size_t skipSpaces() {
     std::size_t keep = pos;
-    while (available(keep) && text[pos] == ' ') keep = ++pos;
+    std::size_t skipped = 0;
+    while (available(keep) && text[pos] == ' ') {
+      keep = ++pos;
+      ++skipped;
+    }
+    return skipped;
   }
 
   // Consumes the comma or line end at pos, if any; CR LF is one line end.
@@ -256,11 +263,15 @@ bool FieldReader::atEnd() {
 
 std::string_view FieldReader::readField() {
   State& s = *m_state;
-  s.skipSpaces();
+  s.lead = s.skipSpaces();
   std::size_t keep = s.pos;
   if (!s.available(keep)) return {};
-  return s.text[s.pos] == '"' ? s.readQuoted() : s.readPlain();
+  if (s.text[s.pos] != '"') return s.readPlain();
+  ++s.lead;
+  return s.readQuoted();
 }
+
+std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }
 

@@ -49,6 +49,10 @@ class FieldReader {
   bool atEnd();
   // The next field as UTF-8, valid until the next call. At the end: an empty field.
   std::string_view readField();
+  // The characters of the line before the last field read (after its comma, if one came
+  // before): the spaces skipped and an opening double quote. Columns in the field plus
+  // these are columns in the line.
+  std::size_t leadingCharacters() const;
 
   Encoding encoding() const;
 

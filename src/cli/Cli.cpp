@@ -79,6 +79,11 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
       progress.clear();
       printer.print(message);
     });
+    // A diagnostic wipes the progress line first, so that the two are never glued.
+    frame.onDiagnostic([&](std::string_view line) {
+      progress.wipe();
+      err << (errIsTerminal ? terminalText(line) : std::string(line)) << '\n' << std::flush;
+    });
     const Outcome outcome = run(frame);
     progress.end();
     frame.printRemainingMessages();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
+#include "answers/Diagnostic.h"
 #include "answers/FieldReader.h"
 #include "answers/Messages.h"
 #include "export/RawExport.h"
@@ -29,13 +30,13 @@ class ExportHandler : public AnswerHandler {
     m_out.record(m_name, line);
     return std::nullopt;
   }
-  void fault(const Fault& fault) override { m_broken = fault.rule; }
-  const std::optional<Rule>& broken() const { return m_broken; }
+  void fault(const Fault& fault) override { m_broken = fault; }
+  const std::optional<Fault>& broken() const { return m_broken; }
 
  private:
   std::string_view m_name;
   RawExport& m_out;
-  std::optional<Rule> m_broken;
+  std::optional<Fault> m_broken;
 };
 
 // How one answer file went: a file that could not be opened or read is a failure of the
@@ -49,8 +50,10 @@ FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExpor
     FieldReader reader = FieldReader::openFile(entry.path);
     ExportHandler handler(entry.lowered, out);
     readAnswerFile(reader, handler);
-    if (!handler.broken()) return FileOutcome::Good;
-    messages.addMessage(ruleMessage(*handler.broken(), 0));
+    const std::optional<Fault>& broken = handler.broken();
+    if (!broken) return FileOutcome::Good;
+    messages.addMessage(ruleMessage(broken->rule, 0));
+    messages.addDiagnostic(diagnosticLine(entry.path, *broken));
     return FileOutcome::Faulty;
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));

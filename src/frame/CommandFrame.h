@@ -20,6 +20,10 @@ class MessageList {
   // The newest entry is on top.
   virtual void addMessage(std::string_view message) = 0;
   virtual void removeTopMessage() = 0;
+  // A faulty answer file as one diagnostic line for editors ("PATH:LINE:COLUMN: ..."),
+  // given beside its message. No part of the message list: a frame that has no place for
+  // it (the window) lets it go.
+  virtual void addDiagnostic(std::string_view /*line*/) {}
 };
 
 // A command's surroundings; its message list is the MessageList it is.

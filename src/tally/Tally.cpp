@@ -25,7 +25,7 @@ void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
   file.reset(entry.lowered);
   messages.addMessage(file.fileName);
   FieldReader reader = FieldReader::openFile(entry.path);
-  readTallyFile(reader, run, file, messages);
+  readTallyFile(reader, entry.path, run, file, messages);
 }  // the answer file is closed before its rows are written
 
 // An answer file read ahead of its turn: what reading it gave the file, and its MAX pattern
