@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "answers/AnswerFile.h"
+#include "answers/Diagnostic.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 #include "frame/FileError.h"
@@ -15,7 +16,8 @@ namespace {
 // many gave each answer. A fault is kept with where it broke; the file's figures are dropped.
 class SurveyHandler : public AnswerHandler {
  public:
-  explicit SurveyHandler(SurveyFile& file) : m_file(file) {}
+  SurveyHandler(SurveyFile& file, std::string_view path, MessageList* diagnostics)
+      : m_file(file), m_path(path), m_diagnostics(diagnostics) {}
 
   void header(int lineNumber, std::string_view value) override {
     (lineNumber == 1 ? m_file.className : lineNumber == 2 ? m_file.title : m_file.teacher) = value;
@@ -42,24 +44,25 @@ class SurveyHandler : public AnswerHandler {
   }
 
   void fault(const Fault& fault) override {
-    // A missing end marker belongs where the next line would stand; a question and its
-    // character only where a digit position was being read.
-    const long shown = fault.rule == Rule::NoEndMarker ? fault.line + 1 : fault.line;
-    m_file.fault = FileFault{ruleMessage(fault.rule, fault.line), shown, fault.position,
+    // A question and its character only where a digit position was being read.
+    m_file.fault = FileFault{ruleMessage(fault.rule, fault.line), fault.line, fault.position,
                              fault.position > 0 ? fault.character : std::string()};
     m_file.counts.clear();
     m_file.respondents = 0;
+    if (m_diagnostics) m_diagnostics->addDiagnostic(diagnosticLine(m_path, fault));
   }
 
  private:
   SurveyFile& m_file;
+  std::string_view m_path;
+  MessageList* m_diagnostics;
   std::optional<Pattern> m_pattern;
 };
 
-SurveyFile readEntry(const AnswerEntry& entry) {
+SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics) {
   try {
     FieldReader reader = FieldReader::openFile(entry.path);
-    return readSurveyFile(reader, entry.lowered);
+    return readSurveyFile(reader, entry.lowered, entry.path, &diagnostics);
   } catch (const FileError& error) {
     SurveyFile file;
     file.name = entry.lowered;
@@ -72,35 +75,37 @@ SurveyFile readEntry(const AnswerEntry& entry) {
 // survey; a faulty file does not end the walk.
 class SurveyWork : public FileWork<SurveyFile> {
  public:
-  explicit SurveyWork(Survey& survey) : m_survey(survey) {}
+  SurveyWork(Survey& survey, MessageList& diagnostics)
+      : m_survey(survey), m_diagnostics(diagnostics) {}
 
-  std::optional<SurveyFile> readAhead(const AnswerEntry& entry,
-                                      MessageList& /*messages*/) override {
-    return readEntry(entry);
+  std::optional<SurveyFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
+    return readEntry(entry, messages);
   }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<SurveyFile> ahead) override {
-    m_survey.add(ahead ? std::move(*ahead) : readEntry(entry));
+    m_survey.add(ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics));
     return true;
   }
 
  private:
   Survey& m_survey;
+  MessageList& m_diagnostics;
 };
 
 }  // namespace
 
-SurveyFile readSurveyFile(FieldReader& reader, std::string name) {
+SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_view path,
+                          MessageList* diagnostics) {
   SurveyFile file;
   file.name = std::move(name);
-  SurveyHandler handler(file);
+  SurveyHandler handler(file, path, diagnostics);
   readAnswerFile(reader, handler);
   return file;
 }
 
 Survey collectSurvey(CommandFrame& frame) {
   Survey survey;
-  SurveyWork work(survey);
+  SurveyWork work(survey, frame);
   walkAnswerFiles(frame, work);
   return survey;
 }

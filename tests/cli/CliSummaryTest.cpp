@@ -58,6 +58,10 @@ TEST(CliSummaryTest, ExitStatusTellsGoodFaultyAndFailed) {
     }
     if (c.faulty) {
       EXPECT_NE(run.out.find("b1.txt: \"/end\" が 見つかりません（6行目）"), std::string::npos);
+      // Beside the message list, the line an editor jumps to.
+      EXPECT_NE(run.err.find(dir.str() + "/b1.txt:6:1: \"/end\" が 見つかりません"),
+                std::string::npos)
+          << run.err;
     }
   }
 }
