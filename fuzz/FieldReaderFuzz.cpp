@@ -3,7 +3,7 @@
 // result that depends on how the bytes arrive (all at once, or a few bytes per read as from
 // a slow file) or on whether a field is read whole or in pieces, and a walk that does not end
 // in exactly one end or fault, or whose fault points at another character than the one its
-// line holds at that column.
+// line holds at that column (the field's lead counted in).
 
 #include <algorithm>
 #include <cstdint>
@@ -61,8 +61,10 @@ bool isUtf8(std::string_view text) {
 std::vector<std::string> readAll(shukei::FieldReader reader, std::size_t size) {
   std::vector<std::string> fields;
   while (!reader.atEnd()) {
-    fields.emplace_back(reader.readField());
-    if (!isUtf8(fields.back())) finding("a field is no valid UTF-8");
+    const std::string_view field = reader.readField();
+    if (!isUtf8(field)) finding("a field is no valid UTF-8");
+    // The field as its line holds it: its lead (spaces, an opening quote) stands before it.
+    fields.push_back(std::string(reader.leadingCharacters(), ' ') + std::string(field));
     // Every field but an empty last one consumes at least one byte.
     if (fields.size() > size + 1) finding("the reader does not advance");
   }
@@ -167,7 +169,13 @@ void checkAnswerWalk(const std::string& bytes, const std::vector<std::string>& f
     finding("the walk breaks elsewhere when its lines come in pieces");
   }
   const std::optional<shukei::Fault>& fault = handler.broken();
-  if (!fault || fault->column == 0) return;
+  if (!fault) return;
+  if (fault->rule == shukei::Rule::NoEndMarker) {
+    if (fault->line != static_cast<long>(fields.size()) + 1 || fault->column != 1) {
+      finding("a missing end marker is not placed on the line after the last");
+    }
+    return;
+  }
   if (fault->line < 1 || static_cast<std::size_t>(fault->line) > fields.size()) {
     finding("a fault's line is not a line of the file");
   }
@@ -190,5 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkAnswerWalk(bytes, atOnce);
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Le);
+  checkDecoderChunks(bytes, shukei::Encoding::Utf16Be);
   return 0;
 }

@@ -16,7 +16,7 @@ constexpr std::size_t kHeaderCharacters = kPrefixBytes + kMaxHeaderValue;
 // The fault of a rule that broke at byte stop.at of line, a piece of its line that follows
 // `before` characters of it.
 Fault faultAt(const Stop& stop, long lineNumber, std::string_view line, long before = 0) {
-  Fault fault{stop.rule, lineNumber, 0, stop.position, {}};
+  Fault fault{stop.rule, lineNumber, 0, stop.position, {}, stop.maximum};
   const std::size_t at = std::min(stop.at, line.size());
   fault.column = before + static_cast<long>(countCharacters(line.substr(0, at))) + 1;
   std::size_t end = at;
@@ -64,24 +64,28 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
   long lineNumber = 0;
   for (;;) {
     if (reader.atEnd()) {
-      handler.fault(Fault{Rule::NoEndMarker, lineNumber, 0, 0, {}});
+      // The end marker belongs on the line after the last one read.
+      handler.fault(Fault{Rule::NoEndMarker, lineNumber + 1, 1, 0, {}, 0});
       return;
     }
     const FieldPiece first = reader.readPiece();
     ++lineNumber;
+    std::optional<Fault> broken;
     if (isEndMarker(first.text())) {
-      if (lineNumber <= kHeaderLines) {
-        handler.fault(faultAt(Stop{Rule::NoData}, lineNumber, first.text()));
-      } else {
+      if (lineNumber > kHeaderLines) {
         handler.end(lineNumber);
+        return;
       }
-      return;
+      broken = faultAt(Stop{Rule::NoData}, lineNumber, first.text());
+    } else if (lineNumber <= kHeaderLines) {
+      broken = readHeaderLine(reader.keepStart(first, kHeaderCharacters),
+                              static_cast<int>(lineNumber), handler);
+    } else {
+      broken = readAnswerLine(reader, first, lineNumber, handler);
     }
-    const std::optional<Fault> broken =
-        lineNumber <= kHeaderLines ? readHeaderLine(reader.keepStart(first, kHeaderCharacters),
-                                                    static_cast<int>(lineNumber), handler)
-                                   : readAnswerLine(reader, first, lineNumber, handler);
     if (broken) {
+      // The rules count columns in the field; the line has the field's lead before it.
+      broken->column += static_cast<long>(reader.leadingCharacters());
       handler.fault(*broken);
       return;
     }

@@ -17,10 +17,12 @@ namespace shukei {
 // A broken rule and where it broke.
 struct Fault {
   Rule rule;
-  long line = 0;          // as the message list counts lines (for "/end" missing: the lines read)
-  long column = 0;        // 1-based character column of the line; 0 where it does not apply
+  long line = 0;          // as the message list counts lines (fields); for "/end" missing, the
+                          // line after the last, where the end marker belongs
+  long column = 0;        // 1-based character column of the line
   int position = 0;       // the digit position (question) being read; 0 where it does not apply
   std::string character;  // the offending character (UTF-8); empty at a line's end or none
+  int maximum = 0;        // an unexpected answer's position maximum; 0 for other rules
 };
 
 class AnswerHandler {

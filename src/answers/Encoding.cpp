@@ -1,26 +1,64 @@
 #include "answers/Encoding.h"
 
+#include <fcntl.h>
 #include <iconv.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <stdexcept>
+#include <utility>
+
+#include "answers/Text.h"
+#include "frame/CommandFailure.h"
 
 namespace shukei {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+// Bytes handed to iconv at a time (see encodeStretch).
+constexpr std::size_t kEncodeWindow = 64;
+constexpr std::size_t kDecodeWindow = 1024;
+
+// Single bytes that the Windows code page maps and iconv's CP932 does not; they must come
+// back as the same byte, or a teacher's file would lose them on its way through shukei.
+struct WindowsSingle {
+  unsigned char byte;
+  std::string_view utf8;
+};
+constexpr WindowsSingle kWindowsSingles[] = {{0x80, "\xC2\x80"},
+                                             {0xA0, "\xEF\xA3\xB0"},
+                                             {0xFD, "\xEF\xA3\xB1"},
+                                             {0xFE, "\xEF\xA3\xB2"},
+                                             {0xFF, "\xEF\xA3\xB3"}};
+
+// The code points of the Japanese ranges: ideographic punctuation, kana, the ideographs and
+// the full- and half-width forms. UTF-8 text of a Japanese survey holds some of them.
+constexpr std::pair<char32_t, char32_t> kJapaneseRanges[] = {
+    {0x3000, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF01, 0xFF9F}};
+
+// Why iconv_open failed. glibc says EINVAL ("not supported") also when it could not load the
+// tables for want of a file descriptor; then the want of descriptors is the reason.
+int openFailure(int error) {
+  if (error != EINVAL) return error;
+  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (probe < 0) return errno;
+  ::close(probe);
+  return error;
+}
 
 // An open iconv conversion, closed with its owner.
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : m_handle(iconv_open(to, from)) {
     if (m_handle == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+      throw ConverterError(from, to, openFailure(errno));
     }
   }
   ~Iconv() { iconv_close(m_handle); }
@@ -67,6 +105,12 @@ class Cp932Table {
     for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
       const char single[1] = {static_cast<char>(lead)};
       m_isLead[lead - 0x80] = ask(single, 1, m_single[lead - 0x80]) == EINVAL;
+    }
+    for (const WindowsSingle& extra : kWindowsSingles) {
+      Utf8Char& decoded = m_single[extra.byte - 0x80];
+      std::memcpy(decoded.bytes.data(), extra.utf8.data(), extra.utf8.size());
+      decoded.size = static_cast<std::uint8_t>(extra.utf8.size());
+      m_isLead[extra.byte - 0x80] = false;
     }
   }
 
@@ -197,21 +241,99 @@ std::size_t decodeUtf8(const char* data, std::size_t size, bool final, std::stri
   return i;
 }
 
+// The byte of a character that only the Windows code page holds as a single byte, or "?".
+char windowsSingle(std::string_view character) {
+  for (const WindowsSingle& extra : kWindowsSingles) {
+    if (character == extra.utf8) return static_cast<char>(extra.byte);
+  }
+  return '?';
+}
+
+// A byte that is no UTF-8 in a text to be written: a file name copied from Windows, whose
+// bytes are code page 932 already. The character it begins is kept as it is ("?" when it
+// begins none); gives the number of bytes used.
+std::size_t keepCp932Character(std::string_view bytes, std::string& out) {
+  Cp932Table& table = cp932Table();
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (table.isLead(lead) && bytes.size() > 1 &&
+      table.pair(lead, static_cast<unsigned char>(bytes[1])).size != 0) {
+    out.append(bytes.substr(0, 2));
+    return 2;
+  }
+  out.push_back(table.single(lead).size != 0 ? bytes[0] : '?');
+  return 1;
+}
+
+// The code point of a valid UTF-8 sequence of the given length.
+char32_t codePoint(const unsigned char* data, int length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t point = data[0] & kLeadBits[length];
+  for (int k = 1; k < length; ++k) point = (point << 6) | (data[k] & 0x3F);
+  return point;
+}
+
+bool isJapanese(char32_t point) {
+  for (const auto& [first, last] : kJapaneseRanges) {
+    if (point >= first && point <= last) return true;
+  }
+  return false;
+}
+
+// Decodes UTF-16 through iconv; gives the number of bytes used. When !final a unit or a
+// surrogate pair cut by the end is left unused; a lone surrogate becomes U+FFFD.
+std::size_t decodeUtf16(Iconv& conversion, const char* data, std::size_t size, bool final,
+                        std::string& out) {
+  const char* in = data;
+  std::size_t inLeft = size;
+  while (inLeft > 0) {
+    // A bounded window, as in encodeStretch; cut inside a character it gives EINVAL, and
+    // the next window starts with that character.
+    std::size_t windowLeft = std::min(inLeft, kDecodeWindow);
+    const bool last = windowLeft == inLeft;
+    char piece[kDecodeWindow * 2];  // two bytes become at most three, four four
+    char* target = piece;
+    std::size_t outLeft = sizeof piece;
+    const std::size_t window = windowLeft;
+    const int error = conversion.convert(in, windowLeft, target, outLeft);
+    out.append(piece, sizeof piece - outLeft);
+    inLeft -= window - windowLeft;
+    if (error == EINVAL && !last) continue;
+    if (error == EINVAL) {
+      if (!final) break;
+      out.append(kReplacement);
+      return size;
+    }
+    if (error == EILSEQ) {
+      out.append(kReplacement);
+      const std::size_t skip = std::min<std::size_t>(2, inLeft);
+      in += skip;
+      inLeft -= skip;
+    }
+  }
+  return size - inLeft;
+}
+
 // Code page 932 bytes of one stretch of valid non-ASCII UTF-8; "?" for what it cannot hold.
 void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
   const char* in = utf8.data();
   std::size_t inLeft = utf8.size();
   while (inLeft > 0) {
-    const std::size_t start = out.size();
-    out.resize(start + inLeft);  // no character grows: two to four bytes become one or two
-    char* target = out.data() + start;
-    std::size_t outLeft = inLeft;
-    const int error = conversion.convert(in, inLeft, target, outLeft);
-    out.resize(out.size() - outLeft);
-    if (error == 0) return;
-    out.push_back('?');
+    // A short window of whole characters at a time: iconv converts much of its input
+    // before it meets a character it cannot hold, so a long stretch of such characters
+    // handed over whole would cost quadratic time.
+    std::size_t window = std::min(inLeft, kEncodeWindow);
+    while (window < inLeft && !startsCharacter(in[window])) ++window;
+    std::size_t windowLeft = window;
+    char piece[kEncodeWindow + 4];  // no character grows: two to four bytes become one or two
+    char* target = piece;
+    std::size_t outLeft = sizeof piece;
+    const int error = conversion.convert(in, windowLeft, target, outLeft);
+    out.append(piece, sizeof piece - outLeft);
+    inLeft -= window - windowLeft;
+    if (error == 0) continue;
     const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
     const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
+    out.push_back(windowsSingle(std::string_view(in, skip)));
     in += skip;
     inLeft -= skip;
   }
@@ -219,13 +341,19 @@ void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
 
 }  // namespace
 
-bool hasUtf8Bom(std::string_view bytes) { return bytes.starts_with(kBom); }
+std::size_t byteOrderMarkSize(std::string_view bytes) {
+  if (bytes.starts_with(kBom)) return kBom.size();
+  if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) return 2;
+  return 0;
+}
 
 Encoding detectEncoding(std::string_view start, bool atEnd) {
-  if (hasUtf8Bom(start)) return Encoding::Utf8;
+  if (start.starts_with(kBom)) return Encoding::Utf8;
+  if (start.starts_with(kUtf16LeBom)) return Encoding::Utf16Le;
+  if (start.starts_with(kUtf16BeBom)) return Encoding::Utf16Be;
   const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
   const std::size_t size = std::min(start.size(), kDetectionWindow);
-  bool highByte = false;
+  bool japanese = false;
   for (std::size_t i = 0; i < size;) {
     const std::size_t run = asciiRun(start.data() + i, size - i);
     i += run;
@@ -233,25 +361,39 @@ Encoding detectEncoding(std::string_view start, bool atEnd) {
     const int length = utf8Sequence(bytes + i, size - i);
     if (length == 0) return Encoding::Cp932;
     // A sequence cut by the window counts; one cut by the end of the file is broken.
-    if (length < 0) return (atEnd && size == start.size()) ? Encoding::Cp932 : Encoding::Utf8;
-    highByte = true;
+    if (length < 0) {
+      if (atEnd && size == start.size()) return Encoding::Cp932;
+      break;
+    }
+    japanese = japanese || isJapanese(codePoint(bytes + i, length));
     i += static_cast<std::size_t>(length);
   }
-  return highByte ? Encoding::Utf8 : Encoding::Cp932;
+  return japanese ? Encoding::Utf8 : Encoding::Cp932;
 }
 
 struct Decoder::State {
   Encoding encoding;
-  std::string carry;  // the start of a character cut by the end of the last chunk
+  std::string carry;             // the start of a character cut by the end of the last chunk
+  std::unique_ptr<Iconv> utf16;  // for UTF-16 only
 
   std::size_t decodeSome(const char* data, std::size_t size, bool final, std::string& out) const {
-    return encoding == Encoding::Utf8 ? decodeUtf8(data, size, final, out)
-                                      : decodeCp932(data, size, final, out);
+    switch (encoding) {
+      case Encoding::Utf8:
+        return decodeUtf8(data, size, final, out);
+      case Encoding::Utf16Le:
+      case Encoding::Utf16Be:
+        return decodeUtf16(*utf16, data, size, final, out);
+      case Encoding::Cp932:
+        break;
+    }
+    return decodeCp932(data, size, final, out);
   }
 };
 
-Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}})) {
+Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}, {}})) {
   if (encoding == Encoding::Cp932) cp932Table();
+  if (encoding == Encoding::Utf16Le) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16LE");
+  if (encoding == Encoding::Utf16Be) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16BE");
 }
 Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
@@ -260,7 +402,8 @@ Decoder& Decoder::operator=(Decoder&&) noexcept = default;
 void Decoder::decode(std::string_view bytes, std::string& out) {
   State& s = *m_state;
   if (!s.carry.empty()) {
-    // A character is at most four bytes, so four more bytes settle the held-back start.
+    // A character is at most four bytes (a surrogate pair too), so four more bytes settle
+    // the held-back start.
     const std::size_t held = s.carry.size();
     s.carry.append(bytes.substr(0, 4));
     const std::size_t used = s.decodeSome(s.carry.data(), s.carry.size(), false, out);
@@ -282,6 +425,49 @@ void Decoder::finish(std::string& out) {
   s.carry.clear();
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int length = utf8Sequence(data + i, bytes.size() - i);
+    if (length <= 0) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
+std::string readableName(std::string_view bytes) {
+  std::string out;
+  if (isValidUtf8(bytes)) return out.assign(bytes);
+  try {
+    decodeCp932(bytes.data(), bytes.size(), true, out);
+  } catch (const ConverterError&) {  // no tables: the name is still shown, less readably
+    out.clear();
+    decodeUtf8(bytes.data(), bytes.size(), true, out);
+  }
+  return out;
+}
+
+std::string readableText(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string out;
+  try {
+    for (std::size_t i = 0; i < bytes.size();) {
+      const int length = utf8Sequence(data + i, bytes.size() - i);
+      if (length > 0) {
+        out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+        i += static_cast<std::size_t>(length);
+      } else {  // one character of code page 932: a lead byte takes the next one with it
+        const bool pair = cp932Table().isLead(data[i]) && i + 1 < bytes.size();
+        i += decodeCp932(bytes.data() + i, pair ? 2 : 1, true, out);
+      }
+    }
+  } catch (const ConverterError&) {
+    out.clear();
+    decodeUtf8(bytes.data(), bytes.size(), true, out);
+  }
+  return out;
+}
+
 void encodeCp932(std::string_view utf8, std::string& out) {
   thread_local Iconv toCp932("CP932", "UTF-8");
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -297,10 +483,7 @@ void encodeCp932(std::string_view utf8, std::string& out) {
       i += static_cast<std::size_t>(length);
     }
     encodeStretch(toCp932, utf8.substr(stretch, i - stretch), out);
-    if (i < utf8.size() && bytes[i] >= 0x80) {
-      out.push_back('?');  // no valid UTF-8
-      ++i;
-    }
+    if (i < utf8.size() && bytes[i] >= 0x80) i += keepCp932Character(utf8.substr(i), out);
   }
 }
 

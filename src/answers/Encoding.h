@@ -1,7 +1,8 @@
 #pragma once
-// Code pages. Files are read as UTF-8 when they say so (a byte-order mark, or a valid UTF-8
-// start that holds a byte of 0x80 or above) and as code page 932 otherwise; in between the
-// system holds UTF-8; every file it writes is code page 932.
+// Code pages. Files are read as UTF-16 when they start with its byte-order mark (little or
+// big endian), as UTF-8 when they say so (its byte-order mark, or a valid UTF-8 start with
+// Japanese in it) and as code page 932 otherwise; in between the system holds UTF-8; every
+// file it writes is code page 932.
 
 #include <cstddef>
 #include <memory>
@@ -10,18 +11,20 @@
 
 namespace shukei {
 
-enum class Encoding { Cp932, Utf8 };
+enum class Encoding { Cp932, Utf8, Utf16Le, Utf16Be };
 
 // How far into a file the UTF-8 test looks: the header lines stand there.
 inline constexpr std::size_t kDetectionWindow = 64 * 1024;
 
 // The encoding of a file whose first bytes (up to kDetectionWindow of them) are given;
-// atEnd says whether the file ends there. A sequence cut by the end of the window counts
-// as valid.
+// atEnd says whether the file ends there. Without a byte-order mark the file is UTF-8 only
+// when the window is valid UTF-8 (a sequence cut by its end counts as valid) and holds a
+// character of the Japanese ranges: code page 932 text of half-width katakana alone can be
+// valid UTF-8 too, but never of those characters.
 Encoding detectEncoding(std::string_view start, bool atEnd);
 
-// Whether the bytes begin with the UTF-8 byte-order mark.
-bool hasUtf8Bom(std::string_view bytes);
+// The length of the byte-order mark the bytes begin with (UTF-8 or UTF-16), or 0.
+std::size_t byteOrderMarkSize(std::string_view bytes);
 
 // Turns bytes of one encoding into UTF-8, chunk by chunk. Bytes that do not decode become
 // U+FFFD and decoding goes on. A character cut by the end of a chunk is held back for the
@@ -44,7 +47,21 @@ class Decoder {
 };
 
 // Appends the code page 932 form of a UTF-8 text to out; a character that code page 932
-// cannot hold, and a byte that is no valid UTF-8, become "?".
+// cannot hold becomes "?". Bytes that are no valid UTF-8 (a file name copied from Windows)
+// are kept when they are a code page 932 character, else become "?". The single bytes 0x80, 0xA0
+// and 0xFD to 0xFF, which decode as U+0080 and U+F8F0 to U+F8F3, go back as those bytes.
 void encodeCp932(std::string_view utf8, std::string& out);
+
+// Whether the bytes are valid UTF-8 throughout.
+bool isValidUtf8(std::string_view bytes);
+
+// Names from the file system as a person can read them: a name that is valid UTF-8 stays as
+// it is, any other is taken as code page 932 (a name copied from a Windows share).
+std::string readableName(std::string_view bytes);
+
+// A text of UTF-8 with such names inside (a message that names a file), as a person can
+// read it: each valid UTF-8 character stays, each other byte is read as code page 932, with
+// the byte after it when the two are one character.
+std::string readableText(std::string_view bytes);
 
 }  // namespace shukei

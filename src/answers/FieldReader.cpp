@@ -164,6 +164,7 @@ struct FieldReader::State {
   std::size_t pos = 0;
   bool sourceEnded = false;
   bool finished = false;
+  std::size_t lead = 0;  // characters before the last field, see leadingCharacters()
 
   enum class Field { None, Plain, Quoted, AfterQuote };
   Field field = Field::None;   // what pos is in
@@ -206,10 +207,14 @@ struct FieldReader::State {
     return available(keep);
   }
 
-  void skipSpaces() {
+  // Gives the number of spaces skipped.
+  std::size_t skipSpaces() {
+    std::size_t skipped = 0;
     for (;;) {
+      const std::size_t from = pos;
       while (pos < text.size() && text[pos] == ' ') ++pos;
-      if (pos < text.size() || !available()) return;
+      skipped += pos - from;
+      if (pos < text.size() || !available()) return skipped;
     }
   }
 
@@ -236,9 +241,10 @@ struct FieldReader::State {
 
   FieldPiece startField() {
     settle();
-    skipSpaces();
+    lead = skipSpaces();
     if (!available()) return {};  // at the end: an empty field
     if (text[pos] == '"') {
+      ++lead;
       ++pos;
       field = Field::Quoted;
       return quotedPiece();
@@ -338,7 +344,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   std::string_view bytes = s.rawBytes();
   s.encoding = detectEncoding(bytes, s.sourceEnded);
   s.decoder = Decoder(s.encoding);
-  if (hasUtf8Bom(bytes)) bytes.remove_prefix(3);
+  bytes.remove_prefix(byteOrderMarkSize(bytes));
   s.decoder.decode(bytes, s.text);
 }
 
@@ -370,6 +376,8 @@ std::string_view FieldReader::readField() {
   skipRest();
   return m_state->gather(m_state->nextPiece(), std::numeric_limits<std::size_t>::max());
 }
+
+std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }
 

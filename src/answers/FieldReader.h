@@ -73,6 +73,10 @@ class FieldReader {
   // The next field whole (the field in progress dropped first). It is held whole, so only
   // for fields known to be short.
   std::string_view readField();
+  // The characters of the line before the last field read (after its comma, if one came
+  // before): the spaces skipped and an opening double quote. Columns in the field plus
+  // these are columns in the line.
+  std::size_t leadingCharacters() const;
 
   Encoding encoding() const;
 

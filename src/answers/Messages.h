@@ -32,4 +32,38 @@ inline constexpr std::string_view kRuleMessages[] = {
 // The message of a broken rule; the two "j=" messages get the line number appended.
 std::string ruleMessage(Rule rule, long lineNumber);
 
+// What a diagnostic adds to a rule's message: what exactly is wrong where it broke. In the
+// words, {c} stands for the offending character, {p} for the digit position, {m} for that
+// position's maximum, {n} for the pattern's number of positions, {e} for the expected prefix
+// and {l} for the line number.
+enum class FaultDetail {
+  NoEndMarker,
+  NoData,
+  PrefixOther,       // another character where the prefix was expected
+  PrefixCut,         // the line ends before its prefix does
+  PatternDigit,      // "0" or "1" as a maximum
+  PatternFullWidth,  // a full-width digit as a maximum
+  PatternOther,      // any other character as a maximum
+  TooLong,
+  AboveMaximum,  // a digit above the position's maximum
+  FullWidth,     // a full-width digit as an answer
+  NotADigit,     // any other character as an answer
+  TooShort,
+};
+
+inline constexpr std::string_view kFaultDetails[] = {
+    "\"/\" で始まる終わりの行がないまま、ファイルが終わっています",
+    "回答の行は5行目からですが、{l}行目が \"/\" で始まる終わりの行です",
+    "行は \"{e}\" で始まるはずですが、ここに \"{c}\" があります",
+    "行は \"{e}\" で始まるはずですが、その前に行が終わっています",
+    "設問{p}の最大 \"{c}\" は \"2\"〜\"9\" のどれでもありません",
+    "設問{p}の最大 \"{c}\" は全角の数字です。半角の \"2\"〜\"9\" で書いてください",
+    "設問{p}の最大に \"{c}\" は使えません。\"2\"〜\"9\" で書いてください",
+    "設問は{n}個ですが、\"{c}\" は{p}個目の答えです",
+    "\"{c}\" は設問{p}の最大 {m} を超えています",
+    "\"{c}\" は全角の数字です。設問{p}には半角の \"0\"〜\"{m}\" で答えてください",
+    "\"{c}\" は数字ではありません。設問{p}には \"0\"〜\"{m}\" で答えてください",
+    "設問{p}から後の答えがありません",
+};
+
 }  // namespace shukei

@@ -50,8 +50,10 @@ bool isEndMarker(std::string_view line) { return !line.empty() && line.front() =
 
 Rule headerRule(int lineNumber) { return kHeaderRules[lineNumber - 1]; }
 
+std::string_view headerPrefix(int lineNumber) { return kHeaderPrefixes[lineNumber - 1]; }
+
 std::optional<std::string_view> testHeader(std::string_view line, int lineNumber, Stop* stopped) {
-  const std::string_view prefix = kHeaderPrefixes[lineNumber - 1];
+  const std::string_view prefix = headerPrefix(lineNumber);
   // A multi-byte character has no ASCII byte, so comparing bytes compares characters.
   for (std::size_t at = 0; at < prefix.size(); ++at) {
     if (at == line.size() || lowerAscii(line[at]) != prefix[at]) {

@@ -22,15 +22,18 @@ bool isAnswerFileName(std::string_view loweredName);
 // Whether the line is an end marker (its first character is "/").
 bool isEndMarker(std::string_view line);
 
-// The broken rule of header line 1 to 4.
+// The broken rule of header line 1 to 4, and the prefix that line must begin with.
 Rule headerRule(int lineNumber);
+std::string_view headerPrefix(int lineNumber);
 
 // Where a rule of a line broke: the byte of the line it stopped at (the line's length when
-// the line ended too soon) and the digit position it was reading there (0 where none).
+// the line ended too soon), the digit position it was reading there (0 where none) and, for
+// an unexpected answer, that position's maximum.
 struct Stop {
   Rule rule;
   std::size_t at = 0;
   int position = 0;
+  int maximum = 0;
 };
 
 // The header value of line 1 to 4 (at most 99 characters from the third on), or nothing
@@ -97,7 +100,8 @@ std::optional<Stop> readAnswerPiece(std::string_view piece, const Pattern& patte
     if (++p > count) return Stop{Rule::TooLong, at, p};
     // "0" (no answer) is below every maximum and any other character above all of them, so
     // one comparison accepts exactly "0" and "1" up to the maximum.
-    if (kind > pattern.maxima[static_cast<std::size_t>(p)]) return Stop{Rule::Unexpected, at, p};
+    const std::uint8_t most = pattern.maxima[static_cast<std::size_t>(p)];
+    if (kind > most) return Stop{Rule::Unexpected, at, p, most};
     onAnswer(p, kind);
   }
   position = p;

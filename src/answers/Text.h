@@ -8,6 +8,10 @@
 
 namespace shukei {
 
+// A–Z to a–z; every other byte unchanged. In a text that is no UTF-8 (a file name in code
+// page 932) the second byte of a two-byte character is no letter and stays.
+std::string lowerAscii(std::string_view text);
+
 // The separator characters of a pattern or an answer line: space, hyphen, full stop.
 constexpr bool isSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 

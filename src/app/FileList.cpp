@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "answers/Encoding.h"
 #include "frame/Listing.h"
 
 namespace shukei {
@@ -11,11 +12,11 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
   setUniformItemSizes(true);  // keeps a folder of tens of thousands of files quick
 }
 
-void FileList::setPath(const QString& folder) {
-  std::vector<std::string> names = listFolder(folder.toStdString());
+void FileList::setPath(const std::string& folder) {
+  std::vector<std::string> names = listFolder(folder);
   QStringList shown;
   shown.reserve(static_cast<qsizetype>(names.size()));
-  for (const std::string& name : names) shown.append(QString::fromStdString(name));
+  for (const std::string& name : names) shown.append(QString::fromStdString(readableName(name)));
   clear();
   addItems(shown);
   m_names = std::move(names);

@@ -16,10 +16,10 @@ class FileList : public QListWidget {
  public:
   explicit FileList(QWidget* parent);
 
-  // Lists folder with listFolder() and shows it. Throws FileError, and then keeps the
-  // previous path and entries.
-  void setPath(const QString& folder);
-  const QString& path() const { return m_path; }
+  // Lists folder (its bytes as the file system has them) with listFolder() and shows it,
+  // every name readably. Throws FileError, and then keeps the previous path and entries.
+  void setPath(const std::string& folder);
+  const std::string& path() const { return m_path; }
 
   std::size_t entryCount() const { return m_names.size(); }
   // Moves the selection mark to entry index (from 0); an index past the end clears it.
@@ -28,7 +28,7 @@ class FileList : public QListWidget {
   std::string entryName(std::size_t index) const;
 
  private:
-  QString m_path;
+  std::string m_path;
   std::vector<std::string> m_names;
   bool m_scrollPending = false;
 };

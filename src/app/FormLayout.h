@@ -23,7 +23,7 @@ inline constexpr std::string_view kFormName = "Form1";
 inline constexpr int kClientWidth = 6675;
 inline constexpr int kClientHeight = 6135;
 
-inline constexpr std::array<ControlPlace, 16> kControlPlaces{{
+inline constexpr std::array<ControlPlace, 17> kControlPlaces{{
     {"Drive1", 240, 360, 2775, 300},
     {"File1", 3600, 2160, 2775, 1170},
     {"Dir1", 3600, 360, 2775, 1350},
@@ -40,6 +40,7 @@ inline constexpr std::array<ControlPlace, 16> kControlPlaces{{
     {"Text3", 240, 1305, 2775, 390},
     {"Label6", 1680, 1080, 1095, 255},
     {"Command3", 3960, 3480, 1935, 255},
+    {"Command4", 240, 5775, 2775, 300},  // the summary, in the free band under List1
 }};
 
 // The captions of the labels as the window starts; Label6 becomes the counter at load.
@@ -54,8 +55,6 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kL
 
 // Messages of the window itself; a command's own messages come from the command.
 inline constexpr std::string_view kDriveNotReady = "★★★ドライブ「%1」の準備ができていません";
-inline constexpr std::string_view kCommandStopped = "★★★処理を続けられませんでした（%1）";
-inline constexpr std::string_view kUnknownFailure = "原因不明の失敗";
 
 // Pixels for twips at a logical resolution: 15 twips a pixel at 96 dots per inch.
 int twipsToPixels(int twips, int dotsPerInch);

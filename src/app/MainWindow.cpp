@@ -1,12 +1,15 @@
 #include "app/MainWindow.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QUrl>
 #include <exception>
+#include <filesystem>
 
 #include "app/DigitCounter.h"
 #include "app/DriveList.h"
@@ -14,8 +17,10 @@
 #include "app/FolderList.h"
 #include "app/FormLayout.h"
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
+#include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 
@@ -26,8 +31,18 @@ QString fromUtf8(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString cleanFolder(const QString& folder) {
-  return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+// The absolute path without "." and ".." and without a separator at its end, in the bytes
+// the file system has: a folder name copied from Windows need not be UTF-8.
+std::string cleanFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::string clean = std::filesystem::absolute(folder, ignored).lexically_normal().string();
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
+std::string currentFolder() {
+  std::error_code ignored;
+  return std::filesystem::current_path(ignored).string();
 }
 
 QPushButton* makeButton(QPushButton* button, std::string_view caption) {
@@ -45,21 +60,26 @@ QLineEdit* makeText(QLineEdit* text, std::string_view initial) {
 
 }  // namespace
 
-MainWindow::MainWindow(const QString& startFolder)
+MainWindow::MainWindow(const std::string& startFolder)
     : QWidget(nullptr),
       // The frame holds the controls, so they are made first, as the frame is initialised.
       m_frame([this] {
         createControls();
-        return FrameControls{
-            m_file1, {m_text1, m_text2, m_text3}, m_list1, {m_command1, m_command2, m_command3}};
-      }()) {
+        return FrameControls{m_file1,
+                             {m_text1, m_text2, m_text3},
+                             m_list1,
+                             {m_command1, m_command2, m_command3, m_command4}};
+      }()),
+      m_openPage([](const QString& page) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+      }) {
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
   setFixedSize(clientSizeInPixels(*this));
   chainTabOrder();
   connectEvents();
-  if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(QDir::currentPath()))) {
-    openFolder(QStringLiteral("/"));
+  if (!openFolder(cleanFolder(startFolder)) && !openFolder(cleanFolder(currentFolder()))) {
+    openFolder("/");
   }
   updateCounter();  // the load of the window
   m_drive1->setFocus();
@@ -85,6 +105,7 @@ void MainWindow::createControls() {
   m_command2 = makeButton(place<QPushButton>("Command2"), kTemplatesCaption);
   m_text3 = makeText(place<QLineEdit>("Text3"), kDefaultPattern);
   m_command3 = makeButton(place<QPushButton>("Command3"), kExportCaption);
+  m_command4 = makeButton(place<QPushButton>("Command4"), kSummaryCaption);
   for (const auto& [name, caption] : kLabelCaptions) {
     auto* label = place<QLabel>(name);
     label->setText(fromUtf8(caption));
@@ -107,10 +128,13 @@ void MainWindow::chainTabOrder() {
 void MainWindow::connectEvents() {
   connect(m_text3, &QLineEdit::textChanged, this, &MainWindow::updateCounter);
   connect(m_drive1, &DriveList::driveChosen, this, &MainWindow::onDriveChosen);
-  connect(m_dir1, &FolderList::folderChosen, this, &MainWindow::openFolder);
+  connect(m_dir1, &FolderList::folderChosen, this,
+          [this](const QByteArray& folder) { openFolder(folder.toStdString()); });
   connect(m_command1, &QPushButton::clicked, this, [this] { runCommand(runTally); });
   connect(m_command2, &QPushButton::clicked, this, [this] { runCommand(runTemplates); });
   connect(m_command3, &QPushButton::clicked, this, [this] { runCommand(runExport); });
+  connect(m_command4, &QPushButton::clicked, this,
+          [this] { runCommand([this](CommandFrame& frame) { return runSummaryHere(frame); }); });
 }
 
 void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->text())); }
@@ -118,38 +142,44 @@ void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->tex
 void MainWindow::onDriveChosen(const QString& root) {
   bool opened = false;
   if (isDriveReady(root)) {
-    opened = openFolder(root);
+    opened = openFolder(root.toStdString());
   } else {
     m_frame.addMessage(fromUtf8(kDriveNotReady).arg(root).toStdString());
   }
   // A drive that could not be opened leaves the previous one chosen.
-  if (!opened) m_drive1->showVolumeOf(m_dir1->path());
+  if (!opened) m_drive1->showVolumeOf(QString::fromStdString(m_dir1->path()));
 }
 
-bool MainWindow::openFolder(const QString& folder) {
+bool MainWindow::openFolder(const std::string& folder) {
   try {
     const std::vector<std::string> subfolders = FolderList::readSubfolders(folder);
     m_file1->setPath(folder);
-    m_drive1->showVolumeOf(folder);
+    m_drive1->showVolumeOf(QString::fromStdString(folder));
     m_dir1->showFolder(m_drive1->root(), folder, subfolders);
     return true;
   } catch (const FileError& error) {
     m_frame.addMessage(fileFailureMessage(error));
+    // Dir1 must not show the folder that failed as current: a command works where File1 is.
+    m_dir1->returnToCurrent();
     return false;
   }
 }
 
-void MainWindow::runCommand(Outcome (*command)(CommandFrame&)) {
-  // The commands restore their own caption; what escapes them still belongs in List1.
+Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
+  SummaryOptions options;
+  options.openPage = [this](const std::string& page) {
+    return m_openPage && m_openPage(QString::fromStdString(page));
+  };
+  return runSummary(frame, options);
+}
+
+void MainWindow::runCommand(const std::function<Outcome(CommandFrame&)>& command) {
+  // The commands restore their own caption and report their own failures; this is for what
+  // the window's own controls may throw, which must not reach the event loop.
   try {
     command(m_frame);
-  } catch (const FileError& error) {
-    m_frame.addMessage(fileFailureMessage(error));
-  } catch (const std::exception& error) {
-    m_frame.addMessage(
-        fromUtf8(kCommandStopped).arg(QString::fromUtf8(error.what())).toStdString());
   } catch (...) {
-    m_frame.addMessage(fromUtf8(kCommandStopped).arg(fromUtf8(kUnknownFailure)).toStdString());
+    reportFailure(m_frame);
   }
 }
 

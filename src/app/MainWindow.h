@@ -1,9 +1,11 @@
 #pragma once
 // Form1: the one window. It places the controls, keeps the digit-position counter, walks
-// drive, folder and file list as one chain, and runs the three commands on its frame.
+// drive, folder and file list as one chain, and runs the four commands on its frame.
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/WidgetFrame.h"
@@ -24,9 +26,15 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Starts in startFolder; when it cannot be listed, says so in List1 and starts in the
-  // program's current folder, or at last in "/".
-  explicit MainWindow(const QString& startFolder);
+  // Starts in startFolder (the file system's bytes of its path); when it cannot be listed,
+  // says so in List1 and starts in the program's current folder, or at last in "/".
+  explicit MainWindow(const std::string& startFolder);
+  explicit MainWindow(const QString& startFolder) : MainWindow(startFolder.toStdString()) {}
+
+  // What opens xsummary.html after Command4 (its full path); false when nothing could. The
+  // desktop's default application unless a test sets another.
+  using PageOpener = std::function<bool(const QString&)>;
+  void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
 
  private:
   template <typename Control>
@@ -39,8 +47,9 @@ class MainWindow : public QWidget {
   void onDriveChosen(const QString& root);
   // Makes folder current in Dir1 and File1 together, or in neither: on a failure it says
   // so in List1 and gives false.
-  bool openFolder(const QString& folder);
-  void runCommand(Outcome (*command)(CommandFrame&));
+  bool openFolder(const std::string& folder);
+  void runCommand(const std::function<Outcome(CommandFrame&)>& command);
+  Outcome runSummaryHere(CommandFrame& frame);
 
   DriveList* m_drive1 = nullptr;
   FileList* m_file1 = nullptr;
@@ -49,11 +58,13 @@ class MainWindow : public QWidget {
   QPushButton* m_command1 = nullptr;
   QPushButton* m_command2 = nullptr;
   QPushButton* m_command3 = nullptr;
+  QPushButton* m_command4 = nullptr;
   QLineEdit* m_text1 = nullptr;
   QLineEdit* m_text2 = nullptr;
   QLineEdit* m_text3 = nullptr;
   QLabel* m_label6 = nullptr;
   WidgetFrame m_frame;
+  PageOpener m_openPage;
 };
 
 }  // namespace shukei

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "answers/Encoding.h"
 #include "app/FileList.h"
 
 namespace shukei {
@@ -20,7 +21,7 @@ std::size_t slot(Command command) { return static_cast<std::size_t>(command); }
 
 WidgetFrame::WidgetFrame(const FrameControls& controls) : m_controls(controls) {}
 
-std::string WidgetFrame::workingFolder() const { return m_controls.file1->path().toStdString(); }
+std::string WidgetFrame::workingFolder() const { return m_controls.file1->path(); }
 
 std::size_t WidgetFrame::entryCount() const { return m_controls.file1->entryCount(); }
 
@@ -35,7 +36,8 @@ std::string WidgetFrame::text(TextBox box) const {
 }
 
 void WidgetFrame::addMessage(std::string_view message) {
-  m_controls.list1->insertItem(0, fromUtf8(message));
+  // A message names files and folders by their bytes, which need not be UTF-8.
+  m_controls.list1->insertItem(0, QString::fromStdString(readableText(message)));
 }
 
 void WidgetFrame::removeTopMessage() { delete m_controls.list1->takeItem(0); }

@@ -18,7 +18,7 @@ struct FrameControls {
   FileList* file1;
   std::array<QLineEdit*, 3> texts;  // Text1, Text2, Text3
   QListWidget* list1;
-  std::array<QPushButton*, 3> buttons;  // Command1, Command2, Command3
+  std::array<QPushButton*, 4> buttons;  // Command1 to Command4
 };
 
 class WidgetFrame : public CommandFrame {

@@ -1,9 +1,9 @@
 // shukei-gui: the window. The argument, when given, is the folder to start in.
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <cstdio>
+#include <string>
 
 #include "answers/PendingFiles.h"
 #include "app/MainWindow.h"
@@ -35,7 +35,15 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("shukei-gui"));
   // The icon that the package installs into the icon theme; without it the frame's default.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("shukei-gui")));
-  const QString start = options.folder.isEmpty() ? QDir::currentPath() : options.folder;
+  // The folder's bytes as given: a name copied from Windows need not be UTF-8, and a
+  // QString would turn what is not into replacement characters.
+  std::string start = ".";
+  for (int i = argc - 1; i > 0 && !options.folder.isEmpty(); --i) {
+    if (QString::fromLocal8Bit(argv[i]) == options.folder) {
+      start = argv[i];
+      break;
+    }
+  }
   shukei::MainWindow window(start);
   window.show();
   return QApplication::exec();

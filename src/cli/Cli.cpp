@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "cli/MessagePrinter.h"
+#include "cli/OpenPage.h"
 #include "cli/Progress.h"
 #include "cli/Usage.h"
 #include "export/Export.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/FileError.h"
 #include "frame/FolderFrame.h"
+#include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 
@@ -28,6 +31,8 @@ struct Request {
   std::string classList{kDefaultClassListName};
   std::string pattern{kDefaultPattern};
   int jobs = -1;  // threads reading answer files ahead; -1: as many as suit the machine
+  SummaryOptions summary;
+  bool openPage = false;
 };
 
 using Runner = std::function<Outcome(CommandFrame&)>;
@@ -74,12 +79,17 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
       progress.clear();
       printer.print(message);
     });
+    // A diagnostic wipes the progress line first, so that the two are never glued.
+    frame.onDiagnostic([&](std::string_view line) {
+      progress.wipe();
+      err << (errIsTerminal ? terminalText(line) : std::string(line)) << '\n' << std::flush;
+    });
     const Outcome outcome = run(frame);
     progress.end();
     frame.printRemainingMessages();
     return finishRun(outcome, printer, err, errIsTerminal);
-  } catch (const FileError& error) {
-    const std::string message = fileFailureMessage(error);
+  } catch (...) {  // the folder cannot be listed, or no memory is left even for that
+    const std::string message = failureMessage(std::current_exception());
     out << (outIsTerminal ? terminalText(message) : message) << '\n';
     err << (errIsTerminal ? terminalText(message) : message) << '\n';
     return kExitFailure;
@@ -134,6 +144,21 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       addFolder(app.add_subcommand("export", "write every answer line into xdata.txt"), request);
   addJobs(exporter, request);
   exporter->callback([&runner] { runner = runExport; });
+
+  auto* summary = addFolder(
+      app.add_subcommand("summary", "write xsummary.xlsx, xsummary.csv and xsummary.html"),
+      request);
+  summary
+      ->add_option("--questions", request.summary.questions,
+                   "question file, one question text a line (used when it exists)")
+      ->capture_default_str();
+  summary->add_flag("--open", request.openPage, "open xsummary.html when it is written");
+  addJobs(summary, request);
+  summary->callback([&runner, &request, summary] {
+    request.summary.questionsNamed = summary->count("--questions") > 0;
+    if (request.openPage) request.summary.openPage = openWithDesktop;
+    runner = [&request](CommandFrame& frame) { return runSummary(frame, request.summary); };
+  });
 
   describeCommands(app);
   std::vector<std::string> arguments = parserArguments(argc, argv);

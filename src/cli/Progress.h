@@ -19,9 +19,11 @@ class ProgressLine {
   void clear();
   // Wipes the line at the end of the run.
   void end();
+  // Wipes the line, when drawn, before a line of err's own (a diagnostic); it is drawn
+  // again at the next step.
+  void wipe();
 
  private:
-  void wipe();
   std::ostream& m_err;
   bool m_shown;
   bool m_shared;

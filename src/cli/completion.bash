@@ -10,7 +10,7 @@ _shukei_options() {
     tally) echo "--report= --jobs= --help" ;;
     templates) echo "--classes= --pattern= --help" ;;
     export) echo "--jobs= --help" ;;
-    summary) echo "--questions= --open --help" ;;
+    summary) echo "--questions= --open --jobs= --help" ;;
   esac
 }
 

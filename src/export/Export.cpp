@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
+#include "answers/Diagnostic.h"
 #include "answers/FieldReader.h"
 #include "answers/Messages.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
 #include "walk/Walk.h"
@@ -32,13 +34,13 @@ class ExportHandler : public AnswerHandler {
     m_inLine = !last;
     return std::nullopt;
   }
-  void fault(const Fault& fault) override { m_broken = fault.rule; }
-  const std::optional<Rule>& broken() const { return m_broken; }
+  void fault(const Fault& fault) override { m_broken = fault; }
+  const std::optional<Fault>& broken() const { return m_broken; }
 
  private:
   std::string_view m_name;
   RawExport& m_out;
-  std::optional<Rule> m_broken;
+  std::optional<Fault> m_broken;
   bool m_inLine = false;  // within the pieces of an answer line
 };
 
@@ -53,8 +55,10 @@ FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExpor
     FieldReader reader = FieldReader::openFile(entry.path);
     ExportHandler handler(entry.lowered, out);
     readAnswerFile(reader, handler);
-    if (!handler.broken()) return FileOutcome::Good;
-    messages.addMessage(ruleMessage(*handler.broken(), 0));
+    const std::optional<Fault>& broken = handler.broken();
+    if (!broken) return FileOutcome::Good;
+    messages.addMessage(ruleMessage(broken->rule, 0));
+    messages.addDiagnostic(diagnosticLine(entry.path, *broken));
     return FileOutcome::Faulty;
   } catch (const FileError& error) {
     messages.addMessage(fileFailureMessage(error));
@@ -164,7 +168,7 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 
 }  // namespace
 
-Outcome runExport(CommandFrame& frame) {
+Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
   try {
@@ -174,6 +178,8 @@ Outcome runExport(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(failure.error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

@@ -10,8 +10,8 @@
 
 namespace shukei {
 
-enum class Command { Tally, Templates, Export };    // Command1, Command2, Command3
-enum class TextBox { Report, ClassList, Pattern };  // Text1, Text2, Text3
+enum class Command { Tally, Templates, Export, Summary };  // Command1 to Command4
+enum class TextBox { Report, ClassList, Pattern };         // Text1, Text2, Text3
 
 // The message list alone: what reading an answer file may do to it.
 class MessageList {
@@ -20,6 +20,10 @@ class MessageList {
   // The newest entry is on top.
   virtual void addMessage(std::string_view message) = 0;
   virtual void removeTopMessage() = 0;
+  // A faulty answer file as one diagnostic line for editors ("PATH:LINE:COLUMN: ..."),
+  // given beside its message. No part of the message list: a frame that has no place for
+  // it (the window) lets it go.
+  virtual void addDiagnostic(std::string_view /*line*/) {}
 };
 
 // A command's surroundings; its message list is the MessageList it is.

@@ -13,5 +13,6 @@ inline constexpr std::string_view kExportName = "xdata.txt";
 inline constexpr std::string_view kTallyCaption = "ファイルの集計結果を↓に格納";      // Command1
 inline constexpr std::string_view kTemplatesCaption = "↓で指定されるファイルを作成";  // Command2
 inline constexpr std::string_view kExportCaption = "集計db → xdata.txt";              // Command3
+inline constexpr std::string_view kSummaryCaption = "一覧表とグラフを作成";           // Command4
 
 }  // namespace shukei

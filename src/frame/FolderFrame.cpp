@@ -17,7 +17,7 @@ FolderFrame::FolderFrame(std::string folder)
       m_texts{std::string(kDefaultReportName), std::string(kDefaultClassListName),
               std::string(kDefaultPattern)},
       m_captions{std::string(kTallyCaption), std::string(kTemplatesCaption),
-                 std::string(kExportCaption)} {}
+                 std::string(kExportCaption), std::string(kSummaryCaption)} {}
 
 void FolderFrame::selectEntry(std::size_t index) {
   m_selected = index;
@@ -39,6 +39,10 @@ void FolderFrame::removeTopMessage() {
   if (!m_messages.empty()) m_messages.pop_front();
 }
 
+void FolderFrame::addDiagnostic(std::string_view line) {
+  if (m_onDiagnostic) m_onDiagnostic(line);
+}
+
 std::string FolderFrame::caption(Command command) const { return m_captions[slot(command)]; }
 void FolderFrame::setCaption(Command command, std::string_view caption) {
   m_captions[slot(command)] = std::string(caption);
@@ -56,6 +60,10 @@ void FolderFrame::printRemainingMessages() {
 
 void FolderFrame::onSelect(std::function<void(std::size_t, std::size_t)> callback) {
   m_onSelect = std::move(callback);
+}
+
+void FolderFrame::onDiagnostic(std::function<void(std::string_view)> callback) {
+  m_onDiagnostic = std::move(callback);
 }
 
 }  // namespace shukei

@@ -28,6 +28,7 @@ class FolderFrame : public CommandFrame {
   std::optional<unsigned> readAheadWorkers() const override { return m_workers; }
   void addMessage(std::string_view message) override;
   void removeTopMessage() override;
+  void addDiagnostic(std::string_view line) override;
   std::string caption(Command command) const override;
   void setCaption(Command command, std::string_view caption) override;
 
@@ -36,6 +37,9 @@ class FolderFrame : public CommandFrame {
   void setReadAheadWorkers(std::optional<unsigned> workers) { m_workers = workers; }
   // Called on each selection with the index and the entry count (the command line's progress).
   void onSelect(std::function<void(std::size_t, std::size_t)> callback);
+  // Called with each diagnostic line as it comes (the command line's standard error);
+  // without one, they are let go.
+  void onDiagnostic(std::function<void(std::string_view)> callback);
   // From now on the list holds only its newest entry, the one a command may still replace:
   // each older entry goes to print, oldest first, as soon as a newer one is added. So the
   // memory of a long run does not grow with its messages.
@@ -52,10 +56,11 @@ class FolderFrame : public CommandFrame {
   std::vector<std::string> m_listing;
   std::optional<std::size_t> m_selected;
   std::array<std::string, 3> m_texts;
-  std::array<std::string, 3> m_captions;
+  std::array<std::string, 4> m_captions;
   std::deque<std::string> m_messages;
   std::optional<unsigned> m_workers;
   std::function<void(std::size_t, std::size_t)> m_onSelect;
+  std::function<void(std::string_view)> m_onDiagnostic;
   std::function<void(std::string_view)> m_print;
 };
 

@@ -23,12 +23,6 @@ bool isListedFolder(const std::filesystem::directory_entry& entry) {
 
 }  // namespace
 
-std::string lowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) c = lowerAscii(c);
-  return lowered;
-}
-
 bool listingOrder(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {

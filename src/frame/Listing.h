@@ -24,7 +24,6 @@ std::string joinPath(std::string_view folder, std::string_view name);
 constexpr char lowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
-std::string lowerAscii(std::string_view text);
 
 // Whether a sorts before b in the listing's order.
 bool listingOrder(std::string_view a, std::string_view b);

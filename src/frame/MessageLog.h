@@ -18,13 +18,17 @@ class MessageLog : public MessageList {
     if (!m_messages.empty()) m_messages.pop_back();
   }
 
-  // Adds every message to list, oldest first, as if they had been made there.
+  void addDiagnostic(std::string_view line) override { m_diagnostics.emplace_back(line); }
+
+  // Adds every message and diagnostic to list, oldest first, as if they had been made there.
   void replayInto(MessageList& list) const {
     for (const std::string& message : m_messages) list.addMessage(message);
+    for (const std::string& line : m_diagnostics) list.addDiagnostic(line);
   }
 
  private:
-  std::vector<std::string> m_messages;  // oldest first
+  std::vector<std::string> m_messages;     // oldest first
+  std::vector<std::string> m_diagnostics;  // oldest first
 };
 
 }  // namespace shukei

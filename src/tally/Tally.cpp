@@ -7,6 +7,7 @@
 #include "answers/Rules.h"
 #include "answers/TextWriter.h"
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "tally/ReportName.h"
@@ -24,7 +25,7 @@ void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
   file.reset(entry.lowered);
   messages.addMessage(file.fileName);
   FieldReader reader = FieldReader::openFile(entry.path);
-  readTallyFile(reader, run, file, messages);
+  readTallyFile(reader, entry.path, run, file, messages);
 }  // the answer file is closed before its rows are written
 
 // An answer file read ahead of its turn: what reading it gave the file, and its MAX pattern
@@ -70,7 +71,7 @@ class TallyWork : public FileWork<ReadFile> {
 
 }  // namespace
 
-Outcome runTally(CommandFrame& frame) {
+Outcome runTally(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Tally);
   if (!busy.held()) return Outcome::Busy;
   const std::string folder = frame.workingFolder();
@@ -91,6 +92,8 @@ Outcome runTally(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

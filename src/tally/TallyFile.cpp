@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "answers/AnswerFile.h"
+#include "answers/Diagnostic.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 #include "tally/AnswerCounter.h"
@@ -25,8 +26,8 @@ std::string fileSummary(const FileState& file) {
 // against it, and counts the answers.
 class TallyHandler : public AnswerHandler {
  public:
-  TallyHandler(RunState& run, FileState& file, MessageList& messages)
-      : m_run(run), m_file(file), m_messages(messages) {}
+  TallyHandler(std::string_view path, RunState& run, FileState& file, MessageList& messages)
+      : m_path(path), m_run(run), m_file(file), m_messages(messages) {}
 
   void header(int lineNumber, std::string_view value) override {
     (lineNumber == 1 ? m_file.className : lineNumber == 2 ? m_file.title : m_file.teacher) = value;
@@ -61,10 +62,12 @@ class TallyHandler : public AnswerHandler {
 
   void fault(const Fault& fault) override {
     m_messages.addMessage(ruleMessage(fault.rule, fault.line));
+    m_messages.addDiagnostic(diagnosticLine(m_path, fault));
     m_file.failed = true;
   }
 
  private:
+  std::string_view m_path;
   RunState& m_run;
   FileState& m_file;
   MessageList& m_messages;
@@ -74,10 +77,11 @@ class TallyHandler : public AnswerHandler {
 
 }  // namespace
 
-void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages) {
+void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
+                   MessageList& messages) {
   file.stats.clear();
   file.failed = false;
-  TallyHandler handler(run, file, messages);
+  TallyHandler handler(path, run, file, messages);
   readAnswerFile(reader, handler);
   handler.flush();
 }

@@ -10,8 +10,10 @@ namespace shukei {
 
 // Reads the file up to its end marker or its first broken rule. Sets the header texts of
 // file as they pass, and the pattern of run when the MAX pattern passes; on a broken rule
-// adds its message and sets file.failed. The statistics are cleared first.
-// Throws FileError when the file cannot be read.
-void readTallyFile(FieldReader& reader, RunState& run, FileState& file, MessageList& messages);
+// adds its message and its diagnostic (naming path, the file as opened) and sets
+// file.failed. The statistics are cleared first. Throws FileError when the file cannot be
+// read.
+void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
+                   MessageList& messages);
 
 }  // namespace shukei

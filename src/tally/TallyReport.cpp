@@ -38,9 +38,13 @@ double average(const PositionStats& stats, int k) {
 }
 
 double deviation(const PositionStats& stats, int k) {
+  // With a hundred million answers s * s is no longer exact, and the formula misses zero
+  // for equal answers (even goes below it, which gave "nan"); the value counts know it.
+  if (stats.hasOneValue(k)) return 0;
   const double n = static_cast<double>(stats.answerCount(k));
   const double s = stats.answerSum(k);
-  return std::sqrt((stats.squareSum(k) - s * s / n) / n);
+  const double variance = (stats.squareSum(k) - s * s / n) / n;
+  return variance > 0 ? std::sqrt(variance) : 0;
 }
 
 using Statistic = double (*)(const PositionStats&, int);

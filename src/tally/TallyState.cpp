@@ -29,6 +29,12 @@ double PositionStats::squareSum(int position) const {
   return sum;
 }
 
+bool PositionStats::hasOneValue(int position) const {
+  int values = 0;
+  for (int v = 1; v <= 9; ++v) values += valueCount(position, v) > 0 ? 1 : 0;
+  return values == 1;
+}
+
 void FileState::reset(std::string loweredName) {
   fileName = std::move(loweredName);
   className = kStartClass;

@@ -38,6 +38,8 @@ class PositionStats {
   std::int64_t answerCount(int position) const;
   double answerSum(int position) const;
   double squareSum(int position) const;
+  // Whether every answer at the position has the same value (at least one answer).
+  bool hasOneValue(int position) const;
 
  private:
   std::array<std::array<std::int64_t, 10>, kMaxPositions + 1> m_valueCounts{};

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "templates/ClassList.h"
@@ -75,7 +76,7 @@ Outcome readClassList(const Run& run, const std::string& listName) {
 
 }  // namespace
 
-Outcome runTemplates(CommandFrame& frame) {
+Outcome runTemplates(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Templates);
   if (!busy.held()) return Outcome::Busy;
   // The pattern is taken once: every template of the run gets the same lines 4 and 5.
@@ -88,6 +89,8 @@ Outcome runTemplates(CommandFrame& frame) {
     frame.addMessage(fileFailureMessage(error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

@@ -22,9 +22,17 @@ class OrderedWork {
 
   // Idle workers are woken once wakeAt tasks wait to be started (or when take() would
   // wait): waking a thread can cost more than a small task, so that they get a few tasks
-  // each. Tasks are only submitted to a pool with workers.
+  // each. Tasks are only submitted to a pool with workers. A thread that cannot be started
+  // (a limit on processes or memory) leaves the pool with fewer workers, or none.
   explicit OrderedWork(unsigned workers, std::size_t wakeAt = 1) : m_wakeAt(wakeAt) {
-    for (unsigned w = 0; w < workers; ++w) m_threads.emplace_back([this] { work(); });
+    m_threads.reserve(workers);
+    for (unsigned w = 0; w < workers; ++w) {
+      try {
+        m_threads.emplace_back([this] { work(); });
+      } catch (const std::exception&) {
+        break;
+      }
+    }
   }
 
   // The tasks under way finish; those not started are dropped.

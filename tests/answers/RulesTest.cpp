@@ -25,6 +25,9 @@ TEST(Rules, NameTestTakesTheLowerCasedName) {
   for (const auto& c : cases)
     EXPECT_EQ(c.answerFile, isAnswerFileName(lowerAscii(c.name))) << c.name;
   EXPECT_EQ("b2.txt", lowerAscii("B2.TXT"));
+  EXPECT_EQ("a\x83\x41\x83\x5A.txt",
+            lowerAscii("A\x83\x41\x83\x5A.TXT"));  // code page 932, letters as second bytes
+  EXPECT_EQ("aアz.txt", lowerAscii("AアZ.TXT"));
 }
 
 TEST(Rules, EndMarkerIsAnyLineThatBeginsWithSlash) {

@@ -1,18 +1,23 @@
 // The three buttons run their commands on the window's own controls: inputs from the text
 // boxes and File1 as listed, messages into List1 newest first, captions back after the run.
 
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fstream>
 
 #include "WindowProbe.h"
 #include "app/FileList.h"
 #include "app/FolderList.h"
 #include "app/MainWindow.h"
+#include "frame/Defaults.h"
 #include "support/TestFiles.h"
+#include "templates/TemplateFile.h"
 
 using shukei::MainWindow;
 using shukei::test::control;
@@ -36,6 +41,32 @@ QStringList captions(MainWindow& window) {
 
 QString utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The address space this process has mapped, in bytes.
+rlim_t mappedBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+  }
+  return 0;
+}
+
+// Lets this process map only `room` more bytes until the guard ends.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(rlim_t room) {
+    getrlimit(RLIMIT_AS, &m_saved);
+    const rlimit reduced{mappedBytes() + room, m_saved.rlim_max};
+    setrlimit(RLIMIT_AS, &reduced);
+  }
+  ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_saved); }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+ private:
+  rlimit m_saved{};
+};
+
 }  // namespace
 
 class CommandButtonsTest : public QObject {
@@ -50,6 +81,7 @@ class CommandButtonsTest : public QObject {
   void failingCommandLeavesMessageAndCaption_data();
   void failingCommandLeavesMessageAndCaption();
   void workingFolderDeletedWhileShown();
+  void longLinesAndFieldsNeedLittleMemory();
 
  private:
   bool exists(const char* name) const { return QFileInfo::exists(m_folder + u'/' + name); }
@@ -187,6 +219,40 @@ void CommandButtonsTest::workingFolderDeletedWhileShown() {
   QCOMPARE(captions(window), kCaptions);
   QVERIFY(window.isVisible());
   QVERIFY(!QFileInfo::exists(m_folder));
+}
+
+// An answer line and a class-list field of 32 MB, with 16 MB of address space to spare: no
+// field is held whole, so each command runs to its end, and the window goes on.
+void CommandButtonsTest::longLinesAndFieldsNeedLittleMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+  QSKIP("AddressSanitizer maps more than any limit would leave");
+#endif
+  const std::string huge(32 << 20, '1');
+  QVERIFY(shukei::test::writeFile(m_folder, "b2.txt",
+                                  crlf({"c=2-1", "t=t", "n=n", "x=55-5", huge, "/end"})));
+  QVERIFY(shukei::test::writeFile(m_folder, "xclasses.txt", "c3.txt,3-1,t," + huge + "\r\n"));
+  MainWindow window(m_folder);
+  window.show();
+  auto* list1 = control<QListWidget>(window, "List1");
+  for (const char* button : {"Command1", "Command2", "Command3"}) {
+    {
+      const AddressSpaceLimit limit(16 << 20);
+      QTest::mouseClick(control<QPushButton>(window, button), Qt::LeftButton);
+    }
+    QVERIFY(list1->count() > 0);
+    QVERIFY2(!list1->item(0)->text().startsWith(utf8("★★★処理を中止しました")),
+             qPrintable(list1->item(0)->text()));
+  }
+  // The template has the whole field, and the export the whole line.
+  QCOMPARE(shukei::test::readFile(m_folder, "c3.txt"),
+           "c=3-1\r\nt=t\r\nn=" + huge + "\r\nx=" + std::string(shukei::kDefaultPattern) + "\r\n" +
+               shukei::zeroRow(shukei::kDefaultPattern) + "\r\n/end\r\n");
+  std::string record;
+  for (std::size_t k = 0; k < huge.size(); ++k) record += ",1";
+  QVERIFY(shukei::test::readFile(m_folder, "xdata.txt").find("b2.txt" + record + ",999\r\n") !=
+          std::string::npos);
+  QCOMPARE(captions(window), kCaptions);
+  QVERIFY(window.isVisible());
 }
 
 QTEST_MAIN(CommandButtonsTest)

@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 #include "WindowProbe.h"
 #include "app/DriveList.h"
@@ -17,6 +20,7 @@
 #include "app/MainWindow.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "support/TestFiles.h"
 
 using shukei::FileList;
 using shukei::FolderList;
@@ -64,6 +68,7 @@ class NavigationTest : public QObject {
   void startFolderThatCannotBeListed();
   void choosingDriveMovesFolderAndFiles();
   void driveListLeavesOutSystemVolumes();
+  void namesThatAreNotUtf8OpenAndTally();
 
  private:
   struct Window {
@@ -97,8 +102,8 @@ void NavigationTest::init() {
 
 void NavigationTest::startsInGivenFolder() {
   Window w(m_root);
-  QCOMPARE(w.dir1->path(), m_root);
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QCOMPARE(entries(*w.file1), (QStringList{"A.txt", "b.txt", "C1.TXT", "z"}));
   QCOMPARE(w.file1->entryCount(), std::size_t{4});
   // From the drive's root down to the current folder, then its subfolders.
@@ -116,8 +121,8 @@ void NavigationTest::openingFolderMovesFileList() {
   QVERIFY(QTest::qWaitForWindowExposed(&w.window));
   QVERIFY(openInDir1(*w.dir1, "alpha"));
   const QString alpha = m_root + "/alpha";
-  QCOMPARE(w.dir1->path(), alpha);
-  QCOMPARE(w.file1->path(), alpha);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), alpha);
+  QCOMPARE(QString::fromStdString(w.file1->path()), alpha);
   QCOMPARE(entries(*w.file1), QStringList{"inner.txt"});
   QCOMPARE(trimmed(entries(*w.dir1)).mid(w.dir1->currentRow()), (QStringList{"alpha", "deep"}));
 
@@ -125,7 +130,7 @@ void NavigationTest::openingFolderMovesFileList() {
   QVERIFY(shukei::test::writeFile(alpha, "new.txt", ""));
   QCOMPARE(entries(*w.file1), QStringList{"inner.txt"});
   QVERIFY(openInDir1(*w.dir1, QFileInfo(m_root).fileName()));
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QVERIFY(openInDir1(*w.dir1, "alpha"));
   QCOMPARE(entries(*w.file1), (QStringList{"inner.txt", "new.txt"}));
   QCOMPARE(w.list1->count(), 0);
@@ -144,17 +149,24 @@ void NavigationTest::unlistableFolderKeepsChoice() {
   Window w(m_root);
   QVERIFY(QTest::qWaitForWindowExposed(&w.window));
   const QStringList dir1Before = entries(*w.dir1);
+  const int currentBefore = w.dir1->currentRow();
   const QStringList file1Before = entries(*w.file1);
   QVERIFY(QDir(m_root + "/Beta").removeRecursively());
   if (fileInItsPlace) QVERIFY(shukei::test::writeFile(m_root, "Beta", "not a folder"));
 
   QVERIFY(openInDir1(*w.dir1, "Beta"));
   QCOMPARE(entries(*w.list1), QStringList{listFailure(m_root + "/Beta", errorNumber)});
-  QCOMPARE(w.dir1->path(), m_root);
-  QCOMPARE(w.file1->path(), m_root);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), m_root);
+  QCOMPARE(QString::fromStdString(w.file1->path()), m_root);
   QCOMPARE(entries(*w.dir1), dir1Before);
   QCOMPARE(entries(*w.file1), file1Before);
   QCOMPARE(w.window.isVisible(), true);
+  // Dir1 shows the working folder as current, not the one that failed, and a tally writes
+  // its report there.
+  QCOMPARE(w.dir1->currentRow(), currentBefore);
+  QCOMPARE(w.dir1->currentItem()->text().trimmed(), QFileInfo(m_root).fileName());
+  QTest::mouseClick(control<QPushButton>(w.window, "Command1"), Qt::LeftButton);
+  QVERIFY(QFileInfo::exists(m_root + "/xdata.csv"));
 }
 
 void NavigationTest::startFolderThatCannotBeListed() {
@@ -162,8 +174,8 @@ void NavigationTest::startFolderThatCannotBeListed() {
   Window w(missing);
   QCOMPARE(entries(*w.list1), QStringList{listFailure(missing, ENOENT)});
   const QString current = QDir::cleanPath(QDir::currentPath());
-  QCOMPARE(w.file1->path(), current);
-  QCOMPARE(w.dir1->path(), current);
+  QCOMPARE(QString::fromStdString(w.file1->path()), current);
+  QCOMPARE(QString::fromStdString(w.dir1->path()), current);
 }
 
 void NavigationTest::choosingDriveMovesFolderAndFiles() {
@@ -173,8 +185,8 @@ void NavigationTest::choosingDriveMovesFolderAndFiles() {
   QVERIFY(slash >= 0);
   drive1->setCurrentIndex(slash);
   emit drive1->activated(slash);  // what the combo box raises when the user picks an entry
-  QCOMPARE(w.dir1->path(), QStringLiteral("/"));
-  QCOMPARE(w.file1->path(), QStringLiteral("/"));
+  QCOMPARE(QString::fromStdString(w.dir1->path()), QStringLiteral("/"));
+  QCOMPARE(QString::fromStdString(w.file1->path()), QStringLiteral("/"));
   QCOMPARE(drive1->currentText(), QStringLiteral("/"));
   QCOMPARE(w.dir1->item(0)->text().trimmed(), QStringLiteral("/"));
   QStringList listed;
@@ -196,6 +208,45 @@ void NavigationTest::driveListLeavesOutSystemVolumes() {
   }
   MainWindow window(m_root);
   QCOMPARE(control<QComboBox>(window, "Drive1")->count(), roots.size());
+}
+
+// A folder "１年" and a file "a1組.txt" whose names are code page 932 bytes, as copied from a
+// Windows share: both lists show them readably, the folder opens from Dir1, and the tally
+// reads the file and writes its report there, the name's bytes in it unchanged.
+void NavigationTest::namesThatAreNotUtf8OpenAndTally() {
+  const std::string folderName = "\x82\x50\x94\x4E";  // １年
+  const std::string fileName = "a1\x91\x67.txt";      // a1組.txt
+  const std::filesystem::path folder = std::filesystem::path(m_root.toStdString()) / folderName;
+  QVERIFY(std::filesystem::create_directory(folder));
+  // QTemporaryDir cannot remove a name that is no UTF-8; the file system's own call can.
+  const struct Removal {
+    std::filesystem::path path;
+    ~Removal() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } removal{folder};
+  {
+    std::ofstream(folder / fileName, std::ios::binary) << shukei::test::cp932(
+        shukei::test::crlf({"c=1-1", "t=調査", "n=山田", "x=55", "12", "/end"}));
+  }
+  Window w(m_root);
+  QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+  QVERIFY(openInDir1(*w.dir1, QStringLiteral("１年")));
+  QCOMPARE(w.file1->path(), folder.string());
+  QCOMPARE(entries(*w.file1), QStringList{QStringLiteral("a1組.txt")});
+  QCOMPARE(w.dir1->currentItem()->text().trimmed(), QStringLiteral("１年"));
+
+  QTest::mouseClick(control<QPushButton>(w.window, "Command1"), Qt::LeftButton);
+  QCOMPARE(entries(*w.list1), (QStringList{QStringLiteral("集計しました。"),
+                                           QStringLiteral("a1組.txt,1-1,調査,山田,55")}));
+  const std::string report = shukei::test::readBytes(folder / "xdata.csv");
+  QVERIFY(report.find(",\x81\x75"
+                      "55\x81\x76," +
+                      fileName + ",1-1,") != std::string::npos);
+  const QPixmap picture = w.window.grab();
+  const QString path = QStringLiteral(SHUKEI_BUILD_DIR "/window-cp932-names.png");
+  QVERIFY2(picture.save(path), qPrintable(path));
 }
 
 QTEST_MAIN(NavigationTest)

@@ -1,5 +1,5 @@
-// Form1 as it starts: its sixteen controls where the table puts them, their texts, the tab
-// order, the digit-position counter, and a picture of the whole window.
+// Form1 as it starts: its sixteen controls and the summary's Command4 where the table puts
+// them, their texts, the tab order, the digit-position counter, and a picture of the window.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -78,6 +78,7 @@ void WindowTest::controlsStandAsTabled_data() {
       {"Text3", "QLineEdit", 240, 1305, 2775, 390, "555-555-555-555-5555"},
       {"Label6", "QLabel", 1680, 1080, 1095, 255, " 16"},  // "0" until the load event
       {"Command3", "QPushButton", 3960, 3480, 1935, 255, "集計db → xdata.txt"},
+      {"Command4", "QPushButton", 240, 5775, 2775, 300, "一覧表とグラフを作成"},
   };
   for (const Row& row : rows) {
     QTest::newRow(row.name) << row.kind << row.left << row.top << row.width << row.height
@@ -119,9 +120,9 @@ void WindowTest::windowHasOnlyTheTabledControls() {
     names.append(child->objectName());
   }
   names.sort();
-  QStringList expected{"Command1", "Command2", "Command3", "Dir1",   "Drive1", "File1",
-                       "Label1",   "Label2",   "Label3",   "Label4", "Label5", "Label6",
-                       "List1",    "Text1",    "Text2",    "Text3"};
+  QStringList expected{"Command1", "Command2", "Command3", "Command4", "Dir1",   "Drive1",
+                       "File1",    "Label1",   "Label2",   "Label3",   "Label4", "Label5",
+                       "Label6",   "List1",    "Text1",    "Text2",    "Text3"};
   QCOMPARE(names, expected);
 }
 
@@ -130,12 +131,12 @@ void WindowTest::tabMovesFocusInTableOrder() {
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QStringList visited{QApplication::focusWidget()->objectName()};
-  for (int step = 0; step < 10; ++step) {
+  for (int step = 0; step < 11; ++step) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(QApplication::focusWidget()->objectName());
   }
   const QStringList expected{"Drive1", "File1",    "Dir1",  "List1",    "Command1", "Text1",
-                             "Text2",  "Command2", "Text3", "Command3", "Drive1"};
+                             "Text2",  "Command2", "Text3", "Command3", "Command4", "Drive1"};
   QCOMPARE(visited, expected);
 }
 

@@ -240,7 +240,8 @@ ChildEnd inChild(
   TempDir errFolder;
   const std::string errPath = (errFolder.path() / "err").string();
   const pid_t child = ::fork();
-  if (child < 0) {  // a watch would signal every process there is with kill(-1, ...)
+  // A failed fork must never reach kill(): kill(-1, ...) signals every process of the user.
+  if (child < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     return {};
   }

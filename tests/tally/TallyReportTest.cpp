@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "answers/Rules.h"
 #include "frame/FolderFrame.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
@@ -77,6 +78,40 @@ TEST(TallyReport, HeaderFollowsThePatternAndDataLinesShowSixteenPositions) {
     for (std::size_t line = 2; line <= 12; ++line) EXPECT_EQ(columns(report[line]), 25u) << line;
     EXPECT_EQ(columns(report[13]), 2u);
     EXPECT_EQ(columns(report[14]), 2u);
+  }
+}
+
+// Equal answers have the deviation 0 however many there are; with a hundred million of them
+// the square-sum formula gives a tiny variance ("0.00") or a negative one ("nan"). Counted straight
+// into the statistics: a file of that many lines would only take time.
+TEST(TallyReport, EqualAnswersHaveTheDeviationZeroWhateverTheirNumber) {
+  const struct {
+    std::int64_t answers;
+    std::uint8_t value;
+  } cases[] = {{1, 9}, {10'000'000, 9}, {100'000'007, 8}, {123'456'789, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answers);
+    FileState file;
+    file.reset("a1.txt");
+    for (std::int64_t i = 0; i < c.answers; ++i) file.stats.count(1, c.value);
+    file.stats.count(2, 1);
+    file.stats.count(2, 2);
+    RunState run;
+    run.pattern = readPattern("55");
+    run.headerWritten = true;  // the file's block alone
+    test::TempDir dir;
+    FolderFrame frame(dir.str());
+    std::string bytes;
+    TextWriter report(stringSink(bytes));
+    ASSERT_TRUE(reportStep(report, run, file, frame));
+    report.commit();
+    const std::vector<std::string> block = lines(bytes);
+    ASSERT_EQ(block.size(), 14u);
+    EXPECT_TRUE(block[1].starts_with(cp932(" 1 , b-S, , , , ,各桁の,標準偏差,0,0.5, 99,")))
+        << block[1];
+    const std::string aLineDeviations =
+        ",0,0.5, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, data-END";
+    EXPECT_TRUE(block[0].ends_with(aLineDeviations)) << block[0];
   }
 }
 

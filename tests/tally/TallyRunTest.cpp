@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +58,58 @@ TEST(TallyRun, WritesTheReportByteForByte) {
     EXPECT_EQ(oldestFirst(frame), c.messages);
     EXPECT_EQ(frame.selectedIndex(), c.selected);
     EXPECT_EQ(frame.caption(Command::Tally), kTallyCaption);
+  }
+}
+
+// The UTF-16 form of code page 932 bytes, with the byte-order mark, as Notepad saves
+// "Unicode" and "Unicode big endian".
+std::string utf16Twin(const std::string& cp932Bytes, const char* encoding, std::string bom) {
+  const iconv_t conversion = iconv_open(encoding, "CP932");
+  EXPECT_NE(conversion, reinterpret_cast<iconv_t>(-1));
+  std::string out(cp932Bytes.size() * 2, '\0');
+  char* in = const_cast<char*>(cp932Bytes.data());
+  std::size_t inLeft = cp932Bytes.size();
+  char* target = out.data();
+  std::size_t outLeft = out.size();
+  EXPECT_NE(iconv(conversion, &in, &inLeft, &target, &outLeft), static_cast<std::size_t>(-1));
+  iconv_close(conversion);
+  out.resize(out.size() - outLeft);
+  return bom + out;
+}
+
+TEST(TallyRun, Utf16TwinsGiveTheSameReport) {
+  const struct {
+    const char* encoding;
+    std::string bom;
+  } twins[] = {{"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"}};
+  for (const char* folder : {"example", "second-fails"}) {
+    for (const auto& twin : twins) {
+      SCOPED_TRACE(std::string(folder) + " " + twin.encoding);
+      TempDir dir;
+      const auto fixture = test::dataPath(std::string("tally/") + folder);
+      for (const auto& entry : std::filesystem::directory_iterator(fixture)) {
+        const std::string name = entry.path().filename().string();
+        dir.write(name, utf16Twin(test::readBytes(entry.path()), twin.encoding, twin.bom));
+      }
+      FolderFrame frame(dir.str());
+      runTally(frame);
+      EXPECT_EQ(dir.read("xdata.csv"),
+                test::readBytes(test::dataPath(std::string("tally/") + folder + ".expected.csv")));
+    }
+  }
+}
+
+// Teachers' names whose code page 932 bytes must reach the report unchanged: half-width
+// katakana that happen to be valid UTF-8, and the single bytes only Windows maps.
+TEST(TallyRun, KeepsTheCodePage932BytesOfAName) {
+  const std::string names[] = {"\xC5\xB6\xDE\xB2", "\xB1\xB2\xB3", "A\x80\xA0\xFD\xFE\xFF"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.write("a1.txt", "c=1\r\nt=t\r\nn=" + name + "\r\nx=5\r\n1\r\n/end\r\n");
+    FolderFrame frame(dir.str());
+    EXPECT_EQ(runTally(frame), Outcome::Done);
+    EXPECT_NE(dir.read("xdata.csv").find(",1,t," + name + ","), std::string::npos);
   }
 }
 

@@ -1,0 +1,64 @@
+// One answer file of arbitrary bytes read by the summary and by the tally, in memory. The
+// summary must find it faulty exactly when the tally does, with the same words; for a good
+// file its counts must be the tally's at every question and add up to its answer lines.
+
+#include <cstdint>
+#include <string>
+
+#include "FuzzFolder.h"
+#include "answers/FieldReader.h"
+#include "summary/Collect.h"
+#include "tally/TallyFile.h"
+
+namespace {
+
+using shukei::fuzz::finding;
+
+// The message list of one file's reading: only the newest entry matters here.
+class LastMessage : public shukei::MessageList {
+ public:
+  void addMessage(std::string_view message) override { m_last = message; }
+  void removeTopMessage() override {}
+  const std::string& last() const { return m_last; }
+
+ private:
+  std::string m_last;
+};
+
+void compareCounts(const shukei::SurveyFile& file, const shukei::FileState& tallied) {
+  for (std::size_t q = 0; q < file.counts.size(); ++q) {
+    std::int64_t lines = 0;
+    for (int v = 0; v <= 9; ++v) {
+      const std::int64_t count = file.counts[q][static_cast<std::size_t>(v)];
+      lines += count;
+      if (v > 0 && count != tallied.stats.valueCount(static_cast<int>(q) + 1, v)) {
+        finding("the summary counts another number of an answer than the tally");
+      }
+    }
+    if (lines != file.respondents) finding("the counts of a question miss answer lines");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes = shukei::fuzz::bytesOf(data, size);
+  shukei::FieldReader forSummary = shukei::FieldReader::fromBytes(bytes);
+  const shukei::SurveyFile file = shukei::readSurveyFile(forSummary, "a.txt");
+
+  shukei::FieldReader forTally = shukei::FieldReader::fromBytes(bytes);
+  shukei::RunState run;
+  shukei::FileState tallied;
+  tallied.reset("a.txt");
+  LastMessage messages;
+  shukei::readAnswerFile(forTally, run, tallied, messages);
+
+  if (tallied.failed != file.fault.has_value()) {
+    finding("the summary and the tally disagree on whether the file is faulty");
+  }
+  if (file.fault && file.fault->message != messages.last()) {
+    finding("the summary gives other words for the fault than the tally");
+  }
+  if (!file.fault) compareCounts(file, tallied);
+  return 0;
+}

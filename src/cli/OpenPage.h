@@ -1,0 +1,12 @@
+#pragma once
+// Opening a file with the desktop's default application from the command line.
+
+#include <string>
+
+namespace shukei {
+
+// Starts `xdg-open path` (found on PATH, no shell in between, path as one argument) and
+// does not wait for it; gives false when it could not be started.
+bool openWithDesktop(const std::string& path);
+
+}  // namespace shukei

@@ -1,0 +1,54 @@
+#pragma once
+// The data table of the summary, the same in the workbook's "data" sheet and in
+// xsummary.csv: one row per good answer file and question, in listing order, then one row
+// per group and question with the sums over the group ("total", class "全体").
+
+#include <array>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "summary/SurveyModel.h"
+
+namespace shukei {
+
+inline constexpr std::array<std::string_view, 23> kDataColumns = {
+    "scope",   "group",    "file",      "class",   "title",   "teacher", "pattern", "question",
+    "max",     "answered", "no_answer", "mean",    "sd",      "median",  "count_1", "count_2",
+    "count_3", "count_4",  "count_5",   "count_6", "count_7", "count_8", "count_9"};
+
+inline constexpr std::string_view kWholeGroup = "全体";
+
+// A cell of a table: empty, a text, or a number.
+struct Cell {
+  enum class Kind { Empty, Text, Number };
+  Kind kind = Kind::Empty;
+  std::string_view text;
+  double number = 0;
+
+  static Cell of(std::string_view t) { return {Kind::Text, t, 0}; }
+  static Cell of(double n) { return {Kind::Number, {}, n}; }
+  static Cell of(std::int64_t n) { return of(static_cast<double>(n)); }
+};
+
+using Row = std::span<const Cell>;
+
+// Calls row for every row of the data table, in order, column names not included.
+void forEachDataRow(const Survey& survey, const std::function<void(Row)>& row);
+
+// The columns of the "files" table and its row for a file.
+inline constexpr std::array<std::string_view, 10> kFileColumns = {
+    "file",        "class",  "title", "teacher",  "pattern",
+    "respondents", "status", "line",  "question", "character"};
+inline constexpr std::string_view kGoodStatus = "ok";
+std::array<Cell, kFileColumns.size()> fileRow(const SurveyFile& file);
+
+// A number as plain decimal text with at most 15 significant digits, no exponent and no
+// trailing zeros: 7/3 gives "2.33333333333333", 4.0 gives "4".
+std::string numberText(double x);
+
+// A number rounded to two decimals: "3.57", "4.00".
+std::string twoDecimals(double x);
+
+}  // namespace shukei

@@ -1,0 +1,59 @@
+#include "summary/QuestionFile.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "answers/Encoding.h"
+#include "answers/FieldReader.h"
+#include "answers/Rules.h"
+#include "frame/FileError.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::size_t kMostBytes = 1024 * 1024;  // far beyond 99 lines of question text
+
+// The first bytes of the source, at most kMostBytes: questions stand at its start.
+std::string readStart(ByteSource& source) {
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (bytes.size() < kMostBytes) {
+    const std::size_t got = source.read(chunk, sizeof chunk);
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> readQuestions(const std::string& path, bool mustExist) {
+  std::unique_ptr<ByteSource> source;
+  try {
+    source = openFileSource(path);
+  } catch (const FileError& error) {
+    if (!mustExist && error.errorNumber() == ENOENT) return {};
+    throw;
+  }
+  std::string bytes = readStart(*source);
+  const bool whole = bytes.size() < kMostBytes;
+  Decoder decoder(detectEncoding(std::string_view(bytes).substr(0, kDetectionWindow),
+                                 whole && bytes.size() <= kDetectionWindow));
+  std::string_view raw = bytes;
+  raw.remove_prefix(byteOrderMarkSize(raw));
+  std::string text;
+  decoder.decode(raw, text);
+  decoder.finish(text);
+  std::vector<std::string> questions;
+  std::size_t at = 0;
+  while (at < text.size() && questions.size() < static_cast<std::size_t>(kMaxPositions)) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    questions.push_back(text.substr(at, end - at));
+    at = end;
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at < text.size() && text[at] == '\n') ++at;
+  }
+  return questions;
+}
+
+}  // namespace shukei

@@ -1,0 +1,16 @@
+#pragma once
+// The question file: one question text per line, line 1 for question 1, in code page 932 or
+// UTF-8 by the rule of answer files.
+
+#include <string>
+#include <vector>
+
+namespace shukei {
+
+inline constexpr std::string_view kDefaultQuestionsName = "xquestions.txt";
+
+// The texts of the file at path, at most one per digit position; nothing when the file does
+// not exist and mustExist is false. Throws FileError.
+std::vector<std::string> readQuestions(const std::string& path, bool mustExist);
+
+}  // namespace shukei

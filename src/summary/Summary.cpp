@@ -1,0 +1,86 @@
+#include "summary/Summary.h"
+
+#include <future>
+
+#include "frame/BusyCaption.h"
+#include "frame/FileError.h"
+#include "frame/Listing.h"
+#include "summary/Collect.h"
+#include "summary/StagedFile.h"
+#include "summary/SummaryCsv.h"
+#include "summary/SummaryPage.h"
+#include "summary/SummaryWorkbook.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::string_view kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
+constexpr std::string_view kNotOpened =
+    "xsummary.html を開けるアプリケーションがありません。ファイルの場所: ";
+constexpr std::string_view kBadQuestionsName =
+    "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
+
+// The entry of a faulty file: its name, the tally's words, and where it broke.
+std::string faultMessage(const SurveyFile& file) {
+  const FileFault& fault = *file.fault;
+  std::string message = file.name + ": " + fault.message;
+  std::string where;
+  if (fault.line > 0) where += std::to_string(fault.line) + "行目";
+  if (fault.question > 0) where += "、" + questionName(fault.question);
+  if (!fault.character.empty()) where += "、文字「" + fault.character + "」";
+  return where.empty() ? message : message + "（" + where + "）";
+}
+
+bool usableName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+void writeOutputs(const Survey& survey, const std::string& folder) {
+  StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
+  StagedFile csv(joinPath(folder, kSummaryCsvName));
+  StagedFile page(joinPath(folder, kSummaryPageName));
+  // The workbook takes longest (the library deflates every sheet on one thread): it is
+  // written beside the other two, all three reading the same survey.
+  std::future<void> book = std::async(std::launch::async, [&survey, &workbook, &folder] {
+    writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+  });
+  // On a failure here the future's destructor waits for the workbook before the files go.
+  writeSummaryCsv(survey, csv);
+  writeSummaryPage(survey, page);
+  book.get();
+  commitAll({&workbook, &csv, &page});
+}
+
+}  // namespace
+
+Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) {
+  BusyCaption busy(frame, Command::Summary);
+  if (!busy.held()) return Outcome::Busy;
+  if (!usableName(options.questions)) {
+    std::string message(kBadQuestionsName);
+    message.replace(message.find('%'), 1, options.questions);
+    frame.addMessage(message);
+    return Outcome::Failed;
+  }
+  const std::string folder = frame.workingFolder();
+  try {
+    std::vector<std::string> questions =
+        readQuestions(joinPath(folder, options.questions), options.questionsNamed);
+    Survey survey = collectSurvey(frame);
+    survey.questions = std::move(questions);
+    for (const SurveyFile& file : survey.files) {
+      if (file.fault) frame.addMessage(faultMessage(file));
+    }
+    writeOutputs(survey, folder);
+    frame.addMessage(kCreated);
+    const std::string page = joinPath(folder, kSummaryPageName);
+    if (options.openPage && !options.openPage(page))
+      frame.addMessage(std::string(kNotOpened) + page);
+    return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
+  } catch (const FileError& error) {
+    frame.addMessage(fileFailureMessage(error));
+    return Outcome::Failed;
+  }
+}
+
+}  // namespace shukei

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "frame/CommandFrame.h"
+#include "frame/Outcome.h"
+#include "summary/QuestionFile.h"
+
+namespace shukei {
+
+inline constexpr std::string_view kSummaryWorkbookName = "xsummary.xlsx";
+inline constexpr std::string_view kSummaryCsvName = "xsummary.csv";
+inline constexpr std::string_view kSummaryPageName = "xsummary.html";
+
+struct SummaryOptions {
+  std::string questions{kDefaultQuestionsName};  // the question file, in the working folder
+  bool questionsNamed = false;                   // named by the user: then it must exist
+  // Opens the written page (its full path) with the desktop's default application; gives
+  // false when nothing could open it. Empty: the page is not opened.
+  std::function<bool(const std::string&)> openPage;
+};
+
+// The summary (Command4): reads every answer file of the listing, a faulty one reported and
+// left out of the figures, and replaces xsummary.xlsx, xsummary.csv and xsummary.html in the
+// working folder; they are all kept as they were when one cannot be written.
+Outcome runSummary(CommandFrame& frame, const SummaryOptions& options = {});
+
+}  // namespace shukei

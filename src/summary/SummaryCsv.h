@@ -1,0 +1,20 @@
+#pragma once
+// xsummary.csv: the data table in UTF-8 with a byte-order mark, CR LF line ends, a field in
+// double quotes where it holds a comma, a double quote or a line end (RFC 4180).
+
+#include <string>
+#include <string_view>
+
+#include "summary/SurveyModel.h"
+
+namespace shukei {
+
+class StagedFile;
+
+// A field as RFC 4180 wants it, appended to out.
+void appendCsvField(std::string& out, std::string_view field);
+
+// Writes the column names and every row of the data table.
+void writeSummaryCsv(const Survey& survey, StagedFile& out);
+
+}  // namespace shukei

@@ -1,0 +1,193 @@
+#include "summary/SummaryPage.h"
+
+#include "summary/DataTable.h"
+#include "summary/Figures.h"
+#include "summary/Palette.h"
+#include "summary/StagedFile.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::string_view kHead = R"(<!DOCTYPE html>
+<html lang="ja"><head><meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>
+@page { size: A4; margin: 12mm; }
+body { font-family: "Noto Sans CJK JP", "Hiragino Sans", "Yu Gothic", sans-serif; color: #222;
+  max-width: 186mm; margin: 0 auto; font-size: 10pt; }
+h1 { font-size: 16pt; margin: 0 0 2mm; } h2 { font-size: 13pt; margin: 6mm 0 2mm; }
+h3 { font-size: 11pt; margin: 0 0 1mm; }
+table { border-collapse: collapse; width: 100%; }
+th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
+.files th, .files td { border-bottom: 0.2mm solid #ccc; }
+.files .fault td { color: #b00020; font-weight: bold; }
+.num { text-align: right; white-space: nowrap; }
+section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
+.bars th { width: 30mm; font-weight: normal; } .bars td.bar { width: 90mm; }
+.bars tr.total th, .bars tr.total td { font-weight: bold; border-top: 0.3mm solid #444; }
+.bars svg { display: block; width: 90mm; height: 4mm; }
+.legend span { display: inline-block; margin-right: 3mm; }
+.legend svg { width: 3mm; height: 3mm; vertical-align: middle; margin-right: 1mm; }
+@media print { h2 { break-after: avoid; } }
+</style>
+)";
+
+class Page {
+ public:
+  explicit Page(StagedFile& out) : m_out(out) {}
+  Page& raw(std::string_view html) {
+    m_html += html;
+    if (m_html.size() > 64 * 1024) flush();
+    return *this;
+  }
+  Page& text(std::string_view t) {
+    appendEscaped(m_html, t);
+    return *this;
+  }
+  void flush() {
+    m_out.write(m_html);
+    m_html.clear();
+  }
+
+ private:
+  StagedFile& m_out;
+  std::string m_html;
+};
+
+std::string_view surveyTitle(const Survey& survey) {
+  for (const SurveyFile& file : survey.files) {
+    if (!file.title.empty()) return file.title;
+  }
+  return {};
+}
+
+void filesTable(const Survey& survey, Page& page) {
+  page.raw(
+      "<section id=\"files\"><h2>回答ファイル</h2><table class=\"files\"><tr><th>ファイル</th>"
+      "<th>クラス</th><th>担任</th><th>MAX</th><th class=\"num\">人数</th><th>状態</th></tr>\n");
+  for (const SurveyFile& file : survey.files) {
+    page.raw(file.fault ? "<tr class=\"fault\"><td>" : "<tr><td>").text(file.name);
+    page.raw("</td><td>").text(file.className).raw("</td><td>").text(file.teacher);
+    page.raw("</td><td>").text(file.pattern).raw("</td><td class=\"num\">");
+    if (!file.fault) {
+      page.raw(std::to_string(file.respondents)).raw("</td><td>正常</td></tr>\n");
+      continue;
+    }
+    const FileFault& fault = *file.fault;
+    page.raw("</td><td>").text(fault.message);
+    if (fault.line > 0) page.raw("（").raw(std::to_string(fault.line)).raw("行目");
+    if (fault.question > 0) page.raw("、").raw(questionName(fault.question));
+    if (!fault.character.empty()) page.raw("、文字「").text(fault.character).raw("」");
+    page.raw(fault.line > 0 ? "）</td></tr>\n" : "</td></tr>\n");
+  }
+  page.raw("</table></section>\n");
+}
+
+void legend(int maximum, Page& page) {
+  page.raw("<p class=\"legend\">");
+  for (int v = 1; v <= maximum; ++v) {
+    page.raw("<span><svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\" fill=\"")
+        .raw(valueColour(v, maximum))
+        .raw("\"/></svg>")
+        .raw(std::to_string(v))
+        .raw("</span>");
+  }
+  page.raw("</p>\n");
+}
+
+// One bar: a segment per answer value, as its share of the answers.
+void barRow(std::string_view label, bool total, const ValueCounts& counts, int maximum,
+            Page& page) {
+  const Figures f = figuresOf(counts);
+  page.raw(total ? "<tr class=\"total\"><th>" : "<tr><th>")
+      .text(label)
+      .raw("</th><td class=\"bar\">");
+  page.raw("<svg viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
+  double x = 0;
+  for (int v = 1; v <= maximum && f.answered > 0; ++v) {
+    const double share = 100.0 * static_cast<double>(counts[static_cast<std::size_t>(v)]) /
+                         static_cast<double>(f.answered);
+    if (share <= 0) continue;
+    page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
+    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, maximum)).raw("\"/>");
+    x += share;
+  }
+  page.raw("</svg></td><td class=\"num\">n=").raw(std::to_string(f.answered));
+  page.raw("</td><td class=\"num\">平均 ").raw(f.mean ? twoDecimals(*f.mean) : "—");
+  page.raw("</td><td class=\"num\">SD ").raw(f.sd ? twoDecimals(*f.sd) : "—").raw("</td></tr>\n");
+}
+
+void questionSection(const Survey& survey, std::size_t g, std::size_t q, Page& page) {
+  const SurveyGroup& group = survey.groups[g];
+  const int question = static_cast<int>(q) + 1;
+  const int maximum = group.maxima[q];
+  page.raw("<section class=\"question\" id=\"g").raw(std::to_string(g + 1));
+  page.raw("-q").raw(std::to_string(question)).raw("\"><h3>").raw(questionName(question));
+  if (!survey.questionText(question).empty()) page.raw("　").text(survey.questionText(question));
+  page.raw("</h3>\n");
+  legend(maximum, page);
+  page.raw("<table class=\"bars\">\n");
+  for (const std::size_t f : group.files) {
+    const SurveyFile& file = survey.files[f];
+    barRow(file.className, false, file.counts[q], maximum, page);
+  }
+  barRow(kWholeGroup, true, group.totals[q], maximum, page);
+  page.raw("</table></section>\n");
+}
+
+void groupSections(const Survey& survey, Page& page) {
+  for (std::size_t g = 0; g < survey.groups.size(); ++g) {
+    const SurveyGroup& group = survey.groups[g];
+    const SurveyFile& first = survey.files[group.files.front()];
+    page.raw("<h2 id=\"g").raw(std::to_string(g + 1)).raw("\">グループ").raw(std::to_string(g + 1));
+    page.raw("（MAX ").text(first.pattern).raw("、").raw(std::to_string(group.files.size()));
+    page.raw("クラス、").raw(std::to_string(group.respondents)).raw("人）</h2>\n");
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) questionSection(survey, g, q, page);
+  }
+}
+
+}  // namespace
+
+void appendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+void writeSummaryPage(const Survey& survey, StagedFile& out) {
+  Page page(out);
+  const std::string_view title = surveyTitle(survey);
+  page.raw(kHead)
+      .raw("<title>")
+      .text(title)
+      .raw(title.empty() ? "" : " ")
+      .raw("集計のまとめ</title>");
+  page.raw("</head><body>\n<h1>")
+      .text(title)
+      .raw(title.empty() ? "" : " ")
+      .raw("集計のまとめ</h1>\n");
+  filesTable(survey, page);
+  groupSections(survey, page);
+  page.raw("</body></html>\n");
+  page.flush();
+}
+
+}  // namespace shukei

@@ -1,0 +1,21 @@
+#pragma once
+// xsummary.html: one page with nothing to fetch and no script, in Japanese, that prints on
+// A4: the survey's title, the table of answer files (faulty ones in red with their fault),
+// then per group and question a section id="g<group>-q<question>" with a stacked bar per
+// class and one for the whole group, each with its n, mean and deviation.
+
+#include <string>
+#include <string_view>
+
+#include "summary/SurveyModel.h"
+
+namespace shukei {
+
+class StagedFile;
+
+// Text for HTML, & < > " and ' escaped: every text from a file reaches the page through it.
+void appendEscaped(std::string& out, std::string_view text);
+
+void writeSummaryPage(const Survey& survey, StagedFile& out);
+
+}  // namespace shukei

@@ -1,0 +1,37 @@
+#include "summary/SurveyModel.h"
+
+#include <algorithm>
+
+namespace shukei {
+
+void Survey::add(SurveyFile file) {
+  if (!file.fault) {
+    auto found = std::find_if(groups.begin(), groups.end(),
+                              [&file](const SurveyGroup& g) { return g.maxima == file.maxima; });
+    if (found == groups.end()) {
+      found = groups.insert(groups.end(), SurveyGroup{file.maxima, {}, {}, 0});
+      found->totals.resize(file.maxima.size(), ValueCounts{});
+    }
+    file.group = static_cast<std::size_t>(found - groups.begin()) + 1;
+    found->files.push_back(files.size());
+    found->respondents += file.respondents;
+    for (std::size_t q = 0; q < file.counts.size(); ++q) {
+      for (std::size_t v = 0; v < ValueCounts{}.size(); ++v)
+        found->totals[q][v] += file.counts[q][v];
+    }
+  }
+  files.push_back(std::move(file));
+}
+
+bool Survey::anyFaulty() const {
+  return std::any_of(files.begin(), files.end(), [](const SurveyFile& f) { return f.fault; });
+}
+
+std::string_view Survey::questionText(int q) const {
+  const auto at = static_cast<std::size_t>(q - 1);
+  return at < questions.size() ? std::string_view(questions[at]) : std::string_view();
+}
+
+std::string questionName(int q) { return "問" + std::to_string(q); }
+
+}  // namespace shukei

@@ -1,0 +1,62 @@
+#pragma once
+// What the summary knows of a survey: every answer file of the listing in order, with its
+// header values and its fault, and per file and digit position how many gave each answer.
+// Good files whose MAX patterns give the same position maxima form a group, numbered from 1
+// in the order their first file is listed.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace shukei {
+
+// How many answered 0 (no answer) and each of the values 1 to 9 at one digit position.
+using ValueCounts = std::array<std::int64_t, 10>;
+
+// Where and how an answer file broke a rule, or why it could not be read.
+struct FileFault {
+  std::string message;    // the words the tally gives for it
+  long line = 0;          // the line where it broke; 0 when no line applies
+  int question = 0;       // the digit position; 0 when none applies
+  std::string character;  // the offending character; empty when none applies
+};
+
+struct SurveyFile {
+  std::string name;  // lower-cased, as every command shows it
+  std::string className;
+  std::string title;
+  std::string teacher;
+  std::string pattern;               // the header values as read; empty where reading never got
+  long respondents = 0;              // answer lines of a good file
+  std::optional<FileFault> fault;    // a faulty file is left out of every figure
+  std::vector<std::uint8_t> maxima;  // position maxima, question 1 first
+  std::vector<ValueCounts> counts;   // per question, question 1 first
+  std::size_t group = 0;             // from 1; 0 for a faulty file
+};
+
+struct SurveyGroup {
+  std::vector<std::uint8_t> maxima;
+  std::vector<std::size_t> files;   // places in Survey::files, listing order
+  std::vector<ValueCounts> totals;  // the sums over its files, per question
+  long respondents = 0;
+};
+
+struct Survey {
+  std::vector<SurveyFile> files;
+  std::vector<SurveyGroup> groups;
+  std::vector<std::string> questions;  // texts of the question file, question 1 first
+
+  // Appends a file of the listing; a good one joins the group of its maxima, or a new one.
+  void add(SurveyFile file);
+  bool anyFaulty() const;
+  // The text of question q (from 1) from the question file; empty when it has none.
+  std::string_view questionText(int q) const;
+};
+
+// "問" and the number of question q.
+std::string questionName(int q);
+
+}  // namespace shukei

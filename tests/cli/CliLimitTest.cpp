@@ -1,0 +1,142 @@
+// The real program under real limits of the system, in a child process: worker threads that
+// cannot be started, a code conversion that finds no file descriptor for its tables, memory
+// that is scarce. None of them ends in an abort: with no threads every file is read in its
+// turn and the results are the same, as they are with little memory for long lines; any other
+// failure is a "★★★" message, exit status 2, and the folder exactly as it was (previous
+// report and export kept, no temporary file).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildRun.h"
+#include "CliRunner.h"
+#include "support/TestFiles.h"
+
+namespace shukei {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cp932;
+using test::crlf;
+using test::runLimited;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer needs what the limits take away: address space, a thread of its own to look for
+// leaks at the end, descriptors to check memory with. It would fail where the program does not.
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+constexpr const char* kCommands[] = {"tally", "export", "templates"};
+constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
+
+// Every file of a folder with its bytes, hidden ones (a temporary) included.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = test::readBytes(entry.path());
+  }
+  return files;
+}
+
+// Five answer files, enough for the workers to have some each, the previous report and
+// export, and a class list that asks for one new template. Open to every user, since a
+// limit on processes only binds a user who is not root.
+void writeSurvey(const test::TempDir& dir) {
+  for (const char* name : {"a1.txt", "a2.txt", "a3.txt", "b1.txt", "b2.txt"}) {
+    dir.write(name, test::answerFile("55-5", "12-3", 50));
+  }
+  dir.write("xdata.csv", "previous report\r\n");
+  dir.write("xdata.txt", "previous export\r\n");
+  dir.write("xclasses.txt", cp932("new.txt,1年2組,生活アンケート,佐藤 花子\r\n"));
+  fs::permissions(dir.path(), fs::perms::all);
+}
+
+// The user a limit on processes binds: this one, or "nobody" for root.
+std::optional<uid_t> boundUser() {
+  constexpr uid_t kNobody = 65534;
+  return ::getuid() == 0 ? std::optional(kNobody) : std::nullopt;
+}
+
+void expectStoppedAsItWas(const test::ChildRun& run, std::string_view message,
+                          const std::map<std::string, std::string>& before,
+                          const fs::path& folder) {
+  EXPECT_EQ(run.status, 2) << run.out << run.err;
+  EXPECT_NE(run.out.find(message), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  EXPECT_EQ(snapshot(folder), before);
+}
+
+TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs a thread of its own";
+  for (const char* command : {"tally", "export"}) {
+    SCOPED_TRACE(command);
+    test::TempDir free, limited;
+    writeSurvey(free);
+    writeSurvey(limited);
+    const test::CliResult expected = test::runShukei({command, free.str(), "--jobs", "4"});
+    ASSERT_EQ(expected.status, 0) << expected.out;
+
+    const test::ChildRun run =
+        runLimited("-u 1", {command, limited.str(), "--jobs", "4"}, boundUser());
+    if (run.status == test::kCannotSwitchUser) GTEST_SKIP() << "cannot run as another user";
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(snapshot(limited.path()), snapshot(free.path()));
+  }
+}
+
+// The three streams, the output file (for the tally and the export), the file being read,
+// and no descriptor left for the tables of code page 932, which the first file needs. Each
+// command leaves the folder as it was, so the three run on the same one.
+TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  const struct {
+    const char* command;
+    const char* descriptors;
+  } cases[] = {{"tally", "-n 5"}, {"export", "-n 5"}, {"templates", "-n 4"}};
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
+    expectStoppedAsItWas(run, kNoConverter, before, dir.path());
+    EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+  }
+}
+
+// An answer line, and a class-list field, of 32 MB within 30 MB of address space: no field
+// is ever held whole, so every command runs as it does without the limit.
+TEST(CliLimit, LongLinesAndFieldsNeedLittleMemory) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+  const std::string huge(32 << 20, '1');
+  for (const char* command : kCommands) {
+    SCOPED_TRACE(command);
+    test::TempDir free, limited;
+    for (const test::TempDir* dir : {&free, &limited}) {
+      writeSurvey(*dir);
+      dir->write("b1.txt", cp932(crlf({"c=1年1組", "t=生活", "n=山田", "x=55-5", huge, "/end"})));
+      dir->write("xclasses.txt", "new.txt,1-2,t," + huge + "\r\n");
+    }
+    const test::CliResult expected = test::runShukei({command, free.str()});
+    const test::ChildRun run = runLimited("-v 30000", {command, limited.str()});
+    EXPECT_EQ(run.status, expected.status) << run.err;
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(snapshot(limited.path()), snapshot(free.path()));
+  }
+}
+
+}  // namespace
+}  // namespace shukei

@@ -1,0 +1,93 @@
+// `shukei summary`: exit status 0 when every answer file was good, 1 when some were faulty
+// (the rest still summarised), 2 when the summary cannot be written or its question file is
+// named but missing; --open hands the page to xdg-open as one argument, with no shell.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "CliRunner.h"
+#include "support/TestFiles.h"
+
+namespace shukei {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cp932;
+using test::crlf;
+using test::runShukei;
+
+void writeGood(const test::TempDir& dir, const char* name) {
+  dir.write(name, cp932(crlf({"c=1-1", "t=調査", "n=山田", "x=55", "12", "/end"})));
+}
+
+TEST(CliSummaryTest, ExitStatusTellsGoodFaultyAndFailed) {
+  const struct {
+    const char* name;
+    bool faulty;
+    bool pageIsFolder;
+    const char* questionFile;  // written when not null
+    std::vector<std::string> extra;
+    int status;
+  } cases[] = {
+      {"all good", false, false, nullptr, {}, 0},
+      {"a faulty file", true, false, nullptr, {}, 1},
+      {"page cannot be written", false, true, nullptr, {}, 2},
+      {"question file named and there", false, false, "q.txt", {"--questions", "q.txt"}, 0},
+      {"question file named and missing", false, false, nullptr, {"--questions", "q.txt"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeGood(dir, "a1.txt");
+    if (c.faulty) dir.write("b1.txt", cp932(crlf({"c=1-2", "t=調査", "n=山田", "x=55", "12"})));
+    if (c.questionFile != nullptr) dir.write(c.questionFile, "q1\r\n");
+    if (c.pageIsFolder) fs::create_directory(dir.path() / "xsummary.html");
+    std::vector<std::string> args{"summary", dir.str()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const test::CliResult run = runShukei(args);
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (c.status < 2) {
+      EXPECT_NE(run.out.find("を作成しました。"), std::string::npos) << run.out;
+    } else {
+      EXPECT_NE(run.out.find("★★★"), std::string::npos) << run.out;
+    }
+    if (c.faulty) {
+      EXPECT_NE(run.out.find("b1.txt: \"/end\" が 見つかりません（6行目）"), std::string::npos);
+      // Beside the message list, the line an editor jumps to.
+      EXPECT_NE(run.err.find(dir.str() + "/b1.txt:6:1: \"/end\" が 見つかりません"),
+                std::string::npos)
+          << run.err;
+    }
+  }
+}
+
+TEST(CliSummaryTest, OpenHandsThePageToXdgOpenAsOneArgument) {
+  test::TempDir bin;
+  const fs::path record = bin.path() / "opened";
+  bin.write("xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.string() + "'\n");
+  fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+  test::TempDir dir;
+  const fs::path survey = dir.path() / "a b; $(touch pwned)";
+  fs::create_directory(survey);
+  writeGood(dir, "a b; $(touch pwned)/a1.txt");
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin.str() + ":" + path).c_str(), 1);
+  const test::CliResult run = runShukei({"summary", survey.string(), "--open"});
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(run.status, 0) << run.out;
+  for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(test::readBytes(record), "1|" + (survey / "xsummary.html").string());
+  EXPECT_FALSE(fs::exists(survey / "pwned"));
+  EXPECT_FALSE(fs::exists("pwned"));
+}
+
+}  // namespace
+}  // namespace shukei

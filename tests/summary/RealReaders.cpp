@@ -1,0 +1,53 @@
+#include "RealReaders.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+namespace shukei::test {
+
+Ran runProgram(const std::string& commandLine) {
+  Ran ran{-1, {}};
+  FILE* pipe = ::popen(commandLine.c_str(), "r");
+  if (pipe == nullptr) return ran;
+  std::array<char, 4096> chunk{};
+  std::size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+    ran.out.append(chunk.data(), got);
+  const int status = ::pclose(pipe);
+  ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ran;
+}
+
+std::optional<std::string> chromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (::access(path, X_OK) == 0) return std::string(path);
+  }
+  return std::nullopt;
+}
+
+std::string chromiumOptions(const std::string& profileDir) {
+  std::string options =
+      " --headless --disable-gpu --no-first-run --disable-background-networking"
+      " --disable-component-update --disable-sync --user-data-dir=" +
+      profileDir;
+  // The sandbox refuses to start as root; anyone else keeps it.
+  if (::geteuid() == 0) options += " --no-sandbox";
+  return options;
+}
+
+std::optional<std::string> pythonWithOpenpyxl() {
+  // Debian's own python3, where python3-openpyxl installs; another python3 first on PATH
+  // would not see it.
+  for (const char* path : {"/usr/bin/python3", "python3"}) {
+    if (runProgram(std::string(path) + " -c 'import openpyxl' 2>/dev/null").status == 0) {
+      return std::string(path);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace shukei::test

@@ -1,0 +1,119 @@
+// xsummary.html in a real browser: headless Chromium renders the page of a small survey, and
+// each question's section (by its id) reads the names of the classes and the whole group
+// with their means to two decimals; the files table shows the faulty file with its words;
+// the page fetches nothing and prints on A4.
+// Skipped only where Chromium is not installed (scripts/setup installs it).
+
+#include <gtest/gtest.h>
+
+#include "RealReaders.h"
+#include "SummaryFixture.h"
+#include "frame/FolderFrame.h"
+#include "summary/Summary.h"
+
+namespace shukei {
+namespace {
+
+// The text of the element that opens with id="<id>" up to its </section>, tags dropped.
+std::string sectionText(const std::string& dom, const std::string& id) {
+  const std::size_t start = dom.find("id=\"" + id + "\"");
+  if (start == std::string::npos) return {};
+  const std::size_t end = dom.find("</section>", start);
+  std::string text;
+  bool inTag = false;
+  for (const char c : dom.substr(start, end - start)) {
+    const bool blank = c == '<' || c == '>' || inTag || c == ' ' || c == '\n' || c == '\t';
+    if (c == '<') inTag = true;
+    if (c == '>') inTag = false;
+    if (!blank) {
+      text += c;
+    } else if (!text.empty() && text.back() != ' ') {
+      text += ' ';
+    }
+  }
+  return text;
+}
+
+TEST(SummaryPageBrowserTest, SectionsReadClassesAndMeans) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  dir.write("xquestions.txt", test::cp932("朝ごはんを食べますか\r\n"));
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  const std::string page = dir.str() + "/xsummary.html";
+  const std::string profile = dir.str() + "/profile";
+  const test::Ran dumped = test::runProgram(*browser + test::chromiumOptions(profile) +
+                                            " --dump-dom file://" + page + " 2>/dev/null");
+  ASSERT_EQ(dumped.status, 0);
+  const std::string& dom = dumped.out;
+
+  const struct {
+    const char* id;
+    std::vector<std::string> texts;
+  } sections[] = {
+      {"g1-q1",
+       {"問1　朝ごはんを食べますか", "1-1", "平均 2.33", "1-2", "平均 3.00", "全体", "平均 2.50",
+        "n=4"}},
+      {"g1-q2", {"1-1", "平均 1.50", "SD 0.50", "1-2", "平均 4.00", "全体", "平均 2.33"}},
+      {"g1-q3", {"1-1", "平均 4.00", "全体", "平均 4.25", "SD 0.83"}},
+      {"g2-q1", {"2,1", "平均 2.00", "全体"}},
+      {"g2-q3", {"2,1", "n=0", "平均 —"}},
+      {"files", {"c1.txt", "文字数が不足です。 j=5", "5行目", "問3"}},
+  };
+  for (const auto& section : sections) {
+    const std::string text = sectionText(dom, section.id);
+    for (const std::string& expected : section.texts) {
+      EXPECT_NE(text.find(expected), std::string::npos) << section.id << ": " << expected << "\n"
+                                                        << text;
+    }
+  }
+  EXPECT_EQ(sectionText(dom, "g1-q4"), "");  // group 1 has three questions
+  EXPECT_NE(dom.find("class=\"fault\""), std::string::npos);
+}
+
+TEST(SummaryPageBrowserTest, PageFetchesNothingAndRendersToAPicture) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  const std::string html = dir.read("xsummary.html");
+  for (const char* fetching : {"<script", "src=", "href=", "@import", "url("}) {
+    EXPECT_EQ(html.find(fetching), std::string::npos) << fetching;
+  }
+  const std::string picture = dir.str() + "/page.png";
+  const test::Ran shot = test::runProgram(*browser + test::chromiumOptions(dir.str() + "/profile") +
+                                          " --window-size=800,1000" + " --screenshot=" + picture +
+                                          " file://" + dir.str() + "/xsummary.html 2>/dev/null");
+  ASSERT_EQ(shot.status, 0);
+  EXPECT_EQ(test::readBytes(picture).substr(1, 3), "PNG");
+}
+
+TEST(SummaryPageBrowserTest, PagePrintsOnA4) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  const std::string pdf = dir.str() + "/page.pdf";
+  const test::Ran printed = test::runProgram(
+      *browser + test::chromiumOptions(dir.str() + "/profile") + " --no-pdf-header-footer" +
+      " --print-to-pdf=" + pdf + " file://" + dir.str() + "/xsummary.html 2>/dev/null");
+  ASSERT_EQ(printed.status, 0);
+  const std::string bytes = test::readBytes(pdf);
+  std::size_t pages = 0;
+  for (std::size_t at = bytes.find("/MediaBox ["); at != std::string::npos;
+       at = bytes.find("/MediaBox [", at + 1)) {
+    ++pages;
+    // 210 x 297 mm in points.
+    EXPECT_EQ(bytes.substr(at, 21), "/MediaBox [0 0 594.95");
+  }
+  EXPECT_GE(pages, 1u);
+}
+
+}  // namespace
+}  // namespace shukei

@@ -1,0 +1,131 @@
+// The summary as a command: its outcome and messages, the three files, the busy caption, the
+// question file in either code page, every text escaped in the page, and a failed write that
+// keeps every previous file and leaves no temporary file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "SummaryFixture.h"
+#include "frame/Defaults.h"
+#include "frame/FolderFrame.h"
+#include "summary/Summary.h"
+
+namespace shukei {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cp932;
+using test::crlf;
+using test::TempDir;
+
+constexpr const char* kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
+
+std::vector<std::string> oldestFirst(const FolderFrame& frame) {
+  return {frame.messages().rbegin(), frame.messages().rend()};
+}
+
+TEST(SummaryRunTest, FaultyFileIsReportedAndTheRestSummarised) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  std::string opened;
+  SummaryOptions options;
+  options.openPage = [&opened](const std::string& path) {
+    opened = path;
+    return true;
+  };
+  EXPECT_EQ(runSummary(frame, options), Outcome::Faulty);
+  EXPECT_EQ(oldestFirst(frame),
+            (std::vector<std::string>{"c1.txt: 文字数が不足です。  j=5（5行目、問3）", kCreated}));
+  EXPECT_EQ(opened, dir.str() + "/xsummary.html");
+  for (const char* name : {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}) {
+    EXPECT_TRUE(dir.exists(name)) << name;
+  }
+  EXPECT_EQ(frame.caption(Command::Summary), kSummaryCaption);
+}
+
+TEST(SummaryRunTest, AllGoodIsDoneAndAPageNothingOpensIsPointedAt) {
+  TempDir dir;
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=t", "n=n", "x=5", "3", "/end"})));
+  FolderFrame frame(dir.str());
+  SummaryOptions options;
+  options.openPage = [](const std::string&) { return false; };
+  EXPECT_EQ(runSummary(frame, options), Outcome::Done);
+  EXPECT_EQ(oldestFirst(frame),
+            (std::vector<std::string>{
+                kCreated, "xsummary.html を開けるアプリケーションがありません。ファイルの場所: " +
+                              dir.str() + "/xsummary.html"}));
+}
+
+TEST(SummaryRunTest, RunningCaptionDoesNothing) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  frame.setCaption(Command::Summary, "running");
+  EXPECT_EQ(runSummary(frame), Outcome::Busy);
+  EXPECT_TRUE(frame.messages().empty());
+  EXPECT_FALSE(dir.exists("xsummary.csv"));
+}
+
+TEST(SummaryRunTest, FailedWriteKeepsEveryPreviousFile) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  dir.write("xsummary.xlsx", "previous workbook");
+  dir.write("xsummary.csv", "previous table");
+  fs::create_directory(dir.path() / "xsummary.html");  // the page cannot take its place
+  FolderFrame frame(dir.str());
+  EXPECT_EQ(runSummary(frame), Outcome::Failed);
+  ASSERT_FALSE(frame.messages().empty());
+  EXPECT_EQ(frame.messages().front().rfind("★★★ファイル「" + dir.str() + "/xsummary.html」", 0), 0u)
+      << frame.messages().front();
+  EXPECT_EQ(dir.read("xsummary.xlsx"), "previous workbook");
+  EXPECT_EQ(dir.read("xsummary.csv"), "previous table");
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+  }
+  EXPECT_EQ(frame.caption(Command::Summary), kSummaryCaption);
+}
+
+TEST(SummaryRunTest, QuestionTextsInEitherCodePageAndEveryTextEscaped) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"code page 932", cp932("好きな教科は？\r\n<毎日>楽しい & \"安心\"\r\n")},
+               {"UTF-8 with BOM", "\xEF\xBB\xBF好きな教科は？\n<毎日>楽しい & \"安心\"\n"}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    TempDir dir;
+    dir.write("a1.txt",
+              cp932(crlf({"c=<script>1</script>", "t=A&B", "n=n", "x=55-5", "123", "/end"})));
+    dir.write("xquestions.txt", file.bytes);
+    FolderFrame frame(dir.str());
+    ASSERT_EQ(runSummary(frame), Outcome::Done);
+    const std::string page = dir.read("xsummary.html");
+    EXPECT_NE(page.find("問1　好きな教科は？"), std::string::npos);
+    EXPECT_NE(page.find("問2　&lt;毎日&gt;楽しい &amp; &quot;安心&quot;"), std::string::npos);
+    EXPECT_NE(page.find("&lt;script&gt;1&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_NE(page.find("A&amp;B"), std::string::npos);
+    EXPECT_NE(page.find("id=\"g1-q3\"><h3>問3</h3>"), std::string::npos);  // no text for it
+  }
+}
+
+TEST(SummaryRunTest, QuestionFileNamedButMissingOrOutsideIsAFailure) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  for (const char* name : {"questions.txt", "../questions.txt", ""}) {
+    SCOPED_TRACE(name);
+    FolderFrame frame(dir.str());
+    SummaryOptions options;
+    options.questions = name;
+    options.questionsNamed = true;
+    EXPECT_EQ(runSummary(frame, options), Outcome::Failed);
+    ASSERT_EQ(frame.messages().size(), 1u);
+    EXPECT_EQ(frame.messages().front().rfind("★★★", 0), 0u);
+    EXPECT_FALSE(dir.exists("xsummary.csv"));
+  }
+}
+
+}  // namespace
+}  // namespace shukei

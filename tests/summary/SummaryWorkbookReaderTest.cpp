@@ -1,0 +1,86 @@
+// xsummary.xlsx read back by a real reader (openpyxl): the sheet names, names and header
+// values as text cells (a class "1-1" or "2/3" never turns into a date), figures as number
+// cells, the means against the tally report of the same folder, the means shown to two
+// decimals, and one chart per question. Skipped only where python3-openpyxl is not
+// installed (scripts/setup installs it).
+
+#include <gtest/gtest.h>
+
+#include "RealReaders.h"
+#include "SummaryFixture.h"
+#include "frame/FolderFrame.h"
+#include "summary/Summary.h"
+#include "tally/Tally.h"
+
+namespace shukei {
+namespace {
+
+constexpr const char* kCheck = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def expect(ok, what):
+    if not ok: problems.append(what)
+
+expect(book.sheetnames == ["まとめ", "data", "files"], "sheets %r" % book.sheetnames)
+rows = list(book["data"].iter_rows(values_only=True))
+columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
+           "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)]
+expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
+texts = {"scope", "file", "class", "title", "teacher", "pattern"}
+for row in rows[1:]:
+    for name, value in zip(columns, row):
+        if name in texts:
+            expect(value is None or isinstance(value, str), "%s %r is no text" % (name, value))
+        else:
+            expect(value is None or isinstance(value, (int, float)), "%s %r is no number" % (name, value))
+expect(len(rows) == 1 + 9 + 6, "data rows %d" % len(rows))
+
+# The tally report of the same folder: its a lines hold avg1.. and s1.. cut to their width.
+def cut(x):
+    return ("%.15g" % (x + 10))[1:5]
+report = open(sys.argv[2], encoding="cp932").read().split("\r\n")
+for line in report:
+    fields = line.split(",")
+    if len(fields) < 56 or fields[1] != " a-AVG & N & s":
+        continue
+    for row in rows[1:]:
+        if row[0] != "file" or row[2] != fields[4]:
+            continue
+        q = row[7]
+        expect(cut(row[11]) == fields[7 + q], "mean of %s q%d: %r vs %r" % (row[2], q, row[11], fields[7 + q]))
+        expect(cut(row[12]) == fields[39 + q], "sd of %s q%d: %r vs %r" % (row[2], q, row[12], fields[39 + q]))
+        expect(row[9] == int(fields[23 + q]), "answered of %s q%d" % (row[2], q))
+
+files = list(book["files"].iter_rows(values_only=True))
+expect([r[1] for r in files[1:]] == ["1-1", "1-2", "2/3", "2,1"], "classes %r" % ([r[1] for r in files],))
+expect(files[3][6:10] == ("文字数が不足です。  j=5", 5, 3, None), "fault %r" % (files[3],))
+expect(files[1][5] == 3 and files[1][6] == "ok", "good file %r" % (files[1],))
+
+people = book["まとめ"]
+expect(len(people._charts) == 6, "charts %d" % len(people._charts))
+means = [c for row in people.iter_rows() for c in row if isinstance(c.value, float)]
+expect(means and all(c.number_format == "0.00" for c in means), "mean formats")
+# Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
+expect(any(abs(c.value - 7 / 3) < 1e-14 for c in means), "a mean at full precision")
+expect(people["A6"].value == "1-1" and people["A6"].data_type == "s", "first class %r" % people["A6"].value)
+print("\n".join(problems) if problems else "ok")
+)PY";
+
+TEST(SummaryWorkbookReaderTest, WorkbookReadsBackAsWritten) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  ASSERT_EQ(runTally(frame), Outcome::Faulty);  // it stops at c1.txt: a1 and b1 are compared
+  dir.write("check.py", kCheck);
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx " + dir.str() + "/xdata.csv 2>&1");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "ok\n");
+}
+
+}  // namespace
+}  // namespace shukei
