@@ -75,12 +75,15 @@ std::vector<std::string> readAll(shukei::FieldReader reader, std::size_t size) {
 std::vector<std::string> readAllInPieces(shukei::FieldReader reader, std::size_t size) {
   std::vector<std::string> fields;
   while (!reader.atEnd()) {
-    std::string field;
-    for (shukei::FieldPiece piece{{}, false}; !piece.last;) {
-      piece = reader.readPiece();
+    shukei::FieldPiece piece = reader.readPiece();
+    // As readAll() gives it: the lead, counted as the field starts, before the field.
+    std::string field(reader.leadingCharacters(), ' ');
+    for (;;) {
       if (!piece.last && piece.text().empty()) finding("a piece before the last is empty");
       field += piece.text();
       if (field.size() > 3 * size + 3) finding("a field in pieces grows without end");
+      if (piece.last) break;
+      piece = reader.readPiece();
     }
     fields.push_back(std::move(field));
     if (fields.size() > size + 1) finding("the reader does not advance");
