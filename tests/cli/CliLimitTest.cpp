@@ -126,8 +126,13 @@ TEST(CliLimit, TooFewDescriptorsStopTheCommandAndLeaveTheFolderAsItWas) {
       EXPECT_EQ(run.status, 2) << run.out << run.err;
       EXPECT_NE(run.out.find("★★★"), std::string::npos) << run.out;
       EXPECT_NE(run.err.find("★★★"), std::string::npos) << run.err;
-      EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
-      converterRefused = converterRefused || run.out.find(kNoConverter) != std::string::npos;
+      // The converter's own reason may be glibc's "Invalid argument" when a worker thread
+      // took the last descriptor back in between; a file that cannot be opened names it.
+      if (run.out.find(kNoConverter) != std::string::npos) {
+        converterRefused = true;
+      } else {
+        EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+      }
     }
   }
   // At one of the limits the files open and the converter's tables do not.
