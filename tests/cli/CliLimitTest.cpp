@@ -97,24 +97,46 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
   }
 }
 
-// The three streams, the output file (for the tally and the export), the file being read,
-// and no descriptor left for the tables of code page 932, which the first file needs. Each
-// command leaves the folder as it was, so the three run on the same one.
-TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
+// A handful of descriptors: the three streams, then the output file, the file being read and
+// the tables of code page 932 compete for the rest. Which of them is refused depends on how
+// many the process holds at its start (a test runner may hand it more), so every limit from
+// one short of the converter up is tried: each ends in a ★★★ message that names the cause and
+// exit status 2, with no hidden temporary left. The tally and the templates leave the folder
+// as it was; the export goes on past an answer file it cannot open, so only its xdata.txt may
+// differ. The three commands run on the same folder.
+TEST(CliLimit, TooFewDescriptorsStopTheCommandAndLeaveTheFolderAsItWas) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
-  const struct {
-    const char* command;
-    const char* descriptors;
-  } cases[] = {{"tally", "-n 5"}, {"export", "-n 5"}, {"templates", "-n 4"}};
   test::TempDir dir;
   writeSurvey(dir);
-  const auto before = snapshot(dir.path());
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
-    expectStoppedAsItWas(run, kNoConverter, before, dir.path());
-    EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+  const std::string previousExport = "previous export\r\n";
+  bool converterRefused = false;
+  for (const std::string command : {"tally", "export", "templates"}) {
+    for (const char* descriptors : {"-n 4", "-n 5", "-n 6", "-n 7", "-n 8", "-n 9"}) {
+      SCOPED_TRACE(command + " " + descriptors);
+      dir.write("xdata.txt", previousExport);
+      const auto before = snapshot(dir.path());
+      const test::ChildRun run = runLimited(descriptors, {command, dir.str()});
+      if (run.status == 0) {  // enough descriptors after all
+        fs::remove(dir.path() / "new.txt");
+        continue;
+      }
+      auto after = snapshot(dir.path());
+      if (command == "export") after["xdata.txt"] = previousExport;
+      EXPECT_EQ(after, before);  // no temporary left, nothing else touched
+      EXPECT_EQ(run.status, 2) << run.out << run.err;
+      EXPECT_NE(run.out.find("★★★"), std::string::npos) << run.out;
+      EXPECT_NE(run.err.find("★★★"), std::string::npos) << run.err;
+      // The converter's own reason may be glibc's "Invalid argument" when a worker thread
+      // took the last descriptor back in between; a file that cannot be opened names it.
+      if (run.out.find(kNoConverter) != std::string::npos) {
+        converterRefused = true;
+      } else {
+        EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+      }
+    }
   }
+  // At one of the limits the files open and the converter's tables do not.
+  EXPECT_TRUE(converterRefused);
 }
 
 // An answer line, and a class-list field, of 32 MB within 30 MB of address space: no field
