@@ -68,15 +68,6 @@ std::optional<uid_t> boundUser() {
   return ::getuid() == 0 ? std::optional(kNobody) : std::nullopt;
 }
 
-void expectStoppedAsItWas(const test::ChildRun& run, std::string_view message,
-                          const std::map<std::string, std::string>& before,
-                          const fs::path& folder) {
-  EXPECT_EQ(run.status, 2) << run.out << run.err;
-  EXPECT_NE(run.out.find(message), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
-  EXPECT_EQ(snapshot(folder), before);
-}
-
 TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs a thread of its own";
   for (const char* command : {"tally", "export"}) {
