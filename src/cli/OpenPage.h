@@ -5,8 +5,8 @@
 
 namespace shukei {
 
-// Starts `xdg-open path` (found on PATH, no shell in between, path as one argument) and
-// does not wait for it; gives false when it could not be started.
+// Starts `xdg-open path` (found on PATH, no shell in between, path as one argument); gives
+// false when it could not be started or soon ended saying that nothing could open the page.
 bool openWithDesktop(const std::string& path);
 
 }  // namespace shukei

@@ -4,6 +4,7 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
+#include "answers/Encoding.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 #include "frame/FileError.h"
@@ -64,13 +65,16 @@ class SurveyHandler : public AnswerHandler {
   int m_position = 0;  // digit positions read of the answer line in progress
 };
 
+// The summary's files are UTF-8 throughout: a name that is not (one copied from a Windows
+// share, in code page 932) is shown as the person reads it, never as bytes that would break
+// the workbook's XML.
 SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics) {
   try {
     FieldReader reader = FieldReader::openFile(entry.path);
-    return readSurveyFile(reader, entry.lowered, entry.path, &diagnostics);
+    return readSurveyFile(reader, readableName(entry.lowered), entry.path, &diagnostics);
   } catch (const FileError& error) {
     SurveyFile file;
-    file.name = entry.lowered;
+    file.name = readableName(entry.lowered);
     file.fault = FileFault{fileFailureMessage(error), 0, 0, {}};
     return file;
   }

@@ -1,5 +1,6 @@
 #include "summary/Figures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace shukei {
@@ -32,7 +33,12 @@ Figures figuresOf(const ValueCounts& counts) {
   if (figures.answered == 0) return figures;
   const auto n = static_cast<double>(figures.answered);
   figures.mean = s / n;
-  figures.sd = std::sqrt((q - s * s / n) / n);
+  // As the report's: equal answers have the deviation 0 however many there are, and a
+  // variance the sums push below zero is zero, never "nan".
+  const bool oneValue =
+      std::count_if(counts.begin() + 1, counts.end(), [](std::int64_t c) { return c > 0; }) == 1;
+  const double variance = (q - s * s / n) / n;
+  figures.sd = oneValue || variance <= 0 ? 0 : std::sqrt(variance);
   const std::int64_t middle = (figures.answered + 1) / 2;
   figures.median = figures.answered % 2 == 1
                        ? answerAt(counts, middle)

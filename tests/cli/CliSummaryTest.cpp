@@ -89,5 +89,36 @@ TEST(CliSummaryTest, OpenHandsThePageToXdgOpenAsOneArgument) {
   EXPECT_FALSE(fs::exists("pwned"));
 }
 
+TEST(CliSummaryTest, OpenSaysWhereThePageIsWhenNothingOpensIt) {
+  const struct {
+    const char* name;
+    const char* xdgOpen;  // the script on PATH; none when null
+    bool opened;
+  } cases[] = {
+      {"xdg-open opens it", "#!/bin/sh\nexit 0\n", true},
+      {"xdg-open finds no application", "#!/bin/sh\nexit 3\n", false},
+      {"no xdg-open on PATH", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir bin;
+    if (c.xdgOpen != nullptr) {
+      bin.write("xdg-open", c.xdgOpen);
+      fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
+    }
+    test::TempDir dir;
+    writeGood(dir, "a1.txt");
+    const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    ::setenv("PATH", bin.str().c_str(), 1);
+    const test::CliResult run = runShukei({"summary", dir.str(), "--open"});
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(run.status, 0) << run.out;
+    const std::string notOpened =
+        "xsummary.html を開けるアプリケーションがありません。ファイルの場所: " + dir.str() +
+        "/xsummary.html";
+    EXPECT_EQ(run.out.find(notOpened) == std::string::npos, c.opened) << run.out;
+  }
+}
+
 }  // namespace
 }  // namespace shukei

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "SummaryFixture.h"
+#include "answers/Encoding.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
@@ -109,6 +110,22 @@ TEST(SummaryRunTest, QuestionTextsInEitherCodePageAndEveryTextEscaped) {
     EXPECT_NE(page.find("A&amp;B"), std::string::npos);
     EXPECT_NE(page.find("id=\"g1-q3\"><h3>問3</h3>"), std::string::npos);  // no text for it
   }
+}
+
+TEST(SummaryRunTest, NameInCodePage932IsReadableUtf8InEveryFile) {
+  TempDir dir;
+  const std::string name = "a\x83N\x83\x89\x83X.txt";  // "aクラス.txt" copied from Windows
+  dir.write(name, cp932(crlf({"c=1-1", "t=t", "n=n", "x=5", "3", "/end"})));
+  dir.write("b1.txt", cp932(crlf({"c=1-2", "t=t", "n=n", "x=5", "6", "/end"})));
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  for (const char* output : {"xsummary.csv", "xsummary.html"}) {
+    const std::string text = dir.read(output);
+    EXPECT_TRUE(isValidUtf8(text)) << output;
+    EXPECT_NE(text.find("aクラス.txt"), std::string::npos) << output;
+  }
+  EXPECT_EQ(oldestFirst(frame).front(),
+            "b1.txt: 予期せぬ文字が使われています（5行目、問1、文字「6」）");
 }
 
 TEST(SummaryRunTest, QuestionFileNamedButMissingOrOutsideIsAFailure) {

@@ -9,6 +9,7 @@
 #include "SummaryFixture.h"
 #include "frame/FolderFrame.h"
 #include "summary/DataTable.h"
+#include "summary/Figures.h"
 #include "summary/Summary.h"
 
 namespace shukei {
@@ -81,6 +82,18 @@ TEST(SummaryTableTest, FilesRowOfAFaultyFile) {
   EXPECT_EQ(row[7].number, 5);
   EXPECT_EQ(row[8].number, 3);
   EXPECT_EQ(row[9].kind, Cell::Kind::Empty);
+}
+
+// Equal answers have the deviation 0 however many there are; the square-sum formula alone
+// gives a tiny one, or with enough answers a negative variance and so "nan".
+TEST(SummaryTableTest, EqualAnswersHaveTheDeviationZeroWhateverTheirNumber) {
+  for (const std::int64_t n :
+       {std::int64_t{1}, std::int64_t{10'000'000}, std::int64_t{123'456'789}}) {
+    SCOPED_TRACE(n);
+    ValueCounts counts{};
+    counts[9] = n;
+    EXPECT_EQ(figuresOf(counts).sd, 0.0);
+  }
 }
 
 }  // namespace

@@ -82,5 +82,23 @@ TEST(SummaryWorkbookReaderTest, WorkbookReadsBackAsWritten) {
   EXPECT_EQ(checked.out, "ok\n");
 }
 
+TEST(SummaryWorkbookReaderTest, NameInCodePage932ReadsBackAsText) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  dir.write("a\x83N\x83\x89\x83X.txt",  // "aクラス.txt" copied from Windows
+            test::cp932(test::crlf({"c=1-1", "t=t", "n=n", "x=5", "3", "/end"})));
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  dir.write("check.py",
+            "import sys, openpyxl\n"
+            "book = openpyxl.load_workbook(sys.argv[1])\n"
+            "print(book['data']['C2'].value, book['files']['A2'].value)\n");
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "aクラス.txt aクラス.txt\n");
+}
+
 }  // namespace
 }  // namespace shukei
