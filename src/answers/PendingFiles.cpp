@@ -1,6 +1,8 @@
 #include "answers/PendingFiles.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,7 +31,33 @@ std::array<Slot, kSlots> g_slots;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Files being created and not yet registered, and whether the handler is ending the process.
+// Both are sequentially consistent: either the handler sees a creation that has begun and
+// waits for it, or the creation sees the handler and does not begin.
+std::atomic<int> g_creating{0};
+std::atomic<bool> g_ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler sets the flag");
+
+// How long the handler waits for a creation on another thread: a file system that hangs
+// must not keep the signal from ending the process.
+constexpr int kCreationWaitSteps = 10'000;
+constexpr long kCreationWaitStepNanoseconds = 1'000'000;
+
+void waitForCreations() {
+  const timespec step{0, kCreationWaitStepNanoseconds};
+  for (int i = 0; i < kCreationWaitSteps && g_creating.load() > 0; ++i) ::nanosleep(&step, nullptr);
+}
+
+sigset_t endingSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : kSignals) sigaddset(&signals, signal);
+  return signals;
+}
+
 extern "C" void removePendingAndEnd(int signal) {
+  g_ending.store(true);
+  waitForCreations();
   for (Slot& slot : g_slots) {
     int expected = kPending;
     // A slot taken here is never given back: the process ends below.
@@ -66,11 +94,26 @@ void PendingFile::release() {
   m_slot = -1;
 }
 
+PendingCreation::PendingCreation() {
+  const sigset_t signals = endingSignals();
+  ::pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+  g_creating.fetch_add(1);
+  if (!g_ending.load()) return;
+  // The handler is removing the registered files on another thread and ends the process
+  // next; a file created now would outlive it.
+  g_creating.fetch_sub(1);
+  for (;;) ::pause();
+}
+
+PendingCreation::~PendingCreation() {
+  g_creating.fetch_sub(1);
+  ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
 void removePendingFilesOnSignals() {
   struct sigaction action {};
   action.sa_handler = removePendingAndEnd;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kSignals) sigaddset(&action.sa_mask, signal);
+  action.sa_mask = endingSignals();
   action.sa_flags = static_cast<int>(SA_RESETHAND);  // an unsigned constant on Linux
   for (const int signal : kSignals) {
     struct sigaction previous {};

@@ -3,6 +3,8 @@
 // hidden temporary file of a report or an export, a template not yet complete. Their names
 // are kept ready in a fixed table, so that the handler only has to remove them.
 
+#include <signal.h>
+
 #include <string>
 
 namespace shukei {
@@ -23,6 +25,23 @@ class PendingFile {
 
  private:
   int m_slot = -1;
+};
+
+// Held while a file is created and registered: without it a signal that came after the file
+// existed and before its name was in the table would end the process and leave the file
+// behind. SIGINT, SIGTERM and SIGHUP wait on this thread until it goes, and a handler that
+// runs on another thread meanwhile waits (at most some seconds) for it before it removes the
+// registered files. A thread that would start one while the process is being ended by the
+// handler waits for that end instead.
+class PendingCreation {
+ public:
+  PendingCreation();
+  ~PendingCreation();
+  PendingCreation(const PendingCreation&) = delete;
+  PendingCreation& operator=(const PendingCreation&) = delete;
+
+ private:
+  sigset_t m_previous;
 };
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored

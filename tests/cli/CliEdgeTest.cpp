@@ -9,7 +9,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +16,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -30,6 +28,7 @@
 #include "cli/StandardStreams.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
+#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
 
@@ -37,9 +36,12 @@ namespace shukei {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildEnd;
 using test::CliResult;
 using test::cp932;
 using test::crlf;
+using test::hasEnded;
+using test::inChild;
 using test::runShukei;
 using test::TempDir;
 
@@ -224,44 +226,6 @@ TEST(CliEdge, AnswerFileTurnedIntoAFifoIsNotWaitedFor) {
   }
 }
 
-// What a child process did: its exit status or the signal that ended it, and its standard
-// error.
-struct ChildEnd {
-  bool exited = false;
-  int status = -1;
-  int signal = 0;
-  std::string err;
-};
-
-// Runs body in a forked child, its standard error into a file; watch runs in the parent
-// meanwhile with the child's id.
-ChildEnd inChild(
-    const std::function<int()>& body, const std::function<void(pid_t)>& watch = [](pid_t) {}) {
-  TempDir errFolder;
-  const std::string errPath = (errFolder.path() / "err").string();
-  const pid_t child = ::fork();
-  // A failed fork must never reach kill(): kill(-1, ...) signals every process of the user.
-  if (child < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return {};
-  }
-  if (child == 0) {
-    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ::dup2(fd, STDERR_FILENO);
-    ::_exit(body());
-  }
-  watch(child);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ChildEnd end;
-  end.exited = WIFEXITED(status);
-  end.status = end.exited ? WEXITSTATUS(status) : -1;
-  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  std::ifstream in(errPath, std::ios::binary);
-  end.err.assign(std::istreambuf_iterator<char>(in), {});
-  return end;
-}
-
 int runMain(const std::vector<std::string>& args) {
   std::vector<const char*> argv{"shukei"};
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -276,33 +240,48 @@ bool hasHiddenTemporary(const fs::path& folder) {
   return false;
 }
 
+// A run whose standard output nobody reads (a pager left waiting) lasts until the signal
+// comes, however loaded the machine: the messages of many answer files overflow the output
+// buffer and the pipe, and the run waits on them with its temporary file open. The signal is
+// sent as soon as that file appears, so it may also come while the file is being created.
 TEST(CliEdge, SignalDuringALongRunRemovesTheHiddenTemporary) {
-  TempDir dir;
-  // Some hundred megabytes of records: the run lasts long after its temporary appears.
-  dir.write("a1.txt", answers(4'000'000));
-  dir.write("xdata.csv", "previous report\r\n");
-  dir.write("xdata.txt", "previous export\r\n");
-  const auto before = snapshot(dir.path());
   const struct {
     const char* command;
     int signal;
   } cases[] = {{"export", SIGINT}, {"export", SIGTERM}, {"export", SIGHUP}, {"tally", SIGTERM}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + strsignal(c.signal));
+    TempDir dir;
+    const std::string longName(200, 'x');
+    for (int i = 0; i < 800; ++i)
+      dir.write("a" + std::to_string(i) + longName + ".txt", answers(2));
+    dir.write("xdata.csv", "previous report\r\n");
+    dir.write("xdata.txt", "previous export\r\n");
+    const auto before = snapshot(dir.path());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::fcntl(ends[1], F_SETPIPE_SZ, 4096);  // the smallest pipe; more than it is written anyway
+    bool appeared = false;
     bool sent = false;
     const ChildEnd end = inChild(
         [&] {
-          ::close(STDOUT_FILENO);
+          ::close(ends[0]);
+          ::dup2(ends[1], STDOUT_FILENO);
+          ::close(ends[1]);
           return runMain({c.command, dir.str(), "--jobs=0"});
         },
         [&](pid_t child) {
-          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-          while (!hasHiddenTemporary(dir.path()) && std::chrono::steady_clock::now() < until) {
+          ::close(ends[1]);
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+          while (!(appeared = hasHiddenTemporary(dir.path())) && !hasEnded(child) &&
+                 std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
-          sent = ::kill(child, c.signal) == 0;
+          sent = appeared && ::kill(child, c.signal) == 0;
         });
-    ASSERT_TRUE(sent);
+    ::close(ends[0]);
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(sent);
     EXPECT_EQ(end.signal, c.signal) << "exit status " << end.status << ": " << end.err;
     EXPECT_EQ(snapshot(dir.path()), before);
   }
