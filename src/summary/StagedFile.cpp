@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "answers/PendingFiles.h"
 #include "frame/FileError.h"
 
 namespace shukei {
@@ -24,8 +25,13 @@ std::string temporaryTemplate(const std::string& path) {
 
 StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
-  m_fd = ::mkstemp(m_temporary.data());
-  if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
+  {
+    // Registered as it is made: a signal during the summary leaves no temporary behind.
+    const PendingCreation creation;
+    m_fd = ::mkstemp(m_temporary.data());
+    if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
+    m_pending = std::make_unique<PendingFile>(AT_FDCWD, m_temporary);
+  }
   // mkstemp gives 0600; an output gets the mode any new file would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -35,7 +41,7 @@ StagedFile::StagedFile(std::string path)
 StagedFile::~StagedFile() {
   if (m_fd >= 0) ::close(m_fd);
   if (!m_committed) ::unlink(m_temporary.c_str());
-}
+}  // m_pending leaves the table only now, once the file is gone
 
 void StagedFile::write(std::string_view bytes) {
   m_buffer.append(bytes);
@@ -69,6 +75,7 @@ void StagedFile::commit() {
     throw FileError(FileError::Action::Create, m_path, errno);
   }
   m_committed = true;
+  m_pending->release();
 }
 
 void commitAll(std::initializer_list<StagedFile*> files) {

@@ -3,10 +3,13 @@
 // commit(), so that the previous file stays whole until the new one is complete. Destroyed
 // uncommitted, it removes its temporary file.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace shukei {
+
+class PendingFile;
 
 class StagedFile {
  public:
@@ -34,6 +37,7 @@ class StagedFile {
   std::string m_temporary;
   std::string m_buffer;
   int m_fd = -1;
+  std::unique_ptr<PendingFile> m_pending;  // until committed or removed
   bool m_committed = false;
 };
 
