@@ -26,6 +26,7 @@ StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
   m_fd = ::mkstemp(m_temporary.data());
   if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
+  m_pending.emplace(AT_FDCWD, m_temporary);
   // mkstemp gives 0600; an output gets the mode any new file would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -35,6 +36,7 @@ StagedFile::StagedFile(std::string path)
 StagedFile::~StagedFile() {
   if (m_fd >= 0) ::close(m_fd);
   if (!m_committed) ::unlink(m_temporary.c_str());
+  m_pending.reset();
 }
 
 void StagedFile::write(std::string_view bytes) {
@@ -69,6 +71,7 @@ void StagedFile::commit() {
     throw FileError(FileError::Action::Create, m_path, errno);
   }
   m_committed = true;
+  m_pending.reset();
 }
 
 void commitAll(std::initializer_list<StagedFile*> files) {

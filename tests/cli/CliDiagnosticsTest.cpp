@@ -155,12 +155,9 @@ TEST_F(CliDiagnosticsFolder, PathIsTheFolderAsGivenJoinedWithTheNameAsListed) {
 TEST_F(CliDiagnosticsFolder, ClearTheProgressLineFirst) {
   for (int k = 0; k < 250; ++k) m_dir.write("x" + std::to_string(k) + ".txt", "");
   const std::string folder = m_dir.str();
-  const std::vector<const char*> argv{"shukei", "export", folder.c_str()};
-  std::ostringstream out;
-  std::ostringstream err;
-  runCli(static_cast<int>(argv.size()), argv.data(), out, err, true);
+  const test::CliResult run = runShukei({"export", folder}, {.err = true});
   const std::string line = diagnostic(folder, "a1.txt", kA1);
-  EXPECT_NE(err.str().find("\r\033[K" + line), std::string::npos) << err.str();
+  EXPECT_NE(run.err.find("\r\033[K" + line), std::string::npos) << run.err;
 }
 
 }  // namespace

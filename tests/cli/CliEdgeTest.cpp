@@ -30,6 +30,7 @@
 #include "cli/StandardStreams.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
+#include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
 
@@ -37,9 +38,12 @@ namespace shukei {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ChildEnd;
 using test::CliResult;
 using test::cp932;
 using test::crlf;
+using test::runInChild;
+using test::runOnStandardStreams;
 using test::runShukei;
 using test::TempDir;
 
@@ -100,12 +104,9 @@ TEST(CliEdge, TerminalShowsControlCharactersEscaped) {
   TempDir dir;
   const char list[] = "a\0\x1b[2J\x7f.txt,1,t,n\r\n";
   dir.write("xclasses.txt", std::string(list, sizeof list - 1));
-  const std::string folder = dir.str();
-  const char* const argv[] = {"shukei", "templates", folder.c_str()};
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(runCli(3, argv, out, err, false, true), 0);
-  EXPECT_EQ(out.str(), "a\u2400\u241b[2J\u2421.txt" + std::string(kControl) + "\n");
+  const CliResult run = runShukei({"templates", dir.str()}, {.out = true});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "a\u2400\u241b[2J\u2421.txt" + std::string(kControl) + "\n");
   // A C1 control (here CSI, U+009B), which a terminal may obey as well, has no picture.
   EXPECT_EQ(terminalText("a\xc2\x9b"
                          "2Jb\xc2\xa0"),
@@ -224,50 +225,6 @@ TEST(CliEdge, AnswerFileTurnedIntoAFifoIsNotWaitedFor) {
   }
 }
 
-// What a child process did: its exit status or the signal that ended it, and its standard
-// error.
-struct ChildEnd {
-  bool exited = false;
-  int status = -1;
-  int signal = 0;
-  std::string err;
-};
-
-// Runs body in a forked child, its standard error into a file; watch runs in the parent
-// meanwhile with the child's id.
-ChildEnd inChild(
-    const std::function<int()>& body, const std::function<void(pid_t)>& watch = [](pid_t) {}) {
-  TempDir errFolder;
-  const std::string errPath = (errFolder.path() / "err").string();
-  const pid_t child = ::fork();
-  // A failed fork must never reach kill(): kill(-1, ...) signals every process of the user.
-  if (child < 0) {
-    ADD_FAILURE() << "fork: " << std::strerror(errno);
-    return {};
-  }
-  if (child == 0) {
-    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ::dup2(fd, STDERR_FILENO);
-    ::_exit(body());
-  }
-  watch(child);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ChildEnd end;
-  end.exited = WIFEXITED(status);
-  end.status = end.exited ? WEXITSTATUS(status) : -1;
-  end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  std::ifstream in(errPath, std::ios::binary);
-  end.err.assign(std::istreambuf_iterator<char>(in), {});
-  return end;
-}
-
-int runMain(const std::vector<std::string>& args) {
-  std::vector<const char*> argv{"shukei"};
-  for (const std::string& arg : args) argv.push_back(arg.c_str());
-  return runCliOnStandardStreams(static_cast<int>(argv.size()), argv.data());
-}
-
 bool hasHiddenTemporary(const fs::path& folder) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
@@ -290,10 +247,10 @@ TEST(CliEdge, SignalDuringALongRunRemovesTheHiddenTemporary) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + strsignal(c.signal));
     bool sent = false;
-    const ChildEnd end = inChild(
+    const ChildEnd end = runInChild(
         [&] {
           ::close(STDOUT_FILENO);
-          return runMain({c.command, dir.str(), "--jobs=0"});
+          return runOnStandardStreams({c.command, dir.str(), "--jobs=0"});
         },
         [&](pid_t child) {
           const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -339,9 +296,9 @@ TEST(CliEdge, StandardOutputThatCannotBeWrittenIsAFailure) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     fill(dir);
-    const ChildEnd end = inChild([&] {
+    const ChildEnd end = runInChild([&] {
       c.spoil();
-      return runMain({"tally", dir.str()});
+      return runOnStandardStreams({"tally", dir.str()});
     });
     EXPECT_EQ(end.status, 2) << end.err;
     EXPECT_EQ(end.err,
@@ -376,9 +333,9 @@ TEST(CliEdge, ExportOfAnUnreadableAnswerFileGoesOnAndFails) {
   ::chmod(dir.path().c_str(), 0777);
   TempDir outFolder;
   const fs::path outPath = outFolder.path() / "out";
-  const ChildEnd end = inChild([&] {
+  const ChildEnd end = runInChild([&] {
     ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
-    return asUnprivileged(dir.path(), [&] { return runMain({"export", dir.str()}); });
+    return asUnprivileged(dir.path(), [&] { return runOnStandardStreams({"export", dir.str()}); });
   });
   ASSERT_NE(end.status, 100) << "could not become nobody";
   EXPECT_EQ(end.status, 2) << end.err;

@@ -10,6 +10,7 @@
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
+#include "support/CommandRuns.h"
 
 namespace shukei {
 namespace {
@@ -17,13 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::cp932;
 using test::crlf;
+using test::oldestFirst;
 using test::TempDir;
 
 constexpr const char* kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
-
-std::vector<std::string> oldestFirst(const FolderFrame& frame) {
-  return {frame.messages().rbegin(), frame.messages().rend()};
-}
 
 TEST(SummaryRunTest, FaultyFileIsReportedAndTheRestSummarised) {
   TempDir dir;
