@@ -36,7 +36,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-constexpr const char* kCommands[] = {"tally", "export", "templates"};
+constexpr const char* kCommands[] = {"tally", "export", "templates", "summary"};
 constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
 constexpr std::string_view kNoMemory = "★★★処理を中止しました：メモリが足りません。";
 
@@ -114,6 +114,25 @@ TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
     const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
     expectStoppedAsItWas(run, kNoConverter, before, dir.path());
     EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+  }
+}
+
+// The summary opens more files than the other commands: its three outputs, the workbook's
+// scratch file per sheet, the tables of code page 932. Whichever of them the limit denies,
+// the summary stops with a message and leaves the folder as it was, never with a crash.
+TEST(CliLimit, SummaryWithoutDescriptorsForItsFilesStops) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  for (int descriptors = 4; descriptors <= 9; ++descriptors) {
+    SCOPED_TRACE(descriptors);
+    const test::ChildRun run =
+        runLimited("-n " + std::to_string(descriptors), {"summary", dir.str()});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("★★★"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(".xsummary"), std::string::npos) << "the hidden name: " << run.out;
+    EXPECT_EQ(snapshot(dir.path()), before);
   }
 }
 
