@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using test::cp932;
 using test::crlf;
 using test::runLimited;
+using test::snapshot;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // A sanitizer needs what the limits take away: address space, a thread of its own to look for
@@ -39,15 +40,6 @@ constexpr bool kSanitized = false;
 constexpr const char* kCommands[] = {"tally", "export", "templates", "summary"};
 constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
 constexpr std::string_view kNoMemory = "★★★処理を中止しました：メモリが足りません。";
-
-// Every file of a folder with its bytes, hidden ones (a temporary) included.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = test::readBytes(entry.path());
-  }
-  return files;
-}
 
 // Five answer files, enough for the workers to have some each, the previous report and
 // export, and a class list that asks for one new template. Open to every user, since a

@@ -59,11 +59,8 @@ TEST(SummaryRunTest, AllGoodIsDoneAndAPageNothingOpensIsPointedAt) {
 TEST(SummaryRunTest, RunningCaptionDoesNothing) {
   TempDir dir;
   test::writeSmallSurvey(dir);
-  FolderFrame frame(dir.str());
-  frame.setCaption(Command::Summary, "running");
-  EXPECT_EQ(runSummary(frame), Outcome::Busy);
-  EXPECT_TRUE(frame.messages().empty());
-  EXPECT_FALSE(dir.exists("xsummary.csv"));
+  test::expectBusyRunDoesNothing(
+      dir, [](CommandFrame& frame) { return runSummary(frame); }, Command::Summary, "xsummary.csv");
 }
 
 TEST(SummaryRunTest, FailedWriteKeepsEveryPreviousFile) {
