@@ -1,6 +1,7 @@
 #include "answers/PendingFiles.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -65,6 +66,16 @@ void PendingFile::release() {
   g_slots[static_cast<std::size_t>(m_slot)].state.compare_exchange_strong(expected, kFree);
   m_slot = -1;
 }
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : kSignals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+// A signal that came meanwhile is delivered here, once the file is registered.
+SignalsHeld::~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
 void removePendingFilesOnSignals() {
   struct sigaction action {};

@@ -3,6 +3,8 @@
 // hidden temporary file of a report or an export, a template not yet complete. Their names
 // are kept ready in a fixed table, so that the handler only has to remove them.
 
+#include <signal.h>
+
 #include <string>
 
 namespace shukei {
@@ -23,6 +25,20 @@ class PendingFile {
 
  private:
   int m_slot = -1;
+};
+
+// Holds back SIGINT, SIGTERM and SIGHUP on the calling thread while it lives, so that a file
+// is never ended between its creation and its registration as a PendingFile (the handler
+// would not know it yet). Create the file and its PendingFile under one.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t m_previous;
 };
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored

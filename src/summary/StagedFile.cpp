@@ -24,6 +24,7 @@ std::string temporaryTemplate(const std::string& path) {
 
 StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
+  const SignalsHeld held;  // until the temporary file is registered
   m_fd = ::mkstemp(m_temporary.data());
   if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
   m_pending.emplace(AT_FDCWD, m_temporary);

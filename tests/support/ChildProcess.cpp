@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "support/TestFiles.h"
 
@@ -38,8 +39,9 @@ ChildEnd runInChild(const std::function<int()>& body, const std::function<void(p
   ChildEnd end;
   end.signal = WIFSIGNALED(wait) ? WTERMSIG(wait) : 0;
   end.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + end.signal;
-  end.out = readBytes(outPath);
-  end.err = readBytes(errPath);
+  // A child ended before it could open them has none.
+  end.out = std::filesystem::exists(outPath) ? readBytes(outPath) : std::string();
+  end.err = std::filesystem::exists(errPath) ? readBytes(errPath) : std::string();
   return end;
 }
 
