@@ -1,6 +1,7 @@
 #include "answers/Text.h"
 
 #include "answers/Encoding.h"
+#include "frame/Listing.h"
 
 namespace shukei {
 
@@ -22,8 +23,8 @@ std::string lowerAscii(std::string_view text) {
     char& c = lowered[i];
     if (cp932 && isCp932Lead(static_cast<unsigned char>(c))) {
       ++i;
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+    } else {
+      c = lowerAscii(c);
     }
   }
   return lowered;

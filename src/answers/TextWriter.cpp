@@ -193,8 +193,6 @@ TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : m_sink(std::move(sink))
 }
 
 TextWriter::~TextWriter() = default;
-TextWriter::TextWriter(TextWriter&&) noexcept = default;
-TextWriter& TextWriter::operator=(TextWriter&&) noexcept = default;
 
 TextWriter& TextWriter::text(std::string_view utf8) {
   encodeCp932(utf8, m_buffer);

@@ -40,8 +40,6 @@ class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<ByteSink> sink);
   ~TextWriter();
-  TextWriter(TextWriter&&) noexcept;
-  TextWriter& operator=(TextWriter&&) noexcept;
 
   // A text print item, written unchanged.
   TextWriter& text(std::string_view utf8);

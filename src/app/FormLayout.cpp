@@ -9,11 +9,12 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 
-}  // namespace
-
+// Pixels for twips at a logical resolution: 15 twips a pixel at 96 dots per inch.
 int twipsToPixels(int twips, int dotsPerInch) {
   return static_cast<int>(std::lround(twips * dotsPerInch / kTwipsPerInch));
 }
+
+}  // namespace
 
 QRect placeInPixels(const ControlPlace& place, const QWidget& widget) {
   const int x = widget.logicalDpiX();

@@ -56,9 +56,6 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kL
 // Messages of the window itself; a command's own messages come from the command.
 inline constexpr std::string_view kDriveNotReady = "★★★ドライブ「%1」の準備ができていません";
 
-// Pixels for twips at a logical resolution: 15 twips a pixel at 96 dots per inch.
-int twipsToPixels(int twips, int dotsPerInch);
-
 // The place of a control in pixels, at the logical resolution of widget's screen.
 QRect placeInPixels(const ControlPlace& place, const QWidget& widget);
 QSize clientSizeInPixels(const QWidget& widget);

@@ -29,7 +29,8 @@ QString helpText() {
   return QStringLiteral(
       "Usage: shukei-gui [OPTIONS] [FOLDER]\n"
       "Opens the shukei window in FOLDER (default: the current folder), to tally its answer\n"
-      "files, create the answer files of its class list, or export every answer.\n"
+      "files, create the answer files of its class list, export every answer, or write the\n"
+      "summary of the survey.\n"
       "\n"
       "Options:\n"
       "  -h, --help  print this help and exit\n"

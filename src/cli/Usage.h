@@ -17,9 +17,6 @@ std::vector<std::string> parserArguments(int argc, const char* const* argv);
 // statuses.
 void describeCommands(CLI::App& app);
 
-// Fails when no subcommand was given; call after a successful parse.
-void requireCommand(const CLI::App& app);
-
 // Prints help or version to out (status 0), or a usage error as one "shukei: " line naming the
 // bad argument to err (status 2). Gives the exit status.
 int reportParseError(const CLI::App& app, const CLI::ParseError& error,

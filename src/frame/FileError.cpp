@@ -41,11 +41,9 @@ FileError::FileError(Action action, std::string path, int errorNumber)
       m_path(std::move(path)),
       m_errorNumber(errorNumber) {}
 
-std::string FileError::reason() const { return failureReason(m_errorNumber); }
-
 std::string fileFailureMessage(const FileError& error) {
   return "★★★ファイル「" + error.path() + "」" + std::string(actionText(error.action())) + "（" +
-         error.reason() + "）";
+         failureReason(error.errorNumber()) + "）";
 }
 
 }  // namespace shukei

@@ -24,7 +24,6 @@ class FileError : public std::runtime_error {
   Action action() const { return m_action; }
   const std::string& path() const { return m_path; }
   int errorNumber() const { return m_errorNumber; }
-  std::string reason() const;
 
  private:
   Action m_action;

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "summary/Collect.h"
@@ -42,7 +43,11 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey.
   std::future<void> book = std::async(std::launch::async, [&survey, &workbook, &folder] {
-    writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+    try {
+      writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+    } catch (const FileError& error) {  // named as the file it is to become, not its stage
+      throw FileError(error.action(), workbook.path(), error.errorNumber());
+    }
   });
   // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(survey, csv);
@@ -53,7 +58,7 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
 
 }  // namespace
 
-Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) {
+Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   BusyCaption busy(frame, Command::Summary);
   if (!busy.held()) return Outcome::Busy;
   if (!usableName(options.questions)) {
@@ -81,6 +86,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) {
     frame.addMessage(fileFailureMessage(error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

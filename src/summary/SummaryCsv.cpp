@@ -9,8 +9,7 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-}  // namespace
-
+// A field as RFC 4180 wants it, appended to out.
 void appendCsvField(std::string& out, std::string_view field) {
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += field;
@@ -23,6 +22,8 @@ void appendCsvField(std::string& out, std::string_view field) {
   }
   out += '"';
 }
+
+}  // namespace
 
 void writeSummaryCsv(const Survey& survey, StagedFile& out) {
   std::string line(kBom);

@@ -11,9 +11,6 @@ namespace shukei {
 
 class StagedFile;
 
-// A field as RFC 4180 wants it, appended to out.
-void appendCsvField(std::string& out, std::string_view field);
-
 // Writes the column names and every row of the data table.
 void writeSummaryCsv(const Survey& survey, StagedFile& out);
 

@@ -32,6 +32,31 @@ section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5m
 </style>
 )";
 
+// Text for HTML, & < > " and ' escaped: every text from a file reaches the page through it.
+void appendEscaped(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 class Page {
  public:
   explicit Page(StagedFile& out) : m_out(out) {}
@@ -147,30 +172,6 @@ void groupSections(const Survey& survey, Page& page) {
 }
 
 }  // namespace
-
-void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
 
 void writeSummaryPage(const Survey& survey, StagedFile& out) {
   Page page(out);

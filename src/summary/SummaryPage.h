@@ -13,9 +13,6 @@ namespace shukei {
 
 class StagedFile;
 
-// Text for HTML, & < > " and ' escaped: every text from a file reaches the page through it.
-void appendEscaped(std::string& out, std::string_view text);
-
 void writeSummaryPage(const Survey& survey, StagedFile& out);
 
 }  // namespace shukei

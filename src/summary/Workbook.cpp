@@ -39,13 +39,28 @@ Workbook::~Workbook() {
   if (m_workbook != nullptr) lxw_workbook_free(m_workbook);
 }
 
-lxw_worksheet* Workbook::addSheet(const std::string& name) {
-  return workbook_add_worksheet(m_workbook, name.c_str());
+template <typename Part>
+Part* Workbook::made(Part* part) const {
+  if (part == nullptr) {
+    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
+  }
+  return part;
 }
 
-lxw_format* Workbook::addFormat() { return workbook_add_format(m_workbook); }
+lxw_worksheet* Workbook::addSheet(const std::string& name) {
+  errno = 0;  // a sheet's scratch file that cannot be made leaves its reason here
+  return made(workbook_add_worksheet(m_workbook, name.c_str()));
+}
 
-lxw_chart* Workbook::addChart(std::uint8_t type) { return workbook_add_chart(m_workbook, type); }
+lxw_format* Workbook::addFormat() {
+  errno = 0;
+  return made(workbook_add_format(m_workbook));
+}
+
+lxw_chart* Workbook::addChart(std::uint8_t type) {
+  errno = 0;
+  return made(workbook_add_chart(m_workbook, type));
+}
 
 void Workbook::close() {
   errno = 0;

@@ -18,7 +18,8 @@ class Workbook {
   Workbook& operator=(const Workbook&) = delete;
 
   lxw_workbook* get() const { return m_workbook; }
-  // A sheet, or a format or chart of the workbook; each belongs to the workbook.
+  // A sheet, or a format or chart of the workbook; each belongs to the workbook. Throws
+  // FileError (Create) when the library cannot make it (a sheet's scratch file, memory).
   lxw_worksheet* addSheet(const std::string& name);
   lxw_format* addFormat();
   lxw_chart* addChart(std::uint8_t type);
@@ -27,6 +28,10 @@ class Workbook {
   void close();
 
  private:
+  // part, or FileError when the library gave none.
+  template <typename Part>
+  Part* made(Part* part) const;
+
   std::string m_path;
   std::string m_scratch;  // the options point into it
   lxw_workbook* m_workbook = nullptr;

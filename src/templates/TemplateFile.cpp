@@ -57,12 +57,18 @@ std::string zeroRow(std::string_view pattern) {
   return row;
 }
 
+namespace {
+
+// Whether a file name holds a byte below 0x20 or 0x7F: such a name would be cut at a NUL, or
+// carry a terminal's control sequence.
 bool hasControlCharacter(std::string_view fileName) {
   for (const char c : fileName) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   }
   return false;
 }
+
+}  // namespace
 
 Target checkTarget(std::string_view folder, std::string_view fileName) {
   if (hasControlCharacter(fileName)) return {TargetState::ControlCharacter, {}, 0, {}, {}};

@@ -24,10 +24,6 @@ struct Target {
   std::string name;     // its name in that folder
 };
 
-// Whether a file name holds a byte below 0x20 or 0x7F: such a name would be cut at a NUL, or
-// carry a terminal's control sequence.
-bool hasControlCharacter(std::string_view fileName);
-
 // Where a file-name field points inside folder ("\" and "/" both separate folders), and
 // whether the file exists. A name with a control character, or one that is absolute, names a
 // drive or has a ".." part, is not looked at; a name whose folder, links resolved, is not

@@ -94,7 +94,7 @@ TEST(CliDiagnostics, NameTheFileLineColumnAndWhatIsWrongForEveryRule) {
     dir.write("a1.txt", cp932(c.bytes));
     const std::string path = (dir.path() / "a1.txt").string();
     const std::string expected = path + ":" + c.where + ": " + c.message + "\n";
-    for (const char* command : {"tally", "export"}) {
+    for (const char* command : {"tally", "export", "summary"}) {
       if (std::string_view(command) == "export" && !c.wholeFile) continue;
       SCOPED_TRACE(command);
       const test::CliResult run = runShukei({command, dir.str()});
@@ -135,6 +135,9 @@ TEST_F(CliDiagnosticsFolder, ExportGivesOneLinePerFaultyFileInListingOrderTallyS
     EXPECT_EQ(exported.out,
               "a1.txt\n\"/end\" が 見つかりません\na2.txt\na3.txt\nデータがありません\n");
     EXPECT_EQ(exported.err, diagnostic(folder, "a1.txt", kA1) + diagnostic(folder, "a3.txt", kA3));
+    const test::CliResult summarised = runShukei({"summary", folder, "--jobs", jobs});
+    EXPECT_EQ(summarised.status, 1);
+    EXPECT_EQ(summarised.err, exported.err) << "one line per faulty file, in listing order";
     const test::CliResult tallied = runShukei({"tally", folder, "--jobs", jobs});
     EXPECT_EQ(tallied.status, 1);
     EXPECT_EQ(tallied.err, diagnostic(folder, "a1.txt", kA1));
@@ -155,12 +158,9 @@ TEST_F(CliDiagnosticsFolder, PathIsTheFolderAsGivenJoinedWithTheNameAsListed) {
 TEST_F(CliDiagnosticsFolder, ClearTheProgressLineFirst) {
   for (int k = 0; k < 250; ++k) m_dir.write("x" + std::to_string(k) + ".txt", "");
   const std::string folder = m_dir.str();
-  const std::vector<const char*> argv{"shukei", "export", folder.c_str()};
-  std::ostringstream out;
-  std::ostringstream err;
-  runCli(static_cast<int>(argv.size()), argv.data(), out, err, true);
+  const test::CliResult run = runShukei({"export", folder}, {.err = true});
   const std::string line = diagnostic(folder, "a1.txt", kA1);
-  EXPECT_NE(err.str().find("\r\033[K" + line), std::string::npos) << err.str();
+  EXPECT_NE(run.err.find("\r\033[K" + line), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -43,28 +43,13 @@ using test::crlf;
 using test::hasEnded;
 using test::inChild;
 using test::runShukei;
+using test::snapshot;
 using test::TempDir;
 
 constexpr std::string_view kCreated = "を新規に作成しました。";
 constexpr std::string_view kOutside = "は，作業フォルダの外を指すため作成しません。";
 constexpr std::string_view kControl = "は，制御文字を含むため作成しません。";
 constexpr std::string_view kNotRegular = "通常のファイルではありません";
-
-// Every entry below folder, links not followed, with its bytes (or what kind it is).
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = entry.path().lexically_relative(folder).string();
-    if (entry.is_symlink()) {
-      files[name] = "<link " + fs::read_symlink(entry.path()).string() + ">";
-    } else if (entry.is_regular_file()) {
-      files[name] = test::readBytes(entry.path());
-    } else {
-      files[name] = entry.is_directory() ? "<folder>" : "<special>";
-    }
-  }
-  return files;
-}
 
 std::string answers(int lines) {
   std::string bytes = cp932(crlf({"c=1年1組", "t=調査", "n=山田", "x=55-5"}));

@@ -33,6 +33,7 @@ using test::CliResult;
 using test::cp932;
 using test::crlf;
 using test::runShukei;
+using test::snapshot;
 
 // The three commands with the file each of them writes into the survey below, and a file
 // size that the write passes (the report and the export are kilobytes long, the template
@@ -44,16 +45,6 @@ struct Writer {
 };
 constexpr Writer kWriters[] = {
     {"tally", "xdata.csv", 1024}, {"export", "xdata.txt", 1024}, {"templates", "new.txt", 16}};
-
-// Every file of a folder with its bytes, to tell afterwards that nothing was lost.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] =
-        entry.is_regular_file() ? test::readBytes(entry.path()) : std::string("<folder>");
-  }
-  return files;
-}
 
 // Three good answer files of 200 lines each, so that a report or an export is some
 // kilobytes long, a previous report and export that must survive a failed run, and a

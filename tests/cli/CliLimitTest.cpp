@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using test::cp932;
 using test::crlf;
 using test::runLimited;
+using test::snapshot;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // A sanitizer needs what the limits take away: address space, a thread of its own to look for
@@ -39,15 +40,6 @@ constexpr bool kSanitized = false;
 
 constexpr const char* kCommands[] = {"tally", "export", "templates"};
 constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
-
-// Every file of a folder with its bytes, hidden ones (a temporary) included.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = test::readBytes(entry.path());
-  }
-  return files;
-}
 
 // Five answer files, enough for the workers to have some each, the previous report and
 // export, and a class list that asks for one new template. Open to every user, since a
@@ -128,6 +120,25 @@ TEST(CliLimit, TooFewDescriptorsStopTheCommandAndLeaveTheFolderAsItWas) {
   }
   // At one of the limits the files open and the converter's tables do not.
   EXPECT_TRUE(converterRefused);
+}
+
+// The summary opens more files than the other commands: its three outputs, the workbook's
+// scratch file per sheet, the tables of code page 932. Whichever of them the limit denies,
+// the summary stops with a message and leaves the folder as it was, never with a crash.
+TEST(CliLimit, SummaryWithoutDescriptorsForItsFilesStops) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  for (int descriptors = 4; descriptors <= 9; ++descriptors) {
+    SCOPED_TRACE(descriptors);
+    const test::ChildRun run =
+        runLimited("-n " + std::to_string(descriptors), {"summary", dir.str()});
+    EXPECT_EQ(run.status, 2) << run.out << run.err;
+    EXPECT_NE(run.err.find("★★★"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find(".xsummary"), std::string::npos) << "the hidden name: " << run.out;
+    EXPECT_EQ(snapshot(dir.path()), before);
+  }
 }
 
 // An answer line, and a class-list field, of 32 MB within 30 MB of address space: no field

@@ -11,6 +11,7 @@
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
+#include "support/CommandRuns.h"
 
 namespace shukei {
 namespace {
@@ -18,13 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::cp932;
 using test::crlf;
+using test::oldestFirst;
 using test::TempDir;
 
 constexpr const char* kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
-
-std::vector<std::string> oldestFirst(const FolderFrame& frame) {
-  return {frame.messages().rbegin(), frame.messages().rend()};
-}
 
 TEST(SummaryRunTest, FaultyFileIsReportedAndTheRestSummarised) {
   TempDir dir;
@@ -62,11 +60,8 @@ TEST(SummaryRunTest, AllGoodIsDoneAndAPageNothingOpensIsPointedAt) {
 TEST(SummaryRunTest, RunningCaptionDoesNothing) {
   TempDir dir;
   test::writeSmallSurvey(dir);
-  FolderFrame frame(dir.str());
-  frame.setCaption(Command::Summary, "running");
-  EXPECT_EQ(runSummary(frame), Outcome::Busy);
-  EXPECT_TRUE(frame.messages().empty());
-  EXPECT_FALSE(dir.exists("xsummary.csv"));
+  test::expectBusyRunDoesNothing(
+      dir, [](CommandFrame& frame) { return runSummary(frame); }, Command::Summary, "xsummary.csv");
 }
 
 TEST(SummaryRunTest, FailedWriteKeepsEveryPreviousFile) {

@@ -44,8 +44,9 @@ ChildEnd reap(pid_t child, std::chrono::steady_clock::time_point deadline) {
 
 ChildEnd inChild(const std::function<int()>& body, const std::function<void(pid_t)>& watch,
                  std::chrono::seconds limit) {
-  TempDir errFolder;
-  const std::string errPath = (errFolder.path() / "err").string();
+  TempDir streams;
+  const std::string outPath = (streams.path() / "out").string();
+  const std::string errPath = (streams.path() / "err").string();
   const auto deadline = std::chrono::steady_clock::now() + limit;
   const pid_t child = ::fork();
   // A failed fork must never reach kill(): kill(-1, ...) signals every process of the user.
@@ -54,15 +55,23 @@ ChildEnd inChild(const std::function<int()>& body, const std::function<void(pid_
     return {};
   }
   if (child == 0) {
-    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    ::dup2(fd, STDERR_FILENO);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0) {
+      ::_exit(125);
+    }
+    ::close(out);
+    ::close(err);
     ::_exit(body());
   }
   watch(child);
   ChildEnd end = reap(child, deadline);
   EXPECT_FALSE(end.timedOut) << "the child was still running after " << limit.count() << " s";
-  std::ifstream in(errPath, std::ios::binary);  // none when the child ended before opening it
-  end.err.assign(std::istreambuf_iterator<char>(in), {});
+  // None when the child ended before opening them.
+  std::ifstream out(outPath, std::ios::binary);
+  end.out.assign(std::istreambuf_iterator<char>(out), {});
+  std::ifstream err(errPath, std::ios::binary);
+  end.err.assign(std::istreambuf_iterator<char>(err), {});
   return end;
 }
 

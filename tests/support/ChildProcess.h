@@ -11,16 +11,18 @@
 namespace shukei::test {
 
 // What a child process did: its exit status or the signal that ended it, and its standard
-// error. timedOut: it was still running at the limit and was killed (SIGKILL) then.
+// output and error. timedOut: it was still running at the limit and was killed (SIGKILL) then.
 struct ChildEnd {
   bool exited = false;
-  int status = -1;
+  int status = -1;  // the exit status; -1 when a signal ended it
   int signal = 0;
   bool timedOut = false;
+  std::string out;
   std::string err;
 };
 
-// Runs body in a forked child, its standard error into a file, its exit status what body
+// Runs body in a forked child, its standard output and error into files (body may point
+// them elsewhere), its exit status what body
 // gives; watch runs in the parent meanwhile with the child's id (always above 0). The child
 // gets limit from the fork to end by itself.
 ChildEnd inChild(

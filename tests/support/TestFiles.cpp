@@ -83,6 +83,21 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink()) {
+      files[name] = "<link " + std::filesystem::read_symlink(entry.path()).string() + ">";
+    } else if (entry.is_regular_file()) {
+      files[name] = readBytes(entry.path());
+    } else {
+      files[name] = entry.is_directory() ? "<folder>" : "<special>";
+    }
+  }
+  return files;
+}
+
 std::string readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -3,6 +3,7 @@
 // the test source and stored in code page 932 with cp932(), as teachers' files are.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ std::string readBytes(const std::filesystem::path& path);
 
 // The names in a folder, hidden ones (a report's temporary file) included, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
+// Every entry below folder, hidden ones included and links not followed, by its path in the
+// folder, with its bytes (or what kind it is): to tell afterwards that nothing changed.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& folder);
 
 // A file of tests/data (SHUKEI_TEST_DATA).
 std::filesystem::path dataPath(std::string_view name);
