@@ -26,10 +26,17 @@ StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
   m_fd = ::mkstemp(m_temporary.data());
   if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
-  // mkstemp gives 0600; an output gets the mode any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
+  m_pending.emplace(AT_FDCWD, m_temporary);
+  // mkstemp gives 0600; an output keeps the permission bits of the file it replaces (a page
+  // only its owner could read stays so), a new one gets the mode any new file would.
+  struct stat previous {};
+  if (::stat(m_path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
+    ::fchmod(m_fd, previous.st_mode & 0777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
 }
 
 StagedFile::~StagedFile() {
@@ -69,6 +76,7 @@ void StagedFile::commit() {
     throw FileError(FileError::Action::Create, m_path, errno);
   }
   m_committed = true;
+  m_pending.reset();
 }
 
 void commitAll(std::initializer_list<StagedFile*> files) {

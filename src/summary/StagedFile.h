@@ -1,10 +1,13 @@
 #pragma once
 // An output written under a hidden temporary name in its own folder and put in place by
 // commit(), so that the previous file stays whole until the new one is complete. Destroyed
-// uncommitted, it removes its temporary file.
+// uncommitted, or by SIGINT, SIGTERM or SIGHUP, it removes its temporary file.
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "answers/PendingFiles.h"
 
 namespace shukei {
 
@@ -35,6 +38,7 @@ class StagedFile {
   std::string m_buffer;
   int m_fd = -1;
   bool m_committed = false;
+  std::optional<PendingFile> m_pending;  // in the signal handler's table until committed
 };
 
 // Finishes every file, then puts them all in place: a failure before the first rename

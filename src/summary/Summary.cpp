@@ -1,8 +1,10 @@
 #include "summary/Summary.h"
 
 #include <future>
+#include <system_error>
 
 #include "frame/BusyCaption.h"
+#include "frame/CommandFailure.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "summary/Collect.h"
@@ -41,9 +43,19 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   StagedFile page(joinPath(folder, kSummaryPageName));
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey.
-  std::future<void> book = std::async(std::launch::async, [&survey, &workbook, &folder] {
-    writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
-  });
+  const auto writeBook = [&survey, &workbook, &folder] {
+    try {
+      writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+    } catch (const FileError& error) {  // named as the output, not its hidden temporary
+      throw FileError(error.action(), workbook.path(), error.errorNumber());
+    }
+  };
+  std::future<void> book;
+  try {
+    book = std::async(std::launch::async, writeBook);
+  } catch (const std::system_error&) {  // no thread can be started: written in its turn
+    book = std::async(std::launch::deferred, writeBook);
+  }
   // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(survey, csv);
   writeSummaryPage(survey, page);
@@ -53,7 +65,7 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
 
 }  // namespace
 
-Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) {
+Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   BusyCaption busy(frame, Command::Summary);
   if (!busy.held()) return Outcome::Busy;
   if (!usableName(options.questions)) {
@@ -81,6 +93,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) {
     frame.addMessage(fileFailureMessage(error));
     return Outcome::Failed;
   }
+} catch (...) {
+  return reportFailure(frame);  // no run ends in an abort, whatever failed
 }
 
 }  // namespace shukei

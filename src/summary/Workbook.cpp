@@ -40,12 +40,34 @@ Workbook::~Workbook() {
 }
 
 lxw_worksheet* Workbook::addSheet(const std::string& name) {
-  return workbook_add_worksheet(m_workbook, name.c_str());
+  errno = 0;
+  return made(workbook_add_worksheet(m_workbook, name.c_str()));
 }
 
-lxw_format* Workbook::addFormat() { return workbook_add_format(m_workbook); }
+lxw_format* Workbook::addFormat() {
+  errno = 0;
+  return made(workbook_add_format(m_workbook));
+}
 
-lxw_chart* Workbook::addChart(std::uint8_t type) { return workbook_add_chart(m_workbook, type); }
+lxw_chart* Workbook::addChart(std::uint8_t type) {
+  errno = 0;
+  return made(workbook_add_chart(m_workbook, type));
+}
+
+lxw_chart_series* Workbook::addSeries(lxw_chart* chart) {
+  errno = 0;
+  return made(chart_add_series(chart, nullptr, nullptr));
+}
+
+template <typename Part>
+Part* Workbook::made(Part* part) const {
+  // The library gives nothing back when a sheet's scratch file cannot be created (no
+  // descriptor left) or memory runs out; it would be used as a null pointer.
+  if (part == nullptr) {
+    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
+  }
+  return part;
+}
 
 void Workbook::close() {
   errno = 0;
