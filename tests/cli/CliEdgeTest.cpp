@@ -146,9 +146,10 @@ TEST(CliEdge, ReplacedOutputKeepsItsPermissionBits) {
     mode_t before;  // 0: no previous file
     mode_t after;
   } cases[] = {
-      {"tally", "xdata.csv", 0600, 0600},  {"tally", "xdata.csv", 0640, 0640},
-      {"export", "xdata.txt", 0604, 0604}, {"tally", "xdata.csv", 0, 0644},
-      {"export", "xdata.txt", 0, 0644},
+      {"tally", "xdata.csv", 0600, 0600},    {"tally", "xdata.csv", 0640, 0640},
+      {"export", "xdata.txt", 0604, 0604},   {"tally", "xdata.csv", 0, 0644},
+      {"export", "xdata.txt", 0, 0644},      {"summary", "xsummary.html", 0600, 0600},
+      {"summary", "xsummary.xlsx", 0, 0644},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.before));
@@ -271,7 +272,7 @@ int runMain(const std::vector<std::string>& args) {
 bool hasHiddenTemporary(const fs::path& folder) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().filename().string().starts_with(".xdata.")) return true;
+    if (entry.path().filename().string().starts_with(".x")) return true;
   }
   return false;
 }
@@ -282,29 +283,38 @@ TEST(CliEdge, SignalDuringALongRunRemovesTheHiddenTemporary) {
   dir.write("a1.txt", answers(4'000'000));
   dir.write("xdata.csv", "previous report\r\n");
   dir.write("xdata.txt", "previous export\r\n");
-  const auto before = snapshot(dir.path());
+  TempDir many;
+  // Thousands of files: the summary writes its three outputs for a while after their
+  // temporaries appear.
+  for (int i = 0; i < 3000; ++i) many.write("a" + std::to_string(i) + ".txt", answers(20));
+  for (const char* name : {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}) {
+    many.write(name, "previous summary\r\n");
+  }
   const struct {
     const char* command;
     int signal;
-  } cases[] = {{"export", SIGINT}, {"export", SIGTERM}, {"export", SIGHUP}, {"tally", SIGTERM}};
+    const TempDir& folder;
+  } cases[] = {{"export", SIGINT, dir}, {"export", SIGTERM, dir},   {"export", SIGHUP, dir},
+               {"tally", SIGTERM, dir}, {"summary", SIGTERM, many}, {"summary", SIGHUP, many}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + strsignal(c.signal));
+    const auto before = snapshot(c.folder.path());
     bool sent = false;
     const ChildEnd end = inChild(
         [&] {
           ::close(STDOUT_FILENO);
-          return runMain({c.command, dir.str(), "--jobs=0"});
+          return runMain({c.command, c.folder.str(), "--jobs=0"});
         },
         [&](pid_t child) {
           const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-          while (!hasHiddenTemporary(dir.path()) && std::chrono::steady_clock::now() < until) {
+          while (!hasHiddenTemporary(c.folder.path()) && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
           }
           sent = ::kill(child, c.signal) == 0;
         });
     ASSERT_TRUE(sent);
     EXPECT_EQ(end.signal, c.signal) << "exit status " << end.status << ": " << end.err;
-    EXPECT_EQ(snapshot(dir.path()), before);
+    EXPECT_EQ(snapshot(c.folder.path()), before);
   }
 }
 

@@ -79,7 +79,7 @@ void expectStoppedAsItWas(const test::ChildRun& run, std::string_view message,
 
 TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs a thread of its own";
-  for (const char* command : {"tally", "export"}) {
+  for (const char* command : {"tally", "export", "summary"}) {
     SCOPED_TRACE(command);
     test::TempDir free, limited;
     writeSurvey(free);
@@ -93,7 +93,11 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(snapshot(limited.path()), snapshot(free.path()));
+    auto written = snapshot(limited.path());
+    auto expectedFiles = snapshot(free.path());
+    // The workbook holds the moment it was written; its sheets are read in the summary tests.
+    EXPECT_EQ(written.erase("xsummary.xlsx"), expectedFiles.erase("xsummary.xlsx"));
+    EXPECT_EQ(written, expectedFiles);
   }
 }
 
@@ -113,6 +117,22 @@ TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
     SCOPED_TRACE(c.command);
     const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
     expectStoppedAsItWas(run, kNoConverter, before, dir.path());
+    EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
+  }
+}
+
+// The summary's workbook keeps a scratch file for each sheet; with no descriptor left for
+// one, or for the workbook itself, the library gives nothing back. The run stops with the
+// output's name and the reason, and leaves no temporary file.
+TEST(CliLimit, WorkbookWithoutDescriptorsStopsTheSummary) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  for (const char* descriptors : {"-n 6", "-n 7", "-n 8", "-n 9"}) {
+    SCOPED_TRACE(descriptors);
+    const test::ChildRun run = runLimited(descriptors, {"summary", dir.str(), "--jobs=0"});
+    expectStoppedAsItWas(run, "xsummary.xlsx」", before, dir.path());
     EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
   }
 }
