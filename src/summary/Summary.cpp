@@ -25,6 +25,8 @@ constexpr std::string_view kBadQuestionsName =
 // The entry of a faulty file: its name, the tally's words, and where it broke.
 std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
+  // A file that cannot be read gets the file system's entry, which names it already.
+  if (fault.unreadable) return fault.message;
   std::string message = file.name + ": " + fault.message;
   std::string where;
   if (fault.line > 0) where += std::to_string(fault.line) + "行目";
@@ -88,6 +90,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     const std::string page = joinPath(folder, kSummaryPageName);
     if (options.openPage && !options.openPage(page))
       frame.addMessage(std::string(kNotOpened) + page);
+    // A file that could not be read fails the run, as in the export; the others still count.
+    if (survey.anyUnreadable()) return Outcome::Failed;
     return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
   } catch (const FileError& error) {
     frame.addMessage(fileFailureMessage(error));

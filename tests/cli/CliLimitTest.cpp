@@ -36,7 +36,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-constexpr const char* kCommands[] = {"tally", "export", "templates"};
+constexpr const char* kCommands[] = {"tally", "export", "templates", "summary"};
 constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
 constexpr std::string_view kNoMemory = "★★★処理を中止しました：メモリが足りません。";
 
