@@ -66,6 +66,15 @@ void PendingFile::release() {
   m_slot = -1;
 }
 
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : kSignals) sigaddset(&held, signal);
+  ::pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+
 void removePendingFilesOnSignals() {
   struct sigaction action {};
   action.sa_handler = removePendingAndEnd;

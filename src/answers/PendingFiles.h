@@ -3,6 +3,7 @@
 // hidden temporary file of a report or an export, a template not yet complete. Their names
 // are kept ready in a fixed table, so that the handler only has to remove them.
 
+#include <csignal>
 #include <string>
 
 namespace shukei {
@@ -23,6 +24,20 @@ class PendingFile {
 
  private:
   int m_slot = -1;
+};
+
+// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread while it lives: a file created
+// under it is registered before one of them can end the process; a signal that came
+// meanwhile is handled when it goes.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t m_previous;
 };
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored

@@ -152,6 +152,7 @@ std::string temporaryTemplate(const std::string& path) {
 std::unique_ptr<ByteSink> replaceFile(const std::string& path) {
   std::string temporary = temporaryTemplate(path);
   const mode_t mode = replacementMode(path);
+  const SignalsHeld held;  // no signal between the file's creation and its registration
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) throw FileError(FileError::Action::Create, path, errno);
   if (::fchmod(fd, mode) != 0) {
@@ -171,6 +172,7 @@ std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
                                           const std::string& path) {
   const int ownFolder = folder == AT_FDCWD ? AT_FDCWD : ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (ownFolder == -1) throw FileError(FileError::Action::Create, path, errno);
+  const SignalsHeld held;  // no signal between the file's creation and its registration
   int fd;
   do {
     // O_EXCL also refuses a link in the name's place, wherever it points.

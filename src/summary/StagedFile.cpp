@@ -24,9 +24,12 @@ std::string temporaryTemplate(const std::string& path) {
 
 StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
-  m_fd = ::mkstemp(m_temporary.data());
-  if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
-  m_pending.emplace(AT_FDCWD, m_temporary);
+  {
+    const SignalsHeld held;  // no signal between the file's creation and its registration
+    m_fd = ::mkstemp(m_temporary.data());
+    if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
+    m_pending.emplace(AT_FDCWD, m_temporary);
+  }
   // mkstemp gives 0600; an output keeps the permission bits of the file it replaces (a page
   // only its owner could read stays so), a new one gets the mode any new file would.
   struct stat previous {};

@@ -276,6 +276,12 @@ int runMain(const std::vector<std::string>& args) {
   return runCliOnStandardStreams(static_cast<int>(argv.size()), argv.data());
 }
 
+std::string names(const std::map<std::string, std::string>& files) {
+  std::string all;
+  for (const auto& [name, bytes] : files) all += name + " (" + std::to_string(bytes.size()) + ") ";
+  return all;
+}
+
 bool hasHiddenTemporary(const fs::path& folder) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
@@ -321,7 +327,10 @@ TEST(CliEdge, SignalDuringALongRunRemovesTheHiddenTemporary) {
         });
     ASSERT_TRUE(sent);
     EXPECT_EQ(end.signal, c.signal) << "exit status " << end.status << ": " << end.err;
-    EXPECT_EQ(snapshot(c.folder.path()), before);
+    // Compared whole but shown by name: a diff of files of a hundred megabytes would not fit
+    // in memory.
+    const auto after = snapshot(c.folder.path());
+    EXPECT_TRUE(after == before) << names(after) << " instead of " << names(before);
   }
 }
 

@@ -106,16 +106,22 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
 // command leaves the folder as it was, so the three run on the same one.
 TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  // Without read-ahead workers, whose files would take the descriptors in an order of their
+  // own: the tables are then always what is missing first.
   const struct {
     const char* command;
     const char* descriptors;
-  } cases[] = {{"tally", "-n 5"}, {"export", "-n 5"}, {"templates", "-n 4"}};
+    std::vector<std::string> options;
+  } cases[] = {
+      {"tally", "-n 5", {"--jobs=0"}}, {"export", "-n 5", {"--jobs=0"}}, {"templates", "-n 4", {}}};
   test::TempDir dir;
   writeSurvey(dir);
   const auto before = snapshot(dir.path());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    const test::ChildRun run = runLimited(c.descriptors, {c.command, dir.str()});
+    std::vector<std::string> args{c.command, dir.str()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const test::ChildRun run = runLimited(c.descriptors, args);
     expectStoppedAsItWas(run, kNoConverter, before, dir.path());
     EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
   }
