@@ -1,5 +1,6 @@
 #include "summary/Summary.h"
 
+#include <filesystem>
 #include <future>
 #include <system_error>
 
@@ -45,9 +46,13 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   StagedFile page(joinPath(folder, kSummaryPageName));
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey.
-  const auto writeBook = [&survey, &workbook, &folder] {
+  // The library's scratch files go to the system's folder for them: each has a name for a
+  // moment before it is unlinked, and a signal in that moment would leave it behind, which
+  // must never happen in the survey folder.
+  const std::string scratch = std::filesystem::temp_directory_path().string();
+  const auto writeBook = [&survey, &workbook, &scratch] {
     try {
-      writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
+      writeSummaryWorkbook(survey, workbook.temporaryPath(), scratch);
     } catch (const FileError& error) {  // named as the output, not its hidden temporary
       throw FileError(error.action(), workbook.path(), error.errorNumber());
     }
