@@ -127,6 +127,22 @@ TEST(CliLimit, ConverterThatCannotOpenItsTablesStopsTheCommand) {
   }
 }
 
+// One descriptor more than the tables need, none for climbing from a template's folder to the
+// working folder: where the folder lies is then unknown, never "outside".
+TEST(CliLimit, TemplateFolderThatCannotBeClimbedForWantOfDescriptorsIsUncheckable) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  const test::ChildRun run = runLimited("-n 5", {"templates", dir.str()});
+  EXPECT_EQ(run.out.find("作業フォルダの外"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string("new.txtは，確認できないため作成しません。（") +
+                         std::strerror(EMFILE) + "）"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
 // The summary's workbook keeps a scratch file for each sheet; with no descriptor left for
 // one, or for the workbook itself, the library gives nothing back. The run stops with the
 // output's name and the reason, and leaves no temporary file.
