@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   shukei::FileState tallied;
   tallied.reset("a.txt");
   LastMessage messages;
-  shukei::readAnswerFile(forTally, run, tallied, messages);
+  shukei::readTallyFile(forTally, "a.txt", run, tallied, messages);
 
   if (tallied.failed != file.fault.has_value()) {
     finding("the summary and the tally disagree on whether the file is faulty");
