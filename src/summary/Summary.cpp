@@ -4,6 +4,7 @@
 #include <future>
 #include <system_error>
 
+#include "answers/PendingFiles.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/FileError.h"
@@ -59,6 +60,7 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   };
   std::future<void> book;
   try {
+    const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
     book = std::async(std::launch::async, writeBook);
   } catch (const std::system_error&) {  // no thread can be started: written in its turn
     book = std::async(std::launch::deferred, writeBook);
