@@ -94,9 +94,14 @@ void PendingFile::release() {
   m_slot = -1;
 }
 
-PendingCreation::PendingCreation() {
+SignalsHeld::SignalsHeld() {
   const sigset_t signals = endingSignals();
   ::pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+}
+
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+
+PendingCreation::PendingCreation() {
   g_creating.fetch_add(1);
   if (!g_ending.load()) return;
   // The handler is removing the registered files on another thread and ends the process
@@ -105,10 +110,7 @@ PendingCreation::PendingCreation() {
   for (;;) ::pause();
 }
 
-PendingCreation::~PendingCreation() {
-  g_creating.fetch_sub(1);
-  ::pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-}
+PendingCreation::~PendingCreation() { g_creating.fetch_sub(1); }
 
 void removePendingFilesOnSignals() {
   struct sigaction action {};

@@ -27,6 +27,20 @@ class PendingFile {
   int m_slot = -1;
 };
 
+// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread while it lives; a signal that
+// came meanwhile is handled when it goes. A thread started under one inherits the mask, so
+// worker threads never take these signals.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
+
 // Held while a file is created and registered: without it a signal that came after the file
 // existed and before its name was in the table would end the process and leave the file
 // behind. SIGINT, SIGTERM and SIGHUP wait on this thread until it goes, and a handler that
@@ -41,7 +55,7 @@ class PendingCreation {
   PendingCreation& operator=(const PendingCreation&) = delete;
 
  private:
-  sigset_t m_previous;
+  SignalsHeld m_held;  // first in, last out
 };
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored

@@ -58,6 +58,13 @@ QLineEdit* makeText(QLineEdit* text, std::string_view initial) {
   return text;
 }
 
+// The file URL of a page, percent-encoded from the bytes of its path: a folder named in code
+// page 932 bytes reaches the opener whole, where a QString would hold "\uFFFD" for them.
+QUrl pageUrl(const std::string& page) {
+  const std::string path = std::filesystem::absolute(page).string();
+  return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const std::string& startFolder)
@@ -70,9 +77,7 @@ MainWindow::MainWindow(const std::string& startFolder)
                              m_list1,
                              {m_command1, m_command2, m_command3, m_command4}};
       }()),
-      m_openPage([](const QString& page) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-      }) {
+      m_openPage([](const QUrl& page) { return QDesktopServices::openUrl(page); }) {
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
   setFixedSize(clientSizeInPixels(*this));
@@ -168,7 +173,7 @@ bool MainWindow::openFolder(const std::string& folder) {
 Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
   SummaryOptions options;
   options.openPage = [this](const std::string& page) {
-    return m_openPage && m_openPage(QString::fromStdString(page));
+    return m_openPage && m_openPage(pageUrl(page));
   };
   return runSummary(frame, options);
 }

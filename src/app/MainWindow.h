@@ -3,6 +3,7 @@
 // drive, folder and file list as one chain, and runs the four commands on its frame.
 
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -31,9 +32,10 @@ class MainWindow : public QWidget {
   explicit MainWindow(const std::string& startFolder);
   explicit MainWindow(const QString& startFolder) : MainWindow(startFolder.toStdString()) {}
 
-  // What opens xsummary.html after Command4 (its full path); false when nothing could. The
-  // desktop's default application unless a test sets another.
-  using PageOpener = std::function<bool(const QString&)>;
+  // What opens xsummary.html after Command4 (its file URL, made from the bytes of its full
+  // path); false when nothing could. The desktop's default application unless a test sets
+  // another.
+  using PageOpener = std::function<bool(const QUrl&)>;
   void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
 
  private:

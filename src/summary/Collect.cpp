@@ -75,7 +75,7 @@ SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics) {
   } catch (const FileError& error) {
     SurveyFile file;
     file.name = readableName(entry.lowered);
-    file.fault = FileFault{fileFailureMessage(error), 0, 0, {}};
+    file.fault = FileFault{fileFailureMessage(error), 0, 0, {}, true};
     return file;
   }
 }

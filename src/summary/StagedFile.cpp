@@ -26,16 +26,21 @@ std::string temporaryTemplate(const std::string& path) {
 StagedFile::StagedFile(std::string path)
     : m_path(std::move(path)), m_temporary(temporaryTemplate(m_path)) {
   {
-    // Registered as it is made: a signal during the summary leaves no temporary behind.
-    const PendingCreation creation;
+    const PendingCreation creation;  // until the temporary file is registered
     m_fd = ::mkstemp(m_temporary.data());
     if (m_fd < 0) throw FileError(FileError::Action::Create, m_path, errno);
-    m_pending = std::make_unique<PendingFile>(AT_FDCWD, m_temporary);
+    m_pending.emplace(AT_FDCWD, m_temporary);
   }
-  // mkstemp gives 0600; an output gets the mode any new file would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(m_fd, 0666 & ~mask);
+  // mkstemp gives 0600; an output keeps the permission bits of the file it replaces (a page
+  // only its owner could read stays so), a new one gets the mode any new file would.
+  struct stat previous {};
+  if (::stat(m_path.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) {
+    ::fchmod(m_fd, previous.st_mode & 0777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(m_fd, 0666 & ~mask);
+  }
 }
 
 StagedFile::~StagedFile() {
@@ -75,7 +80,7 @@ void StagedFile::commit() {
     throw FileError(FileError::Action::Create, m_path, errno);
   }
   m_committed = true;
-  m_pending->release();
+  m_pending.reset();
 }
 
 void commitAll(std::initializer_list<StagedFile*> files) {

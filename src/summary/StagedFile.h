@@ -1,15 +1,15 @@
 #pragma once
 // An output written under a hidden temporary name in its own folder and put in place by
 // commit(), so that the previous file stays whole until the new one is complete. Destroyed
-// uncommitted, it removes its temporary file.
+// uncommitted, or by SIGINT, SIGTERM or SIGHUP, it removes its temporary file.
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-namespace shukei {
+#include "answers/PendingFiles.h"
 
-class PendingFile;
+namespace shukei {
 
 class StagedFile {
  public:
@@ -37,8 +37,8 @@ class StagedFile {
   std::string m_temporary;
   std::string m_buffer;
   int m_fd = -1;
-  std::unique_ptr<PendingFile> m_pending;  // until committed or removed
   bool m_committed = false;
+  std::optional<PendingFile> m_pending;  // in the signal handler's table until committed
 };
 
 // Finishes every file, then puts them all in place: a failure before the first rename

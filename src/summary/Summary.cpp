@@ -1,7 +1,10 @@
 #include "summary/Summary.h"
 
+#include <filesystem>
 #include <future>
+#include <system_error>
 
+#include "answers/PendingFiles.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/FileError.h"
@@ -24,6 +27,8 @@ constexpr std::string_view kBadQuestionsName =
 // The entry of a faulty file: its name, the tally's words, and where it broke.
 std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
+  // A file that cannot be read gets the file system's entry, which names it already.
+  if (fault.unreadable) return fault.message;
   std::string message = file.name + ": " + fault.message;
   std::string where;
   if (fault.line > 0) where += std::to_string(fault.line) + "行目";
@@ -42,13 +47,24 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   StagedFile page(joinPath(folder, kSummaryPageName));
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey.
-  std::future<void> book = std::async(std::launch::async, [&survey, &workbook, &folder] {
+  // The library's scratch files go to the system's folder for them: each has a name for a
+  // moment before it is unlinked, and a signal in that moment would leave it behind, which
+  // must never happen in the survey folder.
+  const std::string scratch = std::filesystem::temp_directory_path().string();
+  const auto writeBook = [&survey, &workbook, &scratch] {
     try {
-      writeSummaryWorkbook(survey, workbook.temporaryPath(), folder);
-    } catch (const FileError& error) {  // named as the file it is to become, not its stage
+      writeSummaryWorkbook(survey, workbook.temporaryPath(), scratch);
+    } catch (const FileError& error) {  // named as the output, not its hidden temporary
       throw FileError(error.action(), workbook.path(), error.errorNumber());
     }
-  });
+  };
+  std::future<void> book;
+  try {
+    const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
+    book = std::async(std::launch::async, writeBook);
+  } catch (const std::system_error&) {  // no thread can be started: written in its turn
+    book = std::async(std::launch::deferred, writeBook);
+  }
   // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(survey, csv);
   writeSummaryPage(survey, page);
@@ -81,6 +97,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     const std::string page = joinPath(folder, kSummaryPageName);
     if (options.openPage && !options.openPage(page))
       frame.addMessage(std::string(kNotOpened) + page);
+    // A file that could not be read fails the run, as in the export; the others still count.
+    if (survey.anyUnreadable()) return Outcome::Failed;
     return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
   } catch (const FileError& error) {
     frame.addMessage(fileFailureMessage(error));

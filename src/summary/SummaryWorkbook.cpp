@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "summary/DataTable.h"
 #include "summary/Figures.h"
@@ -22,10 +23,12 @@ class SheetWriter {
   lxw_worksheet* sheet() const { return m_sheet; }
   lxw_row_t row() const { return m_row; }
   void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr) {
-    if (!t.empty()) worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format);
+    if (!t.empty()) {
+      written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
+    }
   }
   void number(lxw_col_t col, double n, lxw_format* format = nullptr) {
-    worksheet_write_number(m_sheet, m_row, col, n, format);
+    written(worksheet_write_number(m_sheet, m_row, col, n, format));
   }
   void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr) {
     if (c.kind == Cell::Kind::Text) text(col, c.text, format);
@@ -38,6 +41,11 @@ class SheetWriter {
   void next(lxw_row_t rows = 1) { m_row += rows; }
 
  private:
+  // A cell the library had no memory for would be missing from the sheet without a word.
+  static void written(lxw_error error) {
+    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
+  }
+
   lxw_worksheet* m_sheet;
   lxw_row_t m_row = 0;
 };
@@ -111,7 +119,7 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
                          int maximum, const std::string& title) {
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    lxw_chart_series* series = book.addSeries(chart);
     const auto col = static_cast<lxw_col_t>(v);
     chart_series_set_categories(series, sheet.c_str(), header + 1, 0, last, 0);
     chart_series_set_values(series, sheet.c_str(), header + 1, col, last, col);

@@ -27,6 +27,11 @@ bool Survey::anyFaulty() const {
   return std::any_of(files.begin(), files.end(), [](const SurveyFile& f) { return f.fault; });
 }
 
+bool Survey::anyUnreadable() const {
+  return std::any_of(files.begin(), files.end(),
+                     [](const SurveyFile& f) { return f.fault && f.fault->unreadable; });
+}
+
 std::string_view Survey::questionText(int q) const {
   const auto at = static_cast<std::size_t>(q - 1);
   return at < questions.size() ? std::string_view(questions[at]) : std::string_view();

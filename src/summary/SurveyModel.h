@@ -18,10 +18,11 @@ using ValueCounts = std::array<std::int64_t, 10>;
 
 // Where and how an answer file broke a rule, or why it could not be read.
 struct FileFault {
-  std::string message;    // the words the tally gives for it
-  long line = 0;          // the line where it broke; 0 when no line applies
-  int question = 0;       // the digit position; 0 when none applies
-  std::string character;  // the offending character; empty when none applies
+  std::string message;      // the words the tally gives for it
+  long line = 0;            // the line where it broke; 0 when no line applies
+  int question = 0;         // the digit position; 0 when none applies
+  std::string character;    // the offending character; empty when none applies
+  bool unreadable = false;  // the file could not be opened or read: no fault of its content
 };
 
 struct SurveyFile {
@@ -52,6 +53,8 @@ struct Survey {
   // Appends a file of the listing; a good one joins the group of its maxima, or a new one.
   void add(SurveyFile file);
   bool anyFaulty() const;
+  // Whether a file could not be opened or read, a failure of the file system.
+  bool anyUnreadable() const;
   // The text of question q (from 1) from the question file; empty when it has none.
   std::string_view questionText(int q) const;
 };

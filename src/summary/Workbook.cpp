@@ -39,16 +39,8 @@ Workbook::~Workbook() {
   if (m_workbook != nullptr) lxw_workbook_free(m_workbook);
 }
 
-template <typename Part>
-Part* Workbook::made(Part* part) const {
-  if (part == nullptr) {
-    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
-  }
-  return part;
-}
-
 lxw_worksheet* Workbook::addSheet(const std::string& name) {
-  errno = 0;  // a sheet's scratch file that cannot be made leaves its reason here
+  errno = 0;
   return made(workbook_add_worksheet(m_workbook, name.c_str()));
 }
 
@@ -60,6 +52,21 @@ lxw_format* Workbook::addFormat() {
 lxw_chart* Workbook::addChart(std::uint8_t type) {
   errno = 0;
   return made(workbook_add_chart(m_workbook, type));
+}
+
+lxw_chart_series* Workbook::addSeries(lxw_chart* chart) {
+  errno = 0;
+  return made(chart_add_series(chart, nullptr, nullptr));
+}
+
+template <typename Part>
+Part* Workbook::made(Part* part) const {
+  // The library gives nothing back when a sheet's scratch file cannot be created (no
+  // descriptor left) or memory runs out; it would be used as a null pointer.
+  if (part == nullptr) {
+    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
+  }
+  return part;
 }
 
 void Workbook::close() {

@@ -18,11 +18,12 @@ class Workbook {
   Workbook& operator=(const Workbook&) = delete;
 
   lxw_workbook* get() const { return m_workbook; }
-  // A sheet, or a format or chart of the workbook; each belongs to the workbook. Throws
-  // FileError (Create) when the library cannot make it (a sheet's scratch file, memory).
+  // A sheet, or a format or chart of the workbook, or a series of a chart; each belongs to
+  // the workbook. Throws FileError (Create) when the library cannot make it.
   lxw_worksheet* addSheet(const std::string& name);
   lxw_format* addFormat();
   lxw_chart* addChart(std::uint8_t type);
+  lxw_chart_series* addSeries(lxw_chart* chart);
 
   // Writes the workbook. Throws FileError (Write) with the library's reason.
   void close();

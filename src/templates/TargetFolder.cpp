@@ -31,17 +31,25 @@ int openFolderAt(int at, const char* name) {
   return fd;
 }
 
+// A way up that could not be followed: Outside, unless descriptors or memory ran out on the
+// way, which says nothing of where the folder lies (Failed, errno kept).
+FolderPlace unfollowed() {
+  return errno == EMFILE || errno == ENFILE || errno == ENOMEM ? FolderPlace::Failed
+                                                               : FolderPlace::Outside;
+}
+
 // Whether folder is working or below it: climbs ".." from folder, which the file system
 // resolves for itself, until it meets working or the root.
-bool liesInside(int folder, const Identity& working) {
+FolderPlace placeOf(int folder, const Identity& working) {
   FolderHandle current(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
   Identity here{};
-  if (!current.valid() || !identify(current.fd(), here)) return false;
+  if (!current.valid() || !identify(current.fd(), here)) return unfollowed();
   for (;;) {
-    if (here == working) return true;
+    if (here == working) return FolderPlace::Inside;
     FolderHandle up(openFolderAt(current.fd(), ".."));
     Identity above{};
-    if (!up.valid() || !identify(up.fd(), above) || above == here) return false;
+    if (!up.valid() || !identify(up.fd(), above)) return unfollowed();
+    if (above == here) return FolderPlace::Outside;
     current = std::move(up);
     here = above;
   }
@@ -76,8 +84,10 @@ TargetFolder openTargetFolder(const std::string& working, const std::string& rel
     target.errorNumber = errno;
     return target;
   }
-  if (!liesInside(folder.fd(), workingId)) {
-    target.place = FolderPlace::Outside;
+  const FolderPlace place = placeOf(folder.fd(), workingId);
+  if (place != FolderPlace::Inside) {
+    target.place = place;
+    target.errorNumber = place == FolderPlace::Failed ? errno : 0;
     return target;
   }
   target.place = FolderPlace::Inside;

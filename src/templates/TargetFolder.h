@@ -34,7 +34,7 @@ struct TargetFolder {
 // Opens the folder `relative` (empty, or names separated by "/"; links are followed) below
 // working, and tells whether it resolves to working or to a folder below it. A folder that
 // is missing or no folder is Failed, with the reason; one whose way up to working cannot be
-// followed is Outside.
+// followed is Outside, unless descriptors or memory ran out on the way (Failed).
 TargetFolder openTargetFolder(const std::string& working, const std::string& relative);
 
 }  // namespace shukei

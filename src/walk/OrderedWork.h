@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "answers/PendingFiles.h"
+
 namespace shukei {
 
 template <typename Result>
@@ -26,6 +28,9 @@ class OrderedWork {
   // (a limit on processes or memory) leaves the pool with fewer workers, or none.
   explicit OrderedWork(unsigned workers, std::size_t wakeAt = 1) : m_wakeAt(wakeAt) {
     m_threads.reserve(workers);
+    // Workers inherit SIGINT, SIGTERM and SIGHUP held back: only the submitting thread takes
+    // them, so none ends the process while that thread holds them to register a new file.
+    const SignalsHeld held;
     for (unsigned w = 0; w < workers; ++w) {
       try {
         m_threads.emplace_back([this] { work(); });

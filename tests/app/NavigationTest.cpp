@@ -244,6 +244,18 @@ void NavigationTest::namesThatAreNotUtf8OpenAndTally() {
   QVERIFY(report.find(",\x81\x75"
                       "55\x81\x76," +
                       fileName + ",1-1,") != std::string::npos);
+  // The summary's page goes to the opener by the bytes of its path.
+  QUrl openedUrl;
+  w.window.setPageOpener([&openedUrl](const QUrl& page) {
+    openedUrl = page;
+    return true;
+  });
+  QTest::mouseClick(control<QPushButton>(w.window, "Command4"), Qt::LeftButton);
+  QCOMPARE(openedUrl.scheme(), QStringLiteral("file"));
+  const QByteArray opened =
+      QByteArray::fromPercentEncoding(openedUrl.path(QUrl::FullyEncoded).toLatin1());
+  QCOMPARE(opened.toStdString(), (folder / "xsummary.html").string());
+  QVERIFY(std::filesystem::exists(folder / "xsummary.html"));
   const QPixmap picture = w.window.grab();
   const QString path = QStringLiteral(SHUKEI_BUILD_DIR "/window-cp932-names.png");
   QVERIFY2(picture.save(path), qPrintable(path));

@@ -51,8 +51,8 @@ void SummaryButtonTest::summaryOpensThePage() {
   QFETCH(bool, opens);
   MainWindow window(m_folder);
   QStringList opened;
-  window.setPageOpener([&opened, opens](const QString& page) {
-    opened.append(page);
+  window.setPageOpener([&opened, opens](const QUrl& page) {
+    opened.append(page.toLocalFile());
     return opens;
   });
   auto* command4 = control<QPushButton>(window, "Command4");
@@ -76,7 +76,7 @@ void SummaryButtonTest::captionReadsRunningWhileItRuns() {
   MainWindow window(m_folder);
   auto* command4 = control<QPushButton>(window, "Command4");
   QString captionWhileOpening;
-  window.setPageOpener([&](const QString&) {
+  window.setPageOpener([&](const QUrl&) {
     captionWhileOpening = command4->text();
     return true;
   });

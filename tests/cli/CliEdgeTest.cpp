@@ -28,6 +28,7 @@
 #include "cli/StandardStreams.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
+#include "summary/Summary.h"
 #include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 #include "tally/Tally.h"
@@ -133,9 +134,10 @@ TEST(CliEdge, ReplacedOutputKeepsItsPermissionBits) {
     mode_t before;  // 0: no previous file
     mode_t after;
   } cases[] = {
-      {"tally", "xdata.csv", 0600, 0600},  {"tally", "xdata.csv", 0640, 0640},
-      {"export", "xdata.txt", 0604, 0604}, {"tally", "xdata.csv", 0, 0644},
-      {"export", "xdata.txt", 0, 0644},
+      {"tally", "xdata.csv", 0600, 0600},    {"tally", "xdata.csv", 0640, 0640},
+      {"export", "xdata.txt", 0604, 0604},   {"tally", "xdata.csv", 0, 0644},
+      {"export", "xdata.txt", 0, 0644},      {"summary", "xsummary.html", 0600, 0600},
+      {"summary", "xsummary.xlsx", 0, 0644},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + " " + std::to_string(c.before));
@@ -184,8 +186,18 @@ TEST(CliEdge, ClassListThatIsNoRegularFileIsRefused) {
 // An answer file that became a FIFO after the listing: the tally stops with a failure and
 // keeps the previous report; the export reports it, goes on with the next file and fails.
 TEST(CliEdge, AnswerFileTurnedIntoAFifoIsNotWaitedFor) {
-  for (const bool tally : {true, false}) {
-    SCOPED_TRACE(tally ? "tally" : "export");
+  const struct {
+    const char* command;
+    std::function<Outcome(CommandFrame&)> run;
+    const char* output;
+    std::string holds;  // what it holds after the run
+  } cases[] = {
+      {"tally", [](CommandFrame& f) { return runTally(f); }, "xdata.csv", "previous report\r\n"},
+      {"export", [](CommandFrame& f) { return runExport(f); }, "xdata.txt", "b1.txt,1,2,3,999\r\n"},
+      {"summary", [](CommandFrame& f) { return runSummary(f); }, "xsummary.csv", "file,1,b1.txt,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
     TempDir dir;
     dir.write("a1.txt", answers(2));
     dir.write("a2.txt", answers(2));
@@ -195,7 +207,7 @@ TEST(CliEdge, AnswerFileTurnedIntoAFifoIsNotWaitedFor) {
     fs::remove(dir.path() / "a2.txt");
     ASSERT_EQ(::mkfifo((dir.path() / "a2.txt").c_str(), 0644), 0);
 
-    EXPECT_EQ((tally ? runTally : runExport)(frame), Outcome::Failed);
+    EXPECT_EQ(c.run(frame), Outcome::Failed);
 
     bool told = false;
     for (const std::string& message : frame.messages()) {
@@ -203,11 +215,7 @@ TEST(CliEdge, AnswerFileTurnedIntoAFifoIsNotWaitedFor) {
                       message.find(kNotRegular) != std::string::npos);
     }
     EXPECT_TRUE(told) << frame.messages().front();
-    if (tally) {
-      EXPECT_EQ(dir.read("xdata.csv"), "previous report\r\n");
-    } else {
-      EXPECT_NE(dir.read("xdata.txt").find("b1.txt,1,2,3,999\r\n"), std::string::npos);
-    }
+    EXPECT_NE(dir.read(c.output).find(c.holds), std::string::npos) << dir.read(c.output);
   }
 }
 
@@ -217,10 +225,16 @@ int runMain(const std::vector<std::string>& args) {
   return runCliOnStandardStreams(static_cast<int>(argv.size()), argv.data());
 }
 
+std::string names(const std::map<std::string, std::string>& files) {
+  std::string all;
+  for (const auto& [name, bytes] : files) all += name + " (" + std::to_string(bytes.size()) + ") ";
+  return all;
+}
+
 bool hasHiddenTemporary(const fs::path& folder) {
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().filename().string().starts_with(".xdata.")) return true;
+    if (entry.path().filename().string().starts_with(".x")) return true;
   }
   return false;
 }
@@ -331,26 +345,40 @@ int asUnprivileged(const fs::path& folder, const std::function<int()>& body) {
   return body();
 }
 
-TEST(CliEdge, ExportOfAnUnreadableAnswerFileGoesOnAndFails) {
+TEST(CliEdge, UnreadableAnswerFileIsAFailureTheRunGoesOnPast) {
   TempDir dir;
   dir.write("a1.txt", answers(1));
   dir.write("a2.txt", answers(2));
   dir.write("b1.txt", answers(1));
   ::chmod((dir.path() / "a2.txt").c_str(), 0);
   ::chmod(dir.path().c_str(), 0777);
-  TempDir outFolder;
-  const fs::path outPath = outFolder.path() / "out";
-  const ChildEnd end = inChild([&] {
-    ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
-    return asUnprivileged(dir.path(), [&] { return runMain({"export", dir.str()}); });
-  });
-  ASSERT_NE(end.status, 100) << "could not become nobody";
-  EXPECT_EQ(end.status, 2) << end.err;
   const std::string failure = "★★★ファイル「" + (dir.path() / "a2.txt").string() +
                               "」を開けません（" + std::strerror(EACCES) + "）";
-  EXPECT_EQ(test::readBytes(outPath), "a1.txt\na2.txt\n" + failure + "\nb1.txt\n");
-  EXPECT_EQ(end.err, failure + "\n");
-  EXPECT_EQ(dir.read("xdata.txt"), "a1.txt,1,2,3,999\r\nb1.txt,1,2,3,999\r\n");
+  const struct {
+    const char* command;
+    std::string out;
+    const char* output;
+    std::string outputHolds;  // what the file written holds of b1.txt, read after a2.txt
+  } cases[] = {
+      {"export", "a1.txt\na2.txt\n" + failure + "\nb1.txt\n", "xdata.txt",
+       "a1.txt,1,2,3,999\r\nb1.txt,1,2,3,999\r\n"},
+      {"summary", failure + "\nxsummary.xlsx、xsummary.csv、xsummary.html を作成しました。\n",
+       "xsummary.csv", "file,1,b1.txt,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TempDir outFolder;
+    const fs::path outPath = outFolder.path() / "out";
+    const ChildEnd end = inChild([&] {
+      ::dup2(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
+      return asUnprivileged(dir.path(), [&] { return runMain({c.command, dir.str()}); });
+    });
+    ASSERT_NE(end.status, 100) << "could not become nobody";
+    EXPECT_EQ(end.status, 2) << end.err;
+    EXPECT_EQ(test::readBytes(outPath), c.out);
+    EXPECT_EQ(end.err, failure + "\n");
+    EXPECT_NE(dir.read(c.output).find(c.outputHolds), std::string::npos) << dir.read(c.output);
+  }
 }
 
 }  // namespace

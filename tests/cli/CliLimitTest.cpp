@@ -38,6 +38,7 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
+// The commands whose memory stays flat whatever the input (the summary keeps figures per file).
 constexpr const char* kCommands[] = {"tally", "export", "templates"};
 constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
 
@@ -62,7 +63,7 @@ std::optional<uid_t> boundUser() {
 
 TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs a thread of its own";
-  for (const char* command : {"tally", "export"}) {
+  for (const char* command : {"tally", "export", "summary"}) {
     SCOPED_TRACE(command);
     test::TempDir free, limited;
     writeSurvey(free);
@@ -76,7 +77,11 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected.out);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(snapshot(limited.path()), snapshot(free.path()));
+    auto written = snapshot(limited.path());
+    auto expectedFiles = snapshot(free.path());
+    // The workbook holds the moment it was written; its sheets are read in the summary tests.
+    EXPECT_EQ(written.erase("xsummary.xlsx"), expectedFiles.erase("xsummary.xlsx"));
+    EXPECT_EQ(written, expectedFiles);
   }
 }
 
@@ -139,6 +144,22 @@ TEST(CliLimit, SummaryWithoutDescriptorsForItsFilesStops) {
     EXPECT_EQ(run.out.find(".xsummary"), std::string::npos) << "the hidden name: " << run.out;
     EXPECT_EQ(snapshot(dir.path()), before);
   }
+}
+
+// One descriptor more than the tables need, none for climbing from a template's folder to the
+// working folder: where the folder lies is then unknown, never "outside".
+TEST(CliLimit, TemplateFolderThatCannotBeClimbedForWantOfDescriptorsIsUncheckable) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
+  test::TempDir dir;
+  writeSurvey(dir);
+  const auto before = snapshot(dir.path());
+  const test::ChildRun run = runLimited("-n 5", {"templates", dir.str()});
+  EXPECT_EQ(run.out.find("作業フォルダの外"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string("new.txtは，確認できないため作成しません。（") +
+                         std::strerror(EMFILE) + "）"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 // An answer line, and a class-list field, of 32 MB within 30 MB of address space: no field
