@@ -225,6 +225,7 @@ int runMain(const std::vector<std::string>& args) {
   return runCliOnStandardStreams(static_cast<int>(argv.size()), argv.data());
 }
 
+// The names of a snapshot's files with their sizes.
 std::string names(const std::map<std::string, std::string>& files) {
   std::string all;
   for (const auto& [name, bytes] : files) all += name + " (" + std::to_string(bytes.size()) + ") ";
@@ -282,7 +283,9 @@ TEST(CliEdge, SignalDuringALongRunRemovesTheHiddenTemporary) {
     EXPECT_TRUE(appeared);
     EXPECT_TRUE(sent);
     EXPECT_EQ(end.signal, c.signal) << "exit status " << end.status << ": " << end.err;
-    EXPECT_EQ(snapshot(dir.path()), before);
+    // Compared whole but shown by name and size: a failure prints little.
+    const auto after = snapshot(dir.path());
+    EXPECT_TRUE(after == before) << names(after) << " instead of " << names(before);
   }
 }
 
