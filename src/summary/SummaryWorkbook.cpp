@@ -53,15 +53,19 @@ class SheetWriter {
 struct Formats {
   lxw_format* title;
   lxw_format* bold;
+  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
   lxw_format* mean;
   lxw_format* boldMean;
 };
 
 Formats makeFormats(Workbook& book) {
-  Formats f{book.addFormat(), book.addFormat(), book.addFormat(), book.addFormat()};
+  Formats f{book.addFormat(), book.addFormat(), book.addFormat(), book.addFormat(),
+            book.addFormat()};
   format_set_bold(f.title);
   format_set_font_size(f.title, 14);
   format_set_bold(f.bold);
+  format_set_bold(f.boldRight);
+  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
   format_set_num_format(f.mean, "0.00");
   format_set_num_format(f.boldMean, "0.00");
   format_set_bold(f.boldMean);
@@ -79,9 +83,9 @@ void meanCells(SheetWriter& out, const std::vector<ValueCounts>& counts, lxw_for
 void meansTable(const Survey& survey, const SurveyGroup& group, SheetWriter& out, Formats& f) {
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
-  out.text(2, "人数", f.bold);
+  out.text(2, "人数", f.boldRight);
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(static_cast<lxw_col_t>(3 + q), questionName(static_cast<int>(q) + 1), f.bold);
+    out.text(static_cast<lxw_col_t>(3 + q), questionName(static_cast<int>(q) + 1), f.boldRight);
   }
   out.next();
   const lxw_row_t first = out.row();
@@ -148,7 +152,9 @@ void questionBlock(const Survey& survey, const SurveyGroup& group, std::size_t q
   out.next();
   const lxw_row_t header = out.row();
   out.text(0, "クラス", f.bold);
-  for (int v = 1; v <= maximum; ++v) out.text(static_cast<lxw_col_t>(v), std::to_string(v), f.bold);
+  for (int v = 1; v <= maximum; ++v) {
+    out.text(static_cast<lxw_col_t>(v), std::to_string(v), f.boldRight);
+  }
   out.next();
   for (const std::size_t index : group.files) {
     countRow(out, survey.files[index].className, survey.files[index].counts[q], maximum, nullptr);
