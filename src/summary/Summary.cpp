@@ -84,28 +84,22 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     return Outcome::Failed;
   }
   const std::string folder = frame.workingFolder();
-  try {
-    std::vector<std::string> questions =
-        readQuestions(joinPath(folder, options.questions), options.questionsNamed);
-    Survey survey = collectSurvey(frame);
-    survey.questions = std::move(questions);
-    for (const SurveyFile& file : survey.files) {
-      if (file.fault) frame.addMessage(faultMessage(file));
-    }
-    writeOutputs(survey, folder);
-    frame.addMessage(kCreated);
-    const std::string page = joinPath(folder, kSummaryPageName);
-    if (options.openPage && !options.openPage(page))
-      frame.addMessage(std::string(kNotOpened) + page);
-    // A file that could not be read fails the run, as in the export; the others still count.
-    if (survey.anyUnreadable()) return Outcome::Failed;
-    return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
-  } catch (const FileError& error) {
-    frame.addMessage(fileFailureMessage(error));
-    return Outcome::Failed;
+  std::vector<std::string> questions =
+      readQuestions(joinPath(folder, options.questions), options.questionsNamed);
+  Survey survey = collectSurvey(frame);
+  survey.questions = std::move(questions);
+  for (const SurveyFile& file : survey.files) {
+    if (file.fault) frame.addMessage(faultMessage(file));
   }
-} catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  writeOutputs(survey, folder);
+  frame.addMessage(kCreated);
+  const std::string page = joinPath(folder, kSummaryPageName);
+  if (options.openPage && !options.openPage(page)) frame.addMessage(std::string(kNotOpened) + page);
+  // A file that could not be read fails the run, as in the export; the others still count.
+  if (survey.anyUnreadable()) return Outcome::Failed;
+  return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
+} catch (...) {  // a failure of the file system or any other: its entry, never an abort
+  return reportFailure(frame);
 }
 
 }  // namespace shukei

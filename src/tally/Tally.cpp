@@ -81,19 +81,14 @@ Outcome runTally(CommandFrame& frame) try {
     frame.addMessage(*refusal);
     return Outcome::Failed;
   }
-  try {
-    // The previous report stays in place until the new one is complete.
-    TextWriter report(replaceFile(joinPath(folder, reportName)));
-    TallyWork work(frame, report);
-    const bool allGood = walkAnswerFiles(frame, work);
-    report.commit();
-    return allGood ? Outcome::Done : Outcome::Faulty;
-  } catch (const FileError& error) {
-    frame.addMessage(fileFailureMessage(error));
-    return Outcome::Failed;
-  }
-} catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  // The previous report stays in place until the new one is complete.
+  TextWriter report(replaceFile(joinPath(folder, reportName)));
+  TallyWork work(frame, report);
+  const bool allGood = walkAnswerFiles(frame, work);
+  report.commit();
+  return allGood ? Outcome::Done : Outcome::Faulty;
+} catch (...) {  // a failure of the file system or any other: its entry, never an abort
+  return reportFailure(frame);
 }
 
 }  // namespace shukei

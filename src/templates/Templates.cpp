@@ -83,14 +83,9 @@ Outcome runTemplates(CommandFrame& frame) try {
   std::string pattern = frame.text(TextBox::Pattern);
   std::string zero = zeroRow(pattern);
   const Run run{frame, frame.workingFolder(), std::move(pattern), std::move(zero)};
-  try {
-    return readClassList(run, frame.text(TextBox::ClassList));
-  } catch (const FileError& error) {
-    frame.addMessage(fileFailureMessage(error));
-    return Outcome::Failed;
-  }
-} catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  return readClassList(run, frame.text(TextBox::ClassList));
+} catch (...) {  // a failure of the file system or any other: its entry, never an abort
+  return reportFailure(frame);
 }
 
 }  // namespace shukei
