@@ -11,6 +11,7 @@
 #include "answers/Encoding.h"
 #include "answers/PendingFiles.h"
 #include "frame/FileError.h"
+#include "text/Writeback.h"
 
 namespace shukei {
 namespace {
@@ -93,11 +94,9 @@ class FileSink : public ByteSink {
   // fsync at commit finds little left to do: a large export is written while it is made
   // instead of after. Only a hint; a failure shows at the fsync.
   void startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
     if (m_size - m_handedOver < kWritebackStep) return;
-    ::sync_file_range(m_fd, m_handedOver, m_size - m_handedOver, SYNC_FILE_RANGE_WRITE);
+    shukei::startWriteback(m_fd, m_handedOver, m_size - m_handedOver);
     m_handedOver = m_size;
-#endif
   }
 
   int m_fd;

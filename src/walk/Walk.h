@@ -74,7 +74,7 @@ bool walkAnswerFiles(CommandFrame& frame, FileWork<Result>& work) {
       [&work, &entries](std::size_t k) {
         return [&work, entry = entries.at(k)] { return walk::readAheadOf(work, entry); };
       },
-      frame.readAheadWorkers().value_or(machineWorkers()));
+      workersToRun(frame.readAheadWorkers()));
   const std::size_t count = frame.entryCount();
   std::size_t next = 0;  // the next answer file's number
   for (std::size_t index = 0; index < count; ++index) {
