@@ -3,9 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "answers/FieldReader.h"
 #include "answers/Rules.h"
-#include "answers/TextWriter.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/FileError.h"
@@ -14,6 +12,8 @@
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
 #include "tally/TallyState.h"
+#include "text/FieldReader.h"
+#include "text/TextWriter.h"
 #include "walk/Walk.h"
 
 namespace shukei {

@@ -2,11 +2,11 @@
 
 #include <cerrno>
 
-#include "answers/FieldReader.h"
-#include "answers/Text.h"
-#include "answers/TextWriter.h"
 #include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "text/FieldReader.h"
+#include "text/Text.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 namespace {

@@ -1,4 +1,4 @@
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -12,8 +12,8 @@
 #include <mutex>
 #include <utility>
 
-#include "answers/Text.h"
 #include "frame/CommandFailure.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {
