@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "answers/LayoutKernel.h"
-#include "frame/Listing.h"
 #include "text/Text.h"
 
 namespace shukei {

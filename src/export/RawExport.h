@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "frame/FileError.h"
+#include "text/FileError.h"
 #include "text/TextWriter.h"
 
 namespace shukei {

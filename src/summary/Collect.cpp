@@ -6,8 +6,8 @@
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
-#include "frame/FileError.h"
 #include "text/Encoding.h"
+#include "text/FileError.h"
 #include "walk/Walk.h"
 
 namespace shukei {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "answers/Rules.h"
-#include "frame/FileError.h"
 #include "text/Encoding.h"
 #include "text/FieldReader.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "process/PendingFiles.h"
 #include "summary/Collect.h"
@@ -14,6 +13,7 @@
 #include "summary/SummaryCsv.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryWorkbook.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "answers/Rules.h"
 #include "frame/Defaults.h"
-#include "frame/Listing.h"
 #include "text/Text.h"
 
 namespace shukei {

@@ -2,9 +2,9 @@
 
 #include <cerrno>
 
-#include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "text/FieldReader.h"
+#include "text/FileError.h"
 #include "text/Text.h"
 #include "text/TextWriter.h"
 

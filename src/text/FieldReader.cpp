@@ -12,7 +12,7 @@
 #include <cstring>
 #include <limits>
 
-#include "frame/FileError.h"
+#include "text/FileError.h"
 #include "text/Text.h"
 
 #ifdef __SSE2__

@@ -1,6 +1,5 @@
 #include "text/Text.h"
 
-#include "frame/Listing.h"
 #include "text/Encoding.h"
 
 namespace shukei {

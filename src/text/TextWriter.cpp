@@ -8,9 +8,9 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "frame/FileError.h"
 #include "process/PendingFiles.h"
 #include "text/Encoding.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "answers/Rules.h"
-#include "frame/Listing.h"
 #include "support/AnswerLines.h"
 #include "text/Text.h"
 
