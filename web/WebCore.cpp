@@ -14,7 +14,7 @@
 #include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 #include "frame/FolderFrame.h"
 
 // clang-format off

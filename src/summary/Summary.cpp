@@ -4,17 +4,17 @@
 #include <future>
 #include <system_error>
 
-#include "answers/PendingFiles.h"
-#include "process/Processors.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "process/PendingFiles.h"
+#include "process/Processors.h"
 #include "summary/Collect.h"
 #include "summary/StagedFile.h"
 #include "summary/SummaryCsv.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryWorkbook.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {
