@@ -1,8 +1,8 @@
 #include "summary/SummaryWorkbook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <new>
 
 #include "summary/DataTable.h"
 #include "summary/Figures.h"
@@ -16,19 +16,22 @@ constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 18;
 constexpr double kRowPixels = 20;
 
-// Writes cells of one sheet row by row, as a workbook that keeps one row in memory needs.
+// Writes cells of one sheet row by row, as a workbook that keeps one row in memory needs;
+// whatever the library refuses is a failure of the workbook.
 class SheetWriter {
  public:
-  explicit SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) {}
+  SheetWriter(Workbook& book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
   lxw_worksheet* sheet() const { return m_sheet; }
+  Workbook& book() const { return m_book; }
   lxw_row_t row() const { return m_row; }
   void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr) {
-    if (!t.empty()) {
-      written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
-    }
+    if (t.empty()) return;
+    errno = 0;
+    m_book.check(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
   }
   void number(lxw_col_t col, double n, lxw_format* format = nullptr) {
-    written(worksheet_write_number(m_sheet, m_row, col, n, format));
+    errno = 0;
+    m_book.check(worksheet_write_number(m_sheet, m_row, col, n, format));
   }
   void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr) {
     if (c.kind == Cell::Kind::Text) text(col, c.text, format);
@@ -41,11 +44,7 @@ class SheetWriter {
   void next(lxw_row_t rows = 1) { m_row += rows; }
 
  private:
-  // A cell the library had no memory for would be missing from the sheet without a word.
-  static void written(lxw_error error) {
-    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
-  }
-
+  Workbook& m_book;
   lxw_worksheet* m_sheet;
   lxw_row_t m_row = 0;
 };
@@ -100,8 +99,10 @@ void meansTable(const Survey& survey, const SurveyGroup& group, SheetWriter& out
   if (!group.maxima.empty()) {
     lxw_conditional_format scale{};
     scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
-    worksheet_conditional_format_range(out.sheet(), first, 3, out.row() - 1,
-                                       static_cast<lxw_col_t>(2 + group.maxima.size()), &scale);
+    errno = 0;
+    out.book().check(worksheet_conditional_format_range(
+        out.sheet(), first, 3, out.row() - 1, static_cast<lxw_col_t>(2 + group.maxima.size()),
+        &scale));
   }
   out.text(0, kWholeGroup, f.bold);
   out.number(2, static_cast<double>(group.respondents), f.bold);
@@ -165,18 +166,20 @@ void questionBlock(const Survey& survey, const SurveyGroup& group, std::size_t q
   lxw_chart_options place{};
   place.x_scale = 1;
   place.y_scale = height / kChartHeight;
-  worksheet_insert_chart_opt(
-      out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
-      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title),
-      &place);
+  lxw_chart* chart =
+      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title);
+  errno = 0;
+  book.check(worksheet_insert_chart_opt(out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
+                                        chart, &place));
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
 
 void peopleSheet(const Survey& survey, Workbook& book, Formats& f) {
-  SheetWriter out(book.addSheet(std::string(kPeopleSheet)));
-  worksheet_set_column(out.sheet(), 0, 1, 14, nullptr);
+  SheetWriter out(book, book.addSheet(std::string(kPeopleSheet)));
+  errno = 0;
+  book.check(worksheet_set_column(out.sheet(), 0, 1, 14, nullptr));
   std::string_view title;
   for (const SurveyFile& file : survey.files) {
     if (title.empty()) title = file.title;
@@ -214,10 +217,10 @@ void writeSummaryWorkbook(const Survey& survey, const std::string& path,
   Workbook book(path, scratchFolder);
   Formats formats = makeFormats(book);
   peopleSheet(survey, book, formats);
-  SheetWriter data(book.addSheet("data"));
+  SheetWriter data(book, book.addSheet("data"));
   headerRow(data, kDataColumns, formats.bold);
   forEachDataRow(survey, [&data](Row row) { data.cells(row); });
-  SheetWriter files(book.addSheet("files"));
+  SheetWriter files(book, book.addSheet("files"));
   headerRow(files, kFileColumns, formats.bold);
   for (const SurveyFile& file : survey.files) files.cells(fileRow(file));
   book.close();
