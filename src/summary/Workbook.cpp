@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "frame/FileError.h"
 #include "summary/WorkbookCheck.h"
+#include "text/FileError.h"
 
 namespace shukei {
 
