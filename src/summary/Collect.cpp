@@ -4,11 +4,11 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
-#include "answers/Encoding.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
-#include "answers/Text.h"
-#include "frame/FileError.h"
+#include "text/Encoding.h"
+#include "text/FileError.h"
+#include "text/Text.h"
 #include "walk/Walk.h"
 
 namespace shukei {
@@ -79,7 +79,7 @@ class SurveyHandler : public AnswerHandler {
   std::string_view m_path;
   MessageList* m_diagnostics;
   std::optional<Pattern> m_pattern;
-  int m_position = 0;       // digit positions read of the answer line in progress
+  int m_position = 0;        // digit positions read of the answer line in progress
   bool m_anyAnswer = false;  // the line in progress has an answer other than 0
 };
 

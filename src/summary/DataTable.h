@@ -15,10 +15,10 @@
 namespace shukei {
 
 inline constexpr std::array<std::string_view, 26> kDataColumns = {
-    "scope",   "group",   "file",     "class",    "title",         "teacher", "pattern",
-    "question", "max",    "answered", "no_answer", "mean",         "sd",      "median",
-    "count_1", "count_2", "count_3",  "count_4",  "count_5",       "count_6", "count_7",
-    "count_8", "count_9", "positive", "previous_mean", "change"};
+    "scope",    "group",   "file",     "class",         "title",   "teacher", "pattern",
+    "question", "max",     "answered", "no_answer",     "mean",    "sd",      "median",
+    "count_1",  "count_2", "count_3",  "count_4",       "count_5", "count_6", "count_7",
+    "count_8",  "count_9", "positive", "previous_mean", "change"};
 
 // A cell of a table: empty, a text, or a number.
 struct Cell {

@@ -4,12 +4,11 @@
 #include <future>
 #include <system_error>
 
-#include "answers/PendingFiles.h"
+#include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
-#include "answers/Rules.h"
+#include "process/PendingFiles.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
 #include "summary/StagedFile.h"
@@ -17,6 +16,7 @@
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -103,10 +103,11 @@ void fileRowHtml(const FileEntry& entry, Page& page) {
 }
 
 void filesTable(const SurveyReport& report, Page& page) {
-  page.raw(
-      "<section id=\"files\"><h2>回答ファイル</h2><p>").text(filesLine(report)).raw(
-      "</p><table class=\"files\"><tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
-      "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th></tr>\n");
+  page.raw("<section id=\"files\"><h2>回答ファイル</h2><p>")
+      .text(filesLine(report))
+      .raw(
+          "</p><table class=\"files\"><tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
+          "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th></tr>\n");
   for (const FileEntry& entry : report.files) fileRowHtml(entry, page);
   page.raw("</table></section>\n");
 }

@@ -65,8 +65,8 @@ struct SurveyGroup {
 struct Survey {
   std::vector<SurveyFile> files;
   std::vector<SurveyGroup> groups;
-  std::vector<IgnoredFile> ignored;   // listing order
-  std::vector<Question> questions;    // of the question file, question 1 first
+  std::vector<IgnoredFile> ignored;  // listing order
+  std::vector<Question> questions;   // of the question file, question 1 first
 
   // Appends a file of the listing; a good one joins the group of its maxima, or a new one.
   void add(SurveyFile file);

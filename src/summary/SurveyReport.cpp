@@ -143,8 +143,8 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
     }
     const SurveyGroup& group = survey.groups[file.group - 1];
     members[file.group - 1].push_back(report.classes.size());
-    report.classes.push_back(unitOf(survey, Scope::File, file.className, file, file.group,
-                                    group.maxima, file.counts));
+    report.classes.push_back(
+        unitOf(survey, Scope::File, file.className, file, file.group, group.maxima, file.counts));
     report.classes.back().respondents = file.respondents;
     report.classes.back().blank = file.blank;
     report.blank += file.blank;

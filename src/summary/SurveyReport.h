@@ -36,10 +36,10 @@ enum class Scope { File, Grade, Total };
 // A class, a grade or a whole group.
 struct Unit {
   Scope scope = Scope::File;
-  std::string name;                  // the class, "1年" or 全体
+  std::string name;                   // the class, "1年" or 全体
   const SurveyFile* first = nullptr;  // the class's file, or the first file of the grade or group
-  std::size_t group = 0;             // from 1
-  std::size_t grade = 0;             // a class's grade in its group's grades, from 1; 0: none
+  std::size_t group = 0;              // from 1
+  std::size_t grade = 0;              // a class's grade in its group's grades, from 1; 0: none
   long respondents = 0;
   long blank = 0;
   std::vector<QuestionFigures> questions;  // question 1 first
@@ -65,8 +65,8 @@ struct FileEntry {
 
 struct SurveyReport {
   const Survey* survey = nullptr;
-  std::string title;             // the first title of the files
-  std::vector<Unit> classes;     // every good file, listing order
+  std::string title;          // the first title of the files
+  std::vector<Unit> classes;  // every good file, listing order
   std::vector<GroupReport> groups;
   std::vector<FileEntry> files;  // the listing's answer files and ignored ".txt" files
   bool hasPrevious = false;

@@ -20,7 +20,7 @@ TEST(QuestionsTest, LabelsLinesInTheirForms) {
        Labels{"あてはまらない", "あまり", "ややあてはまる", "あてはまる"}},
       {"  選択肢 : 1 = 低い ,  5 = 高い ", Labels{"低い", "", "", "", "高い"}},
       {"選択肢: 2=ふつう, x, 9", Labels{"", "ふつう"}},  // what is no "N=label" gives none
-      {"選択肢は何ですか", std::nullopt},                 // a question that starts so
+      {"選択肢は何ですか", std::nullopt},                // a question that starts so
       {"好きな選択肢: 1=a", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -30,9 +30,9 @@ TEST(QuestionsTest, LabelsLinesInTheirForms) {
 }
 
 TEST(QuestionsTest, LabelsHoldForTheQuestionsAfterThemAndReversedAreMarked) {
-  const std::vector<Question> questions = questionsOf(
-      {"朝ごはんを食べる", "選択肢: 1=いいえ, 2=はい", "[逆]忘れ物をする", "［逆］遅刻する",
-       "選択肢: 1=低い, 3=高い", "自信がある", " [逆] 眠い"});
+  const std::vector<Question> questions =
+      questionsOf({"朝ごはんを食べる", "選択肢: 1=いいえ, 2=はい", "[逆]忘れ物をする",
+                   "［逆］遅刻する", "選択肢: 1=低い, 3=高い", "自信がある", " [逆] 眠い"});
   ASSERT_EQ(questions.size(), 5u);
   EXPECT_EQ(questions[0].text, "朝ごはんを食べる");
   EXPECT_TRUE(questions[0].labels.empty());

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "SummaryFixture.h"
-#include "answers/Encoding.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
 #include "support/CommandRuns.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {
@@ -71,12 +71,14 @@ TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
   EXPECT_EQ(runSummary(frame), Outcome::Failed);
   const std::vector<std::string> messages = oldestFirst(frame);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find(".txt ファイルが 2 個あり、集計していません（対象外）"), std::string::npos);
+  EXPECT_NE(messages[0].find(".txt ファイルが 2 個あり、集計していません（対象外）"),
+            std::string::npos);
   EXPECT_EQ(messages[1].rfind("集計できる回答ファイルがありません。", 0), 0u);
   const std::string page = dir.read("xsummary.html");
   EXPECT_NE(page.find("集計できる回答ファイルがありません。"), std::string::npos);
   EXPECT_NE(page.find("<tr class=\"ignored\"><td>1年2組.txt</td>"), std::string::npos);
-  EXPECT_NE(page.find("対象外（ファイル名の先頭が a, b, c, d, e, m, s のどれでもない"), std::string::npos);
+  EXPECT_NE(page.find("対象外（ファイル名の先頭が a, b, c, d, e, m, s のどれでもない"),
+            std::string::npos);
   EXPECT_EQ(dir.read("xsummary.csv").find("\r\nfile,"), std::string::npos);  // no rows
 }
 
