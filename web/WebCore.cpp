@@ -11,11 +11,11 @@
 
 #include "export/Export.h"
 #include "frame/CommandFailure.h"
+#include "frame/FolderFrame.h"
 #include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
 #include "text/Encoding.h"
-#include "frame/FolderFrame.h"
 
 // clang-format off
 EM_JS(void, pageMessage, (const char* text, std::size_t size), {

@@ -99,6 +99,7 @@ worker.onmessage = (event) => {
     showListing(reply.names);
     $('progress').textContent = '';
     setBusy(false);
+    document.body.dataset.loads = String(Number(document.body.dataset.loads || 0) + 1);
   } else if (reply.type === 'done') {
     const button = $(commandIds[reply.command]);
     button.textContent = button.dataset.caption;

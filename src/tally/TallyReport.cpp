@@ -102,7 +102,7 @@ void writeValueLine(TextWriter& report, long sequenceNumber, const PositionStats
 std::string statisticText(double x) {
   char digits[32];
   const auto result = decimalText(digits, digits + sizeof digits, x + 10,
-                                    std::chars_format::general, kSignificantDigits);
+                                  std::chars_format::general, kSignificantDigits);
   const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
   return std::string(text.substr(1, 4));
 }
