@@ -13,6 +13,7 @@
 #include "process/PendingFiles.h"
 #include "text/Encoding.h"
 #include "text/FileError.h"
+#include "text/PlaceFile.h"
 #include "text/Writeback.h"
 
 namespace shukei {
@@ -179,18 +180,8 @@ class LinkingSink : public FileSink {
 
  protected:
   void putInPlace() override {
-    const int folder = this->folder();
-    if (::linkat(folder, written().c_str(), folder, m_name.c_str(), 0) == 0) {
-      ::unlinkat(folder, written().c_str(), 0);
-      return;
-    }
-    // A file system without hard links (FAT): renamed without replacing anything instead.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-      fail(FileError::Action::Create, errno);
-    }
-    if (::renameat2(folder, written().c_str(), folder, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-      fail(FileError::Action::Create, errno);
-    }
+    const int error = placeWithoutReplacing(folder(), written().c_str(), m_name.c_str());
+    if (error != 0) fail(FileError::Action::Create, error);
   }
 
  private:
