@@ -4,10 +4,11 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
-#include "answers/Encoding.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
-#include "frame/FileError.h"
+#include "text/Encoding.h"
+#include "text/FileError.h"
+#include "text/Text.h"
 #include "walk/Walk.h"
 
 namespace shukei {
@@ -36,15 +37,19 @@ class SurveyHandler : public AnswerHandler {
   }
 
   std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
-    std::optional<Stop> stop = readAnswerPiece(piece, *m_pattern, m_position,
-                                               [&counts = m_file.counts](int p, std::uint8_t a) {
-                                                 ++counts[static_cast<std::size_t>(p - 1)][a];
-                                               });
+    std::optional<Stop> stop =
+        readAnswerPiece(piece, *m_pattern, m_position, [this](int p, std::uint8_t a) {
+          ++m_file.counts[static_cast<std::size_t>(p - 1)][a];
+          m_anyAnswer = m_anyAnswer || a != 0;
+        });
     if (!stop && last) {
       stop = endAnswerLine(m_position, *m_pattern, piece.size());
-      if (!stop) ++m_file.respondents;
+      if (!stop) endLine();
     }
-    if (stop || last) m_position = 0;
+    if (stop || last) {
+      m_position = 0;
+      m_anyAnswer = false;
+    }
     return stop;
   }
 
@@ -54,15 +59,28 @@ class SurveyHandler : public AnswerHandler {
                              fault.position > 0 ? fault.character : std::string()};
     m_file.counts.clear();
     m_file.respondents = 0;
+    m_file.blank = 0;
     if (m_diagnostics) m_diagnostics->addDiagnostic(diagnosticLine(m_path, fault));
   }
 
  private:
+  // A line of 0 only is a sheet handed in blank (or the template's zero row): no
+  // respondent, and its zeros are no one's "no answer".
+  void endLine() {
+    if (m_anyAnswer) {
+      ++m_file.respondents;
+      return;
+    }
+    ++m_file.blank;
+    for (ValueCounts& counts : m_file.counts) --counts[0];
+  }
+
   SurveyFile& m_file;
   std::string_view m_path;
   MessageList* m_diagnostics;
   std::optional<Pattern> m_pattern;
-  int m_position = 0;  // digit positions read of the answer line in progress
+  int m_position = 0;        // digit positions read of the answer line in progress
+  bool m_anyAnswer = false;  // the line in progress has an answer other than 0
 };
 
 // The summary's files are UTF-8 throughout: a name that is not (one copied from a Windows
@@ -92,7 +110,9 @@ class SurveyWork : public FileWork<SurveyFile> {
   }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<SurveyFile> ahead) override {
-    m_survey.add(ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics));
+    SurveyFile file = ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics);
+    file.listed = entry.index;
+    m_survey.add(std::move(file));
     return true;
   }
 
@@ -112,10 +132,21 @@ SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_vie
   return file;
 }
 
+bool isIgnoredName(std::string_view lowered) {
+  // The system's own files begin with "x"; a hidden file is no one's answer sheet.
+  const bool txt = lowered.size() > 4 && lowered.substr(lowered.size() - 4) == ".txt";
+  return txt && lowered.front() != 'x' && lowered.front() != '.' && !isAnswerFileName(lowered);
+}
+
 Survey collectSurvey(CommandFrame& frame) {
   Survey survey;
   SurveyWork work(survey, frame);
   walkAnswerFiles(frame, work);
+  const std::size_t entries = frame.entryCount();
+  for (std::size_t index = 0; index < entries; ++index) {
+    const std::string lowered = lowerAscii(frame.entryName(index));
+    if (isIgnoredName(lowered)) survey.ignored.push_back({readableName(lowered), index});
+  }
   return survey;
 }
 

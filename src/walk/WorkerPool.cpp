@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 
 namespace shukei {
 
