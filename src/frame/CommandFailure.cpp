@@ -33,7 +33,7 @@ ConverterError::ConverterError(const std::string& from, const std::string& to, i
                          std::strerror(errorNumber)),
       m_errorNumber(errorNumber) {}
 
-std::string failureMessage(std::exception_ptr failure) {
+std::string failureMessage(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const FileError& error) {

@@ -47,7 +47,7 @@ class TallyWork : public FileWork<ReadFile> {
     ReadFile read;
     RunState run;
     readListedFile(entry, run, read.file, messages);
-    read.pattern = std::move(run.pattern);
+    read.pattern = run.pattern;
     return read;
   }
 
@@ -57,7 +57,7 @@ class TallyWork : public FileWork<ReadFile> {
       readListedFile(entry, m_run, m_file, m_frame);
     } else {
       m_file = std::move(ahead->file);
-      if (ahead->pattern) m_run.pattern = std::move(ahead->pattern);
+      if (ahead->pattern) m_run.pattern = ahead->pattern;
     }
     return reportStep(m_report, m_run, m_file, m_frame);
   }

@@ -39,7 +39,7 @@ class TallyHandler : public AnswerHandler {
     Stop stop{Rule::BadPattern};
     std::optional<Pattern> pattern = readPattern(text, &stop);
     if (!pattern) return stop;
-    m_run.pattern = std::move(pattern);
+    m_run.pattern = pattern;
     m_counter.emplace(*m_run.pattern, m_file.stats);
     m_messages.removeTopMessage();
     m_messages.addMessage(fileSummary(m_file));
