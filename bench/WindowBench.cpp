@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "answers/Rules.h"
-#include "answers/Text.h"
 #include "app/MainWindow.h"
 #include "frame/Listing.h"
+#include "text/Text.h"
 
 namespace {
 

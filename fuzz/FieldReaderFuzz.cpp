@@ -14,8 +14,8 @@
 
 #include "FuzzFolder.h"
 #include "answers/AnswerFile.h"
-#include "answers/Encoding.h"
-#include "answers/FieldReader.h"
+#include "text/Encoding.h"
+#include "text/FieldReader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "FuzzFolder.h"
-#include "answers/FieldReader.h"
 #include "summary/Collect.h"
 #include "tally/TallyFile.h"
+#include "text/FieldReader.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "answers/FieldReader.h"
 #include "answers/Rules.h"
+#include "text/FieldReader.h"
 
 namespace shukei {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "answers/LayoutKernel.h"
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "answers/LayoutKernel.h"
-#include "answers/Text.h"
-#include "frame/Listing.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

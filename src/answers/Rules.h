@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "answers/Messages.h"
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 

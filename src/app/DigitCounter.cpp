@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <string_view>
 
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "answers/Encoding.h"
 #include "frame/Listing.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 

@@ -3,8 +3,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "answers/Encoding.h"
 #include "frame/Listing.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {

@@ -19,10 +19,10 @@
 #include "export/Export.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
-#include "frame/FileError.h"
 #include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

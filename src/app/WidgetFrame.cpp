@@ -4,8 +4,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "answers/Encoding.h"
 #include "app/FileList.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "answers/PendingFiles.h"
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
+#include "process/PendingFiles.h"
 
 namespace {
 

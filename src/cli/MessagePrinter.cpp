@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/StandardStreams.h"
-#include "frame/FileError.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

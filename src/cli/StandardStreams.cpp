@@ -7,8 +7,8 @@
 #include <csignal>
 #include <iostream>
 
-#include "answers/PendingFiles.h"
 #include "cli/Cli.h"
+#include "process/PendingFiles.h"
 
 namespace shukei {
 

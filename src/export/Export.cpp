@@ -9,13 +9,13 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
-#include "answers/FieldReader.h"
 #include "answers/Messages.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
+#include "text/FieldReader.h"
 #include "walk/Walk.h"
 
 namespace shukei {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "answers/TextWriter.h"
-#include "frame/FileError.h"
+#include "text/FileError.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 

@@ -4,7 +4,8 @@
 #include <new>
 #include <string_view>
 
-#include "frame/FileError.h"
+#include "text/Encoding.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {
@@ -27,11 +28,6 @@ std::string stopped(std::string_view reason, std::string_view detail = {}) {
 }
 
 }  // namespace
-
-ConverterError::ConverterError(const std::string& from, const std::string& to, int errorNumber)
-    : std::runtime_error("iconv cannot convert " + from + " to " + to + ": " +
-                         std::strerror(errorNumber)),
-      m_errorNumber(errorNumber) {}
 
 std::string failureMessage(const std::exception_ptr& failure) {
   try {

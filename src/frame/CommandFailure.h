@@ -13,17 +13,6 @@
 
 namespace shukei {
 
-// A code conversion that cannot be opened (iconv finds no table, or no file descriptor to
-// read it with); errorNumber is the errno of iconv_open.
-class ConverterError : public std::runtime_error {
- public:
-  ConverterError(const std::string& from, const std::string& to, int errorNumber);
-  int errorNumber() const { return m_errorNumber; }
-
- private:
-  int m_errorNumber;
-};
-
 // The message-list entry for a failure: "★★★", that the command stopped, and why, in the
 // system's own words (a FileError gives its usual entry).
 std::string failureMessage(const std::exception_ptr& failure);

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "frame/FileError.h"
+#include "text/FileError.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

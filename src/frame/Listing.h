@@ -19,12 +19,6 @@ std::vector<std::string> listSubfolders(const std::string& folder);
 // folder + separator + name; a folder that already ends with the separator (a root) gets none.
 std::string joinPath(std::string_view folder, std::string_view name);
 
-// A–Z to a–z; every other byte unchanged. Names are compared and answer files told apart
-// with letter case ignored for ASCII letters only.
-constexpr char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // Whether a sorts before b in the listing's order.
 bool listingOrder(std::string_view a, std::string_view b);
 

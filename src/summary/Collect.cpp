@@ -4,10 +4,10 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
-#include "answers/Encoding.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
-#include "frame/FileError.h"
+#include "text/Encoding.h"
+#include "text/FileError.h"
 #include "walk/Walk.h"
 
 namespace shukei {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "answers/FieldReader.h"
 #include "frame/CommandFrame.h"
 #include "summary/SurveyModel.h"
+#include "text/FieldReader.h"
 
 namespace shukei {
 

@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <memory>
 
-#include "answers/Encoding.h"
-#include "answers/FieldReader.h"
 #include "answers/Rules.h"
-#include "frame/FileError.h"
+#include "text/Encoding.h"
+#include "text/FieldReader.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

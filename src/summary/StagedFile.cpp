@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "answers/PendingFiles.h"
-#include "frame/FileError.h"
+#include "process/PendingFiles.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 
 namespace shukei {
 

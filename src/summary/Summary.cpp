@@ -4,16 +4,16 @@
 #include <future>
 #include <system_error>
 
-#include "answers/PendingFiles.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
+#include "process/PendingFiles.h"
 #include "summary/Collect.h"
 #include "summary/StagedFile.h"
 #include "summary/SummaryCsv.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryWorkbook.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "frame/FileError.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

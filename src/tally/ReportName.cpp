@@ -3,9 +3,8 @@
 #include <string_view>
 
 #include "answers/Rules.h"
-#include "answers/Text.h"
 #include "frame/Defaults.h"
-#include "frame/Listing.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

@@ -3,17 +3,17 @@
 #include <optional>
 #include <string>
 
-#include "answers/FieldReader.h"
 #include "answers/Rules.h"
-#include "answers/TextWriter.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "tally/ReportName.h"
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
 #include "tally/TallyState.h"
+#include "text/FieldReader.h"
+#include "text/FileError.h"
+#include "text/TextWriter.h"
 #include "walk/Walk.h"
 
 namespace shukei {

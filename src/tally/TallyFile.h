@@ -2,9 +2,9 @@
 // Reading one answer file for the tally: the rules checked field by field, the answers
 // added to the file's statistics, and the file's progress shown in the message list.
 
-#include "answers/FieldReader.h"
 #include "frame/CommandFrame.h"
 #include "tally/TallyState.h"
+#include "text/FieldReader.h"
 
 namespace shukei {
 

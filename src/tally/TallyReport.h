@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "answers/TextWriter.h"
 #include "frame/CommandFrame.h"
 #include "tally/TallyState.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 

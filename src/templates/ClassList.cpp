@@ -1,6 +1,6 @@
 #include "templates/ClassList.h"
 
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei {
 

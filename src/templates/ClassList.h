@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "answers/FieldReader.h"
-#include "answers/TextWriter.h"
+#include "text/FieldReader.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 

@@ -2,18 +2,21 @@
 
 #include <cerrno>
 
-#include "answers/FieldReader.h"
-#include "answers/Text.h"
-#include "answers/TextWriter.h"
-#include "frame/FileError.h"
+#include "answers/Rules.h"
 #include "frame/Listing.h"
+#include "text/FieldReader.h"
+#include "text/FileError.h"
+#include "text/Text.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 namespace {
 
 constexpr std::string_view kEndMarker = "/end";
-// Lines 1 to 3 of a template: each prefix followed by a field of the class list.
-constexpr std::string_view kCopiedPrefixes[] = {"c=", "t=", "n="};
+// Lines 1 to 3 of a template are each its prefix and a field of the class list, line 4 the
+// pattern's.
+constexpr int kCopiedLines = 3;
+constexpr int kPatternLine = 4;
 
 std::string withSlashes(std::string_view name) {
   std::string path(name);
@@ -108,12 +111,12 @@ Written writeTemplate(const Target& target, ClassList& list, std::string_view pa
     throw;
   }
   TextWriter writer(std::move(sink));
-  for (const std::string_view prefix : kCopiedPrefixes) {
-    writer.text(prefix);
+  for (int line = 1; line <= kCopiedLines; ++line) {
+    writer.text(headerPrefix(line));
     if (!list.copyField(writer)) return Written::Incomplete;  // the file goes with its writer
     writer.lineEnd();
   }
-  writer.text("x=").text(pattern).lineEnd();
+  writer.text(headerPrefix(kPatternLine)).text(pattern).lineEnd();
   writer.text(zero).lineEnd();
   writer.text(kEndMarker).lineEnd();
   writer.commit();

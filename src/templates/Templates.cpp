@@ -5,11 +5,11 @@
 
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
-#include "frame/FileError.h"
 #include "frame/Listing.h"
 #include "templates/ClassList.h"
 #include "templates/TemplateFile.h"
 #include "templates/TemplateMessages.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "answers/Rules.h"
 #include "frame/Listing.h"
+#include "text/Text.h"
 
 namespace shukei {
 

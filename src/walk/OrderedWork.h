@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 
 namespace shukei {
 

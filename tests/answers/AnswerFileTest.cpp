@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
-#include "answers/FieldReader.h"
+#include "text/FieldReader.h"
 
 namespace shukei {
 namespace {

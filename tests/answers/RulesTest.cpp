@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "answers/Rules.h"
-#include "answers/Text.h"
-#include "frame/Listing.h"
 #include "support/AnswerLines.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {

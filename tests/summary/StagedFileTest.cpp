@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 #include "summary/StagedFile.h"
 #include "support/ChildProcess.h"
 #include "support/TestFiles.h"

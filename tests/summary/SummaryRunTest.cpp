@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "SummaryFixture.h"
-#include "answers/Encoding.h"
 #include "frame/Defaults.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
 #include "support/CommandRuns.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {

@@ -1,6 +1,6 @@
 #include "support/AnswerLines.h"
 
-#include "answers/Text.h"
+#include "text/Text.h"
 
 namespace shukei::test {
 

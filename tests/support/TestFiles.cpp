@@ -9,7 +9,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 
 namespace shukei::test {
 

@@ -1,4 +1,4 @@
-#include "answers/TextWriter.h"
+#include "text/TextWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "answers/Encoding.h"
-#include "answers/PendingFiles.h"
-#include "frame/FileError.h"
+#include "process/PendingFiles.h"
+#include "text/Encoding.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -1,4 +1,4 @@
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -12,10 +12,15 @@
 #include <mutex>
 #include <utility>
 
-#include "answers/Text.h"
-#include "frame/CommandFailure.h"
+#include "text/Text.h"
 
 namespace shukei {
+
+ConverterError::ConverterError(const std::string& from, const std::string& to, int errorNumber)
+    : std::runtime_error("iconv cannot convert " + from + " to " + to + ": " +
+                         std::strerror(errorNumber)),
+      m_errorNumber(errorNumber) {}
+
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";

@@ -1,4 +1,4 @@
-#include "frame/FileError.h"
+#include "text/FileError.h"
 
 #include <cstring>
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 #include "support/ChildProcess.h"
 #include "support/TestFiles.h"
 

@@ -1,7 +1,6 @@
-#include "answers/Text.h"
+#include "text/Text.h"
 
-#include "answers/Encoding.h"
-#include "frame/Listing.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 

@@ -8,7 +8,13 @@
 
 namespace shukei {
 
-// A–Z to a–z; every other byte unchanged. In a text that is no UTF-8 (a file name in code
+// A–Z to a–z; every other byte unchanged. Names are compared and answer files told apart
+// with letter case ignored for ASCII letters only.
+constexpr char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The same for a text. In a text that is no UTF-8 (a file name in code
 // page 932) the second byte of a two-byte character is no letter and stays.
 std::string lowerAscii(std::string_view text);
 

@@ -1,4 +1,4 @@
-#include "answers/PendingFiles.h"
+#include "process/PendingFiles.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -8,9 +8,9 @@
 #include <limits>
 #include <vector>
 
-#include "answers/TextWriter.h"
-#include "frame/FileError.h"
 #include "support/TestFiles.h"
+#include "text/FileError.h"
+#include "text/TextWriter.h"
 
 namespace shukei {
 namespace {

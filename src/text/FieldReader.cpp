@@ -1,4 +1,4 @@
-#include "answers/FieldReader.h"
+#include "text/FieldReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <limits>
 
-#include "answers/Text.h"
-#include "frame/FileError.h"
+#include "text/FileError.h"
+#include "text/Text.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {

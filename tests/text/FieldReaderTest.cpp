@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "answers/FieldReader.h"
-#include "frame/FileError.h"
 #include "support/TestFiles.h"
+#include "text/FieldReader.h"
+#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "answers/Encoding.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 

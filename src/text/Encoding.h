@@ -6,10 +6,22 @@
 
 #include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace shukei {
+
+// A code conversion that cannot be opened (iconv finds no table, or no file descriptor to
+// read it with); errorNumber is the errno of iconv_open.
+class ConverterError : public std::runtime_error {
+ public:
+  ConverterError(const std::string& from, const std::string& to, int errorNumber);
+  int errorNumber() const { return m_errorNumber; }
+
+ private:
+  int m_errorNumber;
+};
 
 enum class Encoding { Cp932, Utf8, Utf16Le, Utf16Be };
 
