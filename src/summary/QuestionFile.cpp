@@ -11,8 +11,8 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kMostBytes =
-    std::size_t{1024} * 1024;  // far beyond 99 lines of question text
+// Far beyond 99 lines of question text.
+constexpr std::size_t kMostBytes = std::size_t{1024} * 1024;
 
 // The first bytes of the source, at most kMostBytes: questions stand at its start.
 std::string readStart(ByteSource& source) {
