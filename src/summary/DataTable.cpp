@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <charconv>
 
-#include "summary/Figures.h"
+#include "answers/ValueCounts.h"
 
 namespace shukei {
 namespace {
-
-constexpr int kSignificantDigits = 15;
 
 Cell optionalNumber(const std::optional<double>& x) { return x ? Cell::of(*x) : Cell{}; }
 

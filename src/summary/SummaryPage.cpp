@@ -1,7 +1,7 @@
 #include "summary/SummaryPage.h"
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
-#include "summary/Figures.h"
 #include "summary/Palette.h"
 #include "summary/StagedFile.h"
 

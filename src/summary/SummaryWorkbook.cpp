@@ -4,8 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
-#include "summary/Figures.h"
 #include "summary/Palette.h"
 #include "summary/Workbook.h"
 
