@@ -1,9 +1,20 @@
 #include "answers/CheckingHandler.h"
 
+#include <algorithm>
+
 namespace shukei {
 
-CheckingHandler::CheckingHandler(HeaderTexts texts, PositionCounts& counts)
-    : m_texts(texts), m_counts(counts) {
+namespace {
+
+// Whether a piece of a line that passed the rules (digits and separators) holds an answer.
+bool holdsAnswer(std::string_view piece) {
+  return std::any_of(piece.begin(), piece.end(), [](char c) { return c >= '1' && c <= '9'; });
+}
+
+}  // namespace
+
+CheckingHandler::CheckingHandler(HeaderTexts texts, PositionCounts& counts, BlankLines blankLines)
+    : m_texts(texts), m_counts(counts), m_blankApart(blankLines == BlankLines::Apart) {
   m_counts.clear();
 }
 
@@ -30,13 +41,21 @@ std::optional<Stop> CheckingHandler::answerPiece(long /*lineNumber*/, std::strin
   const bool whole = last && !m_inLine;
   m_inLine = !last;
   std::optional<Stop> stop = whole ? m_counter->readLine(piece) : m_counter->readPiece(piece, last);
-  if (!stop && last) ++m_checkedLines;
-  return stop;
+  if (stop) return stop;
+  // A line is looked at again for an answer only where blank lines are kept apart, so that
+  // a handler that does not ask pays nothing for it.
+  if (m_blankApart) m_lineAnswered = m_lineAnswered || holdsAnswer(piece);
+  if (last) {
+    ++(m_blankApart && !m_lineAnswered ? m_blankLines : m_checkedLines);
+    m_lineAnswered = false;
+  }
+  return std::nullopt;
 }
 
 void CheckingHandler::end(long /*lineNumber*/) {
-  // The layout kernel counts the answers 1 to 9 only; every line of a good file has every
-  // position, so the rest of its lines gave no answer there.
+  // The layout kernel counts the answers 1 to 9 only; every checked line of a good file has
+  // every position, so the rest of them gave no answer there (a blank line kept apart is
+  // none of them).
   if (m_counter) {
     m_counter->flush();
     for (int p = 1; p <= m_pattern->count; ++p) {

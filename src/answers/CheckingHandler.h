@@ -26,12 +26,19 @@ struct HeaderTexts {
   std::string* pattern;
 };
 
+// What a line of 0 only is: a line like any other, or a sheet handed in blank (or a
+// template's zero row), which no one answered: kept apart from the checked lines, its zeros
+// no one's "no answer".
+enum class BlankLines { Counted, Apart };
+
 class CheckingHandler : public AnswerHandler {
  public:
   // Keeps the header values in texts and counts the answers into counts, which it clears;
   // all must outlive the handler. The answers before a broken rule are counted too; once
-  // the file ended good, slot 0 of each position counts the lines with no answer there.
-  CheckingHandler(HeaderTexts texts, PositionCounts& counts);
+  // the file ended good, slot 0 of each position counts the checked lines with no answer
+  // there.
+  CheckingHandler(HeaderTexts texts, PositionCounts& counts,
+                  BlankLines blankLines = BlankLines::Counted);
 
   void header(int lineNumber, std::string_view value) final;
   std::optional<Stop> pattern(std::string_view text) final;
@@ -47,8 +54,10 @@ class CheckingHandler : public AnswerHandler {
   // The first broken rule; the counts hold what was read before it.
   virtual void ruleBroken(const Fault& /*fault*/) {}
 
-  // The answer lines that passed the rules so far.
+  // The answer lines that passed the rules so far, blank ones apart when they are kept apart.
   std::int64_t checkedLines() const { return m_checkedLines; }
+  // The lines of 0 only that passed the rules, when they are kept apart.
+  std::int64_t blankLines() const { return m_blankLines; }
 
  private:
   HeaderTexts m_texts;
@@ -56,7 +65,10 @@ class CheckingHandler : public AnswerHandler {
   std::optional<Pattern> m_pattern;
   std::optional<AnswerCounter> m_counter;  // once the pattern has passed
   bool m_inLine = false;                   // within the pieces of an answer line
+  bool m_blankApart;
+  bool m_lineAnswered = false;  // the line in progress has an answer other than 0
   std::int64_t m_checkedLines = 0;
+  std::int64_t m_blankLines = 0;
 };
 
 }  // namespace shukei

@@ -6,21 +6,24 @@
 #include "answers/CheckingHandler.h"
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
+#include "answers/Rules.h"
 #include "text/Encoding.h"
 #include "text/FileError.h"
+#include "text/Text.h"
 #include "walk/Walk.h"
 
 namespace shukei {
 namespace {
 
 // The summary's handler of one answer file: the checking handler's header values, and per
-// digit position how many gave each answer. A fault is kept with where it broke; the file's
-// figures are dropped.
+// digit position how many gave each answer, blank sheets apart. A fault is kept with where it
+// broke; the file's figures are dropped.
 class SurveyHandler : public CheckingHandler {
  public:
   SurveyHandler(SurveyFile& file, PositionCounts& counts, std::string_view path,
                 MessageList* diagnostics)
-      : CheckingHandler({&file.className, &file.title, &file.teacher, &file.pattern}, counts),
+      : CheckingHandler({&file.className, &file.title, &file.teacher, &file.pattern}, counts,
+                        BlankLines::Apart),
         m_file(file),
         m_counts(counts),
         m_path(path),
@@ -34,6 +37,7 @@ class SurveyHandler : public CheckingHandler {
 
   void fileChecked() override {
     m_file.respondents = static_cast<long>(checkedLines());
+    m_file.blank = static_cast<long>(blankLines());
     m_file.counts.resize(m_file.maxima.size());
     for (std::size_t q = 0; q < m_file.counts.size(); ++q) {
       m_file.counts[q] = m_counts.at(static_cast<int>(q) + 1);
@@ -80,7 +84,9 @@ class SurveyWork : public FileWork<SurveyFile> {
   }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<SurveyFile> ahead) override {
-    m_survey.add(ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics));
+    SurveyFile file = ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics);
+    file.listed = entry.index;
+    m_survey.add(std::move(file));
     return true;
   }
 
@@ -101,10 +107,21 @@ SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_vie
   return file;
 }
 
+bool isIgnoredName(std::string_view lowered) {
+  // The system's own files begin with "x"; a hidden file is no one's answer sheet.
+  const bool txt = lowered.size() > 4 && lowered.substr(lowered.size() - 4) == ".txt";
+  return txt && lowered.front() != 'x' && lowered.front() != '.' && !isAnswerFileName(lowered);
+}
+
 Survey collectSurvey(CommandFrame& frame) {
   Survey survey;
   SurveyWork work(survey, frame);
   walkAnswerFiles(frame, work);
+  const std::size_t entries = frame.entryCount();
+  for (std::size_t index = 0; index < entries; ++index) {
+    const std::string lowered = lowerAscii(frame.entryName(index));
+    if (isIgnoredName(lowered)) survey.ignored.push_back({readableName(lowered), index});
+  }
   return survey;
 }
 

@@ -17,9 +17,13 @@ namespace shukei {
 SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_view path = {},
                           MessageList* diagnostics = nullptr);
 
+// Whether a lower-cased entry name is a ".txt" file that no command reads by its name (its
+// first letter is none of an answer file's), and not one of the system's own or hidden.
+bool isIgnoredName(std::string_view lowered);
+
 // Walks the listing (moving its selection) and reads every answer file; a file that cannot
-// be read counts as faulty, with the failure as its fault. Adds no message, only the
-// diagnostic line of each faulty file.
+// be read counts as faulty, with the failure as its fault; the ignored ".txt" files are
+// noted. Adds no message, only the diagnostic line of each faulty file.
 Survey collectSurvey(CommandFrame& frame);
 
 }  // namespace shukei

@@ -10,57 +10,60 @@ namespace {
 
 Cell optionalNumber(const std::optional<double>& x) { return x ? Cell::of(*x) : Cell{}; }
 
-// The cells of one row; the texts stay those of the file or group they come from.
-struct RowHead {
-  std::string_view scope;
-  std::size_t group;
-  std::string_view file;
-  std::string_view className;
-  const SurveyFile& first;  // title, teacher and pattern come from it
-};
+constexpr std::string_view scopeName(Scope scope) {
+  return scope == Scope::File ? "file" : scope == Scope::Grade ? "grade" : "total";
+}
 
-void questionRows(const RowHead& head, const std::vector<std::uint8_t>& maxima,
-                  const std::vector<ValueCounts>& counts, const std::function<void(Row)>& row) {
+// The rows of one class, grade or whole group; the texts stay those of its files.
+void unitRows(const Unit& unit, const std::function<void(Row)>& row) {
   std::array<Cell, kDataColumns.size()> cells{};
-  for (std::size_t q = 0; q < counts.size(); ++q) {
-    const Figures f = figuresOf(counts[q]);
-    cells = {Cell::of(head.scope),
-             Cell::of(static_cast<double>(head.group)),
-             head.file.empty() ? Cell{} : Cell::of(head.file),
-             Cell::of(head.className),
-             Cell::of(head.first.title),
-             Cell::of(head.first.teacher),
-             Cell::of(head.first.pattern),
+  const SurveyFile& first = *unit.first;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const QuestionFigures& figures = unit.questions[q];
+    const Figures& f = figures.figures;
+    cells = {Cell::of(scopeName(unit.scope)),
+             Cell::of(static_cast<double>(unit.group)),
+             unit.scope == Scope::File ? Cell::of(first.name) : Cell{},
+             Cell::of(unit.name),
+             Cell::of(first.title),
+             Cell::of(first.teacher),
+             Cell::of(first.pattern),
              Cell::of(static_cast<double>(q + 1)),
-             Cell::of(static_cast<double>(maxima[q])),
+             Cell::of(static_cast<double>(figures.maximum)),
              Cell::of(f.answered),
              Cell::of(f.noAnswer),
              optionalNumber(f.mean),
              optionalNumber(f.sd),
              optionalNumber(f.median)};
-    for (std::size_t v = 1; v <= 9; ++v) cells[13 + v] = Cell::of(counts[q][v]);
+    for (std::size_t v = 1; v <= 9; ++v) cells[13 + v] = Cell::of(figures.counts[v]);
+    cells[23] = optionalNumber(figures.positive);
+    cells[24] = optionalNumber(figures.previousMean);
+    cells[25] = optionalNumber(figures.change);
     row(cells);
   }
 }
 
 }  // namespace
 
-void forEachDataRow(const Survey& survey, const std::function<void(Row)>& row) {
-  for (const SurveyFile& file : survey.files) {
-    if (file.fault) continue;
-    questionRows({"file", file.group, file.name, file.className, file}, file.maxima, file.counts,
-                 row);
-  }
-  for (std::size_t g = 0; g < survey.groups.size(); ++g) {
-    const SurveyGroup& group = survey.groups[g];
-    const SurveyFile& first = survey.files[group.files.front()];
-    questionRows({"total", g + 1, {}, kWholeGroup, first}, group.maxima, group.totals, row);
+void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row) {
+  for (const Unit& unit : report.classes) unitRows(unit, row);
+  for (const GroupReport& group : report.groups) {
+    for (const Unit& grade : group.grades) unitRows(grade, row);
+    unitRows(group.whole, row);
   }
 }
 
-std::array<Cell, kFileColumns.size()> fileRow(const SurveyFile& file) {
-  auto text = [](const std::string& t) { return t.empty() ? Cell{} : Cell::of(t); };
+std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry) {
+  auto text = [](std::string_view t) { return t.empty() ? Cell{} : Cell::of(t); };
   auto count = [](long n) { return n == 0 ? Cell{} : Cell::of(static_cast<double>(n)); };
+  if (entry.status == FileStatus::Ignored) {
+    std::array<Cell, kFileColumns.size()> row{};
+    row[0] = text(entry.name);
+    row[6] = Cell::of(kIgnoredStatus);
+    row[11] = Cell::of(kIgnoredReason);
+    return row;
+  }
+  const SurveyFile& file = *entry.file;
   const FileFault* fault = file.fault ? &*file.fault : nullptr;
   return {text(file.name),
           text(file.className),
@@ -71,7 +74,9 @@ std::array<Cell, kFileColumns.size()> fileRow(const SurveyFile& file) {
           fault ? Cell::of(fault->message) : Cell::of(kGoodStatus),
           fault ? count(fault->line) : Cell{},
           fault ? count(fault->question) : Cell{},
-          fault ? text(fault->character) : Cell{}};
+          fault ? text(fault->character) : Cell{},
+          fault ? Cell{} : Cell::of(static_cast<double>(file.blank)),
+          Cell{}};
 }
 
 std::string numberText(double x) {

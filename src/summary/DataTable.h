@@ -1,7 +1,8 @@
 #pragma once
 // The data table of the summary, the same in the workbook's "data" sheet and in
-// xsummary.csv: one row per good answer file and question, in listing order, then one row
-// per group and question with the sums over the group ("total", class "全体").
+// xsummary.csv: one row per good answer file and question, in listing order, then per group
+// one row per grade and question ("grade", class "1年") and one per question with the sums
+// over the group ("total", class "全体").
 
 #include <array>
 #include <functional>
@@ -9,16 +10,15 @@
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyModel.h"
+#include "summary/SurveyReport.h"
 
 namespace shukei {
 
-inline constexpr std::array<std::string_view, 23> kDataColumns = {
-    "scope",   "group",    "file",      "class",   "title",   "teacher", "pattern", "question",
-    "max",     "answered", "no_answer", "mean",    "sd",      "median",  "count_1", "count_2",
-    "count_3", "count_4",  "count_5",   "count_6", "count_7", "count_8", "count_9"};
-
-inline constexpr std::string_view kWholeGroup = "全体";
+inline constexpr std::array<std::string_view, 26> kDataColumns = {
+    "scope",    "group",   "file",     "class",         "title",   "teacher", "pattern",
+    "question", "max",     "answered", "no_answer",     "mean",    "sd",      "median",
+    "count_1",  "count_2", "count_3",  "count_4",       "count_5", "count_6", "count_7",
+    "count_8",  "count_9", "positive", "previous_mean", "change"};
 
 // A cell of a table: empty, a text, or a number.
 struct Cell {
@@ -35,14 +35,18 @@ struct Cell {
 using Row = std::span<const Cell>;
 
 // Calls row for every row of the data table, in order, column names not included.
-void forEachDataRow(const Survey& survey, const std::function<void(Row)>& row);
+void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row);
 
-// The columns of the "files" table and its row for a file.
-inline constexpr std::array<std::string_view, 10> kFileColumns = {
-    "file",        "class",  "title", "teacher",  "pattern",
-    "respondents", "status", "line",  "question", "character"};
+// The columns of the "files" table and its row for a file: "blank" counts the blank
+// sheets, "reason" says why an ignored file is not read.
+inline constexpr std::array<std::string_view, 12> kFileColumns = {
+    "file",   "class", "title",    "teacher",   "pattern", "respondents",
+    "status", "line",  "question", "character", "blank",   "reason"};
 inline constexpr std::string_view kGoodStatus = "ok";
-std::array<Cell, kFileColumns.size()> fileRow(const SurveyFile& file);
+inline constexpr std::string_view kIgnoredStatus = "対象外";
+inline constexpr std::string_view kIgnoredReason =
+    "ファイル名の先頭が a, b, c, d, e, m, s のどれでもないため、どのコマンドも読みません";
+std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry);
 
 // A number as plain decimal text with at most 15 significant digits, no exponent and no
 // trailing zeros: 7/3 gives "2.33333333333333", 4.0 gives "4".

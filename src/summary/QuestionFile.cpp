@@ -13,6 +13,8 @@ namespace {
 
 // Far beyond 99 lines of question text.
 constexpr std::size_t kMostBytes = std::size_t{1024} * 1024;
+// A question per digit position, with room for a labels line before each.
+constexpr std::size_t kMostLines = 2 * static_cast<std::size_t>(kMaxPositions);
 
 // The first bytes of the source, at most kMostBytes: questions stand at its start.
 std::string readStart(ByteSource& source) {
@@ -47,7 +49,7 @@ std::vector<std::string> readQuestions(const std::string& path, bool mustExist) 
   decoder.finish(text);
   std::vector<std::string> questions;
   std::size_t at = 0;
-  while (at < text.size() && questions.size() < static_cast<std::size_t>(kMaxPositions)) {
+  while (at < text.size() && questions.size() < kMostLines) {
     const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
     questions.push_back(text.substr(at, end - at));
     at = end;

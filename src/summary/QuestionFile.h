@@ -9,8 +9,8 @@ namespace shukei {
 
 inline constexpr std::string_view kDefaultQuestionsName = "xquestions.txt";
 
-// The texts of the file at path, at most one per digit position; nothing when the file does
-// not exist and mustExist is false. Throws FileError.
+// The lines of the file at path (questions and labels lines, at most two per digit
+// position); nothing when the file does not exist and mustExist is false. Throws FileError.
 std::vector<std::string> readQuestions(const std::string& path, bool mustExist);
 
 }  // namespace shukei

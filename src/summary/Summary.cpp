@@ -4,14 +4,17 @@
 #include <future>
 #include <system_error>
 
+#include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Listing.h"
 #include "process/PendingFiles.h"
 #include "summary/Collect.h"
+#include "summary/Questions.h"
 #include "summary/StagedFile.h"
 #include "summary/SummaryCsv.h"
 #include "summary/SummaryPage.h"
+#include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
 #include "text/FileError.h"
 
@@ -29,19 +32,14 @@ std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
   // A file that cannot be read gets the file system's entry, which names it already.
   if (fault.unreadable) return fault.message;
-  std::string message = file.name + ": " + fault.message;
-  std::string where;
-  if (fault.line > 0) where += std::to_string(fault.line) + "行目";
-  if (fault.question > 0) where += "、" + questionName(fault.question);
-  if (!fault.character.empty()) where += "、文字「" + fault.character + "」";
-  return where.empty() ? message : message + "（" + where + "）";
+  return file.name + ": " + fault.message + faultPlace(fault);
 }
 
 bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void writeOutputs(const Survey& survey, const std::string& folder) {
+void writeOutputs(const SurveyReport& report, const std::string& folder) {
   StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
   StagedFile csv(joinPath(folder, kSummaryCsvName));
   StagedFile page(joinPath(folder, kSummaryPageName));
@@ -51,9 +49,9 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
   // moment before it is unlinked, and a signal in that moment would leave it behind, which
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
-  const auto writeBook = [&survey, &workbook, &scratch] {
+  const auto writeBook = [&report, &workbook, &scratch] {
     try {
-      writeSummaryWorkbook(survey, workbook.temporaryPath(), scratch);
+      writeSummaryWorkbook(report, workbook.temporaryPath(), scratch);
     } catch (const FileError& error) {  // named as the output, not its hidden temporary
       throw FileError(error.action(), workbook.path(), error.errorNumber());
     }
@@ -66,8 +64,8 @@ void writeOutputs(const Survey& survey, const std::string& folder) {
     book = std::async(std::launch::deferred, writeBook);
   }
   // On a failure here the future's destructor waits for the workbook before the files go.
-  writeSummaryCsv(survey, csv);
-  writeSummaryPage(survey, page);
+  writeSummaryCsv(report, csv);
+  writeSummaryPage(report, page);
   book.get();
   commitAll({&workbook, &csv, &page});
 }
@@ -87,17 +85,24 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   std::vector<std::string> questions =
       readQuestions(joinPath(folder, options.questions), options.questionsNamed);
   Survey survey = collectSurvey(frame);
-  survey.questions = std::move(questions);
+  survey.questions = questionsOf(questions);
+  if (survey.questions.size() > static_cast<std::size_t>(kMaxPositions)) {
+    survey.questions.resize(static_cast<std::size_t>(kMaxPositions));
+  }
   for (const SurveyFile& file : survey.files) {
     if (file.fault) frame.addMessage(faultMessage(file));
   }
-  writeOutputs(survey, folder);
-  frame.addMessage(kCreated);
+  const SurveyReport report = reportOf(survey);
+  for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
+  writeOutputs(report, folder);
+  // With nothing to summarise the files say so; no "created" promises a summary.
+  if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);
   if (options.openPage && !options.openPage(page)) frame.addMessage(std::string(kNotOpened) + page);
   // A file that could not be read fails the run, as in the export; the others still count.
   if (survey.anyUnreadable()) return Outcome::Failed;
-  return survey.anyFaulty() ? Outcome::Faulty : Outcome::Done;
+  if (survey.anyFaulty()) return Outcome::Faulty;
+  return report.classes.empty() ? Outcome::Failed : Outcome::Done;
 } catch (...) {  // a failure of the file system or any other: its entry, never an abort
   return reportFailure(frame);
 }

@@ -25,7 +25,7 @@ void appendCsvField(std::string& out, std::string_view field) {
 
 }  // namespace
 
-void writeSummaryCsv(const Survey& survey, StagedFile& out) {
+void writeSummaryCsv(const SurveyReport& report, StagedFile& out) {
   std::string line(kBom);
   for (std::size_t c = 0; c < kDataColumns.size(); ++c) {
     if (c > 0) line += ',';
@@ -33,7 +33,7 @@ void writeSummaryCsv(const Survey& survey, StagedFile& out) {
   }
   line += kLineEnd;
   out.write(line);
-  forEachDataRow(survey, [&out, &line](Row row) {
+  forEachDataRow(report, [&out, &line](Row row) {
     line.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += ',';

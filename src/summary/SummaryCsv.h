@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyModel.h"
+#include "summary/SurveyReport.h"
 
 namespace shukei {
 
 class StagedFile;
 
 // Writes the column names and every row of the data table.
-void writeSummaryCsv(const Survey& survey, StagedFile& out);
+void writeSummaryCsv(const SurveyReport& report, StagedFile& out);
 
 }  // namespace shukei

@@ -4,6 +4,7 @@
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
 #include "summary/StagedFile.h"
+#include "summary/SummaryTexts.h"
 
 namespace shukei {
 namespace {
@@ -21,6 +22,8 @@ table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files th, .files td { border-bottom: 0.2mm solid #ccc; }
 .files .fault td { color: #b00020; font-weight: bold; }
+.files .ignored td { color: #666; }
+.notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
 .bars th { width: 30mm; font-weight: normal; } .bars td.bar { width: 90mm; }
@@ -82,33 +85,43 @@ class Page {
   std::string m_html;
 };
 
-std::string_view surveyTitle(const Survey& survey) {
-  for (const SurveyFile& file : survey.files) {
-    if (!file.title.empty()) return file.title;
+void fileRowHtml(const FileEntry& entry, Page& page) {
+  if (entry.status == FileStatus::Ignored) {
+    page.raw("<tr class=\"ignored\"><td>").text(entry.name);
+    page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
+    page.raw("<td>").text(kIgnoredStatus).raw("（").text(kIgnoredReason).raw("）</td></tr>\n");
+    return;
   }
-  return {};
+  const SurveyFile& file = *entry.file;
+  page.raw(file.fault ? "<tr class=\"fault\"><td>" : "<tr><td>").text(file.name);
+  page.raw("</td><td>").text(file.className).raw("</td><td>").text(file.teacher);
+  page.raw("</td><td>").text(file.pattern).raw("</td><td class=\"num\">");
+  if (!file.fault) {
+    page.raw(std::to_string(file.respondents)).raw("</td><td class=\"num\">");
+    page.raw(file.blank > 0 ? std::to_string(file.blank) : "").raw("</td><td>正常</td></tr>\n");
+    return;
+  }
+  const FileFault& fault = *file.fault;
+  page.raw("</td><td class=\"num\"></td><td>").text(fault.message).text(faultPlace(fault));
+  page.raw("</td></tr>\n");
 }
 
-void filesTable(const Survey& survey, Page& page) {
-  page.raw(
-      "<section id=\"files\"><h2>回答ファイル</h2><table class=\"files\"><tr><th>ファイル</th>"
-      "<th>クラス</th><th>担任</th><th>MAX</th><th class=\"num\">人数</th><th>状態</th></tr>\n");
-  for (const SurveyFile& file : survey.files) {
-    page.raw(file.fault ? "<tr class=\"fault\"><td>" : "<tr><td>").text(file.name);
-    page.raw("</td><td>").text(file.className).raw("</td><td>").text(file.teacher);
-    page.raw("</td><td>").text(file.pattern).raw("</td><td class=\"num\">");
-    if (!file.fault) {
-      page.raw(std::to_string(file.respondents)).raw("</td><td>正常</td></tr>\n");
-      continue;
-    }
-    const FileFault& fault = *file.fault;
-    page.raw("</td><td>").text(fault.message);
-    if (fault.line > 0) page.raw("（").raw(std::to_string(fault.line)).raw("行目");
-    if (fault.question > 0) page.raw("、").raw(questionName(fault.question));
-    if (!fault.character.empty()) page.raw("、文字「").text(fault.character).raw("」");
-    page.raw(fault.line > 0 ? "）</td></tr>\n" : "</td></tr>\n");
-  }
+void filesTable(const SurveyReport& report, Page& page) {
+  page.raw("<section id=\"files\"><h2>回答ファイル</h2><p>")
+      .text(filesLine(report))
+      .raw(
+          "</p><table class=\"files\"><tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
+          "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th></tr>\n");
+  for (const FileEntry& entry : report.files) fileRowHtml(entry, page);
   page.raw("</table></section>\n");
+}
+
+void notes(const SurveyReport& report, Page& page) {
+  const std::vector<std::string> texts = surveyNotes(report);
+  if (texts.empty()) return;
+  page.raw("<section id=\"notes\" class=\"notes\">");
+  for (const std::string& text : texts) page.raw("<p>").text(text).raw("</p>");
+  page.raw("</section>\n");
 }
 
 void legend(int maximum, Page& page) {
@@ -124,16 +137,17 @@ void legend(int maximum, Page& page) {
 }
 
 // One bar: a segment per answer value, as its share of the answers.
-void barRow(std::string_view label, bool total, const ValueCounts& counts, int maximum,
-            Page& page) {
-  const Figures f = figuresOf(counts);
-  page.raw(total ? "<tr class=\"total\"><th>" : "<tr><th>")
-      .text(label)
+void barRow(const Unit& unit, std::size_t q, Page& page) {
+  const QuestionFigures& figures = unit.questions[q];
+  const Figures& f = figures.figures;
+  const int maximum = figures.maximum;
+  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>")
+      .text(unit.name)
       .raw("</th><td class=\"bar\">");
   page.raw("<svg viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
   double x = 0;
   for (int v = 1; v <= maximum && f.answered > 0; ++v) {
-    const double share = 100.0 * static_cast<double>(counts[static_cast<std::size_t>(v)]) /
+    const double share = 100.0 * static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) /
                          static_cast<double>(f.answered);
     if (share <= 0) continue;
     page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
@@ -145,40 +159,38 @@ void barRow(std::string_view label, bool total, const ValueCounts& counts, int m
   page.raw("</td><td class=\"num\">SD ").raw(f.sd ? twoDecimals(*f.sd) : "—").raw("</td></tr>\n");
 }
 
-void questionSection(const Survey& survey, std::size_t g, std::size_t q, Page& page) {
-  const SurveyGroup& group = survey.groups[g];
+void questionSection(const SurveyReport& report, const GroupReport& group, std::size_t q,
+                     Page& page) {
   const int question = static_cast<int>(q) + 1;
   const int maximum = group.maxima[q];
-  page.raw("<section class=\"question\" id=\"g").raw(std::to_string(g + 1));
+  page.raw("<section class=\"question\" id=\"g").raw(std::to_string(group.number));
   page.raw("-q").raw(std::to_string(question)).raw("\"><h3>").raw(questionName(question));
-  if (!survey.questionText(question).empty()) page.raw("　").text(survey.questionText(question));
+  if (!report.question(question).text.empty()) page.raw("　").text(report.question(question).text);
   page.raw("</h3>\n");
   legend(maximum, page);
   page.raw("<table class=\"bars\">\n");
-  for (const std::size_t f : group.files) {
-    const SurveyFile& file = survey.files[f];
-    barRow(file.className, false, file.counts[q], maximum, page);
-  }
-  barRow(kWholeGroup, true, group.totals[q], maximum, page);
+  for (const std::size_t c : group.classes) barRow(report.classes[c], q, page);
+  for (const Unit& grade : group.grades) barRow(grade, q, page);
+  barRow(group.whole, q, page);
   page.raw("</table></section>\n");
 }
 
-void groupSections(const Survey& survey, Page& page) {
-  for (std::size_t g = 0; g < survey.groups.size(); ++g) {
-    const SurveyGroup& group = survey.groups[g];
-    const SurveyFile& first = survey.files[group.files.front()];
-    page.raw("<h2 id=\"g").raw(std::to_string(g + 1)).raw("\">グループ").raw(std::to_string(g + 1));
-    page.raw("（MAX ").text(first.pattern).raw("、").raw(std::to_string(group.files.size()));
-    page.raw("クラス、").raw(std::to_string(group.respondents)).raw("人）</h2>\n");
-    for (std::size_t q = 0; q < group.maxima.size(); ++q) questionSection(survey, g, q, page);
+void groupSections(const SurveyReport& report, Page& page) {
+  for (const GroupReport& group : report.groups) {
+    const Unit& first = report.classes[group.classes.front()];
+    page.raw("<h2 id=\"g").raw(std::to_string(group.number)).raw("\">グループ");
+    page.raw(std::to_string(group.number)).raw("（MAX ").text(first.first->pattern).raw("、");
+    page.raw(std::to_string(group.classes.size())).raw("クラス、");
+    page.raw(std::to_string(group.whole.respondents)).raw("人）</h2>\n");
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) questionSection(report, group, q, page);
   }
 }
 
 }  // namespace
 
-void writeSummaryPage(const Survey& survey, StagedFile& out) {
+void writeSummaryPage(const SurveyReport& report, StagedFile& out) {
   Page page(out);
-  const std::string_view title = surveyTitle(survey);
+  const std::string_view title = report.title;
   page.raw(kHead)
       .raw("<title>")
       .text(title)
@@ -188,8 +200,9 @@ void writeSummaryPage(const Survey& survey, StagedFile& out) {
       .text(title)
       .raw(title.empty() ? "" : " ")
       .raw("集計のまとめ</h1>\n");
-  filesTable(survey, page);
-  groupSections(survey, page);
+  notes(report, page);
+  filesTable(report, page);
+  groupSections(report, page);
   page.raw("</body></html>\n");
   page.flush();
 }

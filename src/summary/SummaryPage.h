@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyModel.h"
+#include "summary/SurveyReport.h"
 
 namespace shukei {
 
 class StagedFile;
 
-void writeSummaryPage(const Survey& survey, StagedFile& out);
+void writeSummaryPage(const SurveyReport& report, StagedFile& out);
 
 }  // namespace shukei

@@ -1,12 +1,13 @@
 #include "summary/SummaryWorkbook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <new>
 
 #include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
+#include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
 
 namespace shukei {
@@ -16,19 +17,22 @@ constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 18;
 constexpr double kRowPixels = 20;
 
-// Writes cells of one sheet row by row, as a workbook that keeps one row in memory needs.
+// Writes cells of one sheet row by row, as a workbook that keeps one row in memory needs;
+// whatever the library refuses is a failure of the workbook.
 class SheetWriter {
  public:
-  explicit SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) {}
+  SheetWriter(Workbook& book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
   lxw_worksheet* sheet() const { return m_sheet; }
+  Workbook& book() const { return m_book; }
   lxw_row_t row() const { return m_row; }
   void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr) {
-    if (!t.empty()) {
-      written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
-    }
+    if (t.empty()) return;
+    errno = 0;
+    m_book.check(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
   }
   void number(lxw_col_t col, double n, lxw_format* format = nullptr) {
-    written(worksheet_write_number(m_sheet, m_row, col, n, format));
+    errno = 0;
+    m_book.check(worksheet_write_number(m_sheet, m_row, col, n, format));
   }
   void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr) {
     if (c.kind == Cell::Kind::Text) text(col, c.text, format);
@@ -41,11 +45,7 @@ class SheetWriter {
   void next(lxw_row_t rows = 1) { m_row += rows; }
 
  private:
-  // A cell the library had no memory for would be missing from the sheet without a word.
-  static void written(lxw_error error) {
-    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
-  }
-
+  Workbook& m_book;
   lxw_worksheet* m_sheet;
   lxw_row_t m_row = 0;
 };
@@ -72,15 +72,23 @@ Formats makeFormats(Workbook& book) {
   return f;
 }
 
-void meanCells(SheetWriter& out, const std::vector<ValueCounts>& counts, lxw_format* format) {
-  for (std::size_t q = 0; q < counts.size(); ++q) {
-    const Figures f = figuresOf(counts[q]);
+void meanCells(SheetWriter& out, const Unit& unit, lxw_format* format) {
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const Figures& f = unit.questions[q].figures;
     if (f.mean) out.number(static_cast<lxw_col_t>(3 + q), *f.mean, format);
   }
 }
 
-// Classes x questions with the mean of each, a colour scale over the classes' means.
-void meansTable(const Survey& survey, const SurveyGroup& group, SheetWriter& out, Formats& f) {
+void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
+  out.text(0, unit.name, format);
+  if (unit.scope == Scope::File) out.text(1, unit.first->name, format);
+  out.number(2, static_cast<double>(unit.respondents), format);
+}
+
+// Classes x questions with the mean of each, a colour scale over the classes' means; the
+// grades and the whole group below them.
+void meansTable(const SurveyReport& report, const GroupReport& group, SheetWriter& out,
+                Formats& f) {
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
@@ -89,32 +97,35 @@ void meansTable(const Survey& survey, const SurveyGroup& group, SheetWriter& out
   }
   out.next();
   const lxw_row_t first = out.row();
-  for (const std::size_t index : group.files) {
-    const SurveyFile& file = survey.files[index];
-    out.text(0, file.className);
-    out.text(1, file.name);
-    out.number(2, static_cast<double>(file.respondents));
-    meanCells(out, file.counts, f.mean);
+  for (const std::size_t c : group.classes) {
+    unitHead(out, report.classes[c], nullptr);
+    meanCells(out, report.classes[c], f.mean);
     out.next();
   }
   if (!group.maxima.empty()) {
     lxw_conditional_format scale{};
     scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
-    worksheet_conditional_format_range(out.sheet(), first, 3, out.row() - 1,
-                                       static_cast<lxw_col_t>(2 + group.maxima.size()), &scale);
+    errno = 0;
+    out.book().check(worksheet_conditional_format_range(
+        out.sheet(), first, 3, out.row() - 1, static_cast<lxw_col_t>(2 + group.maxima.size()),
+        &scale));
   }
-  out.text(0, kWholeGroup, f.bold);
-  out.number(2, static_cast<double>(group.respondents), f.bold);
-  meanCells(out, group.totals, f.boldMean);
+  for (const Unit& grade : group.grades) {
+    unitHead(out, grade, f.bold);
+    meanCells(out, grade, f.boldMean);
+    out.next();
+  }
+  unitHead(out, group.whole, f.bold);
+  meanCells(out, group.whole, f.boldMean);
   out.next(2);
 }
 
-void countRow(SheetWriter& out, std::string_view label, const ValueCounts& counts, int maximum,
-              lxw_format* format) {
-  out.text(0, label, format);
-  for (int v = 1; v <= maximum; ++v) {
-    out.number(static_cast<lxw_col_t>(v), static_cast<double>(counts[static_cast<std::size_t>(v)]),
-               format);
+void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* format) {
+  out.text(0, unit.name, format);
+  const QuestionFigures& figures = unit.questions[q];
+  for (int v = 1; v <= figures.maximum; ++v) {
+    out.number(static_cast<lxw_col_t>(v),
+               static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
   }
   out.next();
 }
@@ -140,13 +151,12 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
 }
 
 // The counts of each answer by class for one question, and its chart beside them.
-void questionBlock(const Survey& survey, const SurveyGroup& group, std::size_t q, Workbook& book,
-                   SheetWriter& out, Formats& f) {
+void questionBlock(const SurveyReport& report, const GroupReport& group, std::size_t q,
+                   Workbook& book, SheetWriter& out, Formats& f) {
   const int question = static_cast<int>(q) + 1;
   const int maximum = group.maxima[q];
   std::string title = questionName(question);
-  if (!survey.questionText(question).empty())
-    title += "　" + std::string(survey.questionText(question));
+  if (!report.question(question).text.empty()) title += "　" + report.question(question).text;
   const lxw_row_t top = out.row();
   out.text(0, title, f.bold);
   out.next();
@@ -156,48 +166,47 @@ void questionBlock(const Survey& survey, const SurveyGroup& group, std::size_t q
     out.text(static_cast<lxw_col_t>(v), std::to_string(v), f.boldRight);
   }
   out.next();
-  for (const std::size_t index : group.files) {
-    countRow(out, survey.files[index].className, survey.files[index].counts[q], maximum, nullptr);
-  }
-  countRow(out, kWholeGroup, group.totals[q], maximum, f.bold);
-  const double bars = static_cast<double>(group.files.size() + 1);
+  for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
+  for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
+  countRow(out, group.whole, q, f.bold);
+  const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
   const double height = std::max(kChartHeight, bars * kBarPixels + 110);
   lxw_chart_options place{};
   place.x_scale = 1;
   place.y_scale = height / kChartHeight;
-  worksheet_insert_chart_opt(
-      out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
-      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title),
-      &place);
+  lxw_chart* chart =
+      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title);
+  errno = 0;
+  book.check(worksheet_insert_chart_opt(out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
+                                        chart, &place));
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
 
-void peopleSheet(const Survey& survey, Workbook& book, Formats& f) {
-  SheetWriter out(book.addSheet(std::string(kPeopleSheet)));
-  worksheet_set_column(out.sheet(), 0, 1, 14, nullptr);
-  std::string_view title;
-  for (const SurveyFile& file : survey.files) {
-    if (title.empty()) title = file.title;
-  }
-  out.text(0, std::string(title) + (title.empty() ? "" : " ") + "集計のまとめ", f.title);
+void peopleSheet(const SurveyReport& report, Workbook& book, Formats& f) {
+  SheetWriter out(book, book.addSheet(std::string(kPeopleSheet)));
+  errno = 0;
+  book.check(worksheet_set_column(out.sheet(), 0, 1, 14, nullptr));
+  const std::string& title = report.title;
+  out.text(0, title + (title.empty() ? "" : " ") + "集計のまとめ", f.title);
   out.next();
-  const auto faulty = std::count_if(survey.files.begin(), survey.files.end(),
-                                    [](const SurveyFile& file) { return file.fault; });
-  out.text(0, "回答ファイル " + std::to_string(survey.files.size()) + "、うち問題のあるファイル " +
-                  std::to_string(faulty) + "（filesシート）");
-  out.next(2);
-  for (std::size_t g = 0; g < survey.groups.size(); ++g) {
-    const SurveyGroup& group = survey.groups[g];
+  out.text(0, filesLine(report));
+  out.next();
+  for (const std::string& note : surveyNotes(report)) {
+    out.text(0, note, f.bold);
+    out.next();
+  }
+  out.next();
+  for (const GroupReport& group : report.groups) {
     out.text(0,
-             "グループ" + std::to_string(g + 1) + "（MAX " +
-                 survey.files[group.files.front()].pattern + "）",
+             "グループ" + std::to_string(group.number) + "（MAX " +
+                 report.classes[group.classes.front()].first->pattern + "）",
              f.title);
     out.next();
-    meansTable(survey, group, out, f);
+    meansTable(report, group, out, f);
     for (std::size_t q = 0; q < group.maxima.size(); ++q)
-      questionBlock(survey, group, q, book, out, f);
+      questionBlock(report, group, q, book, out, f);
   }
 }
 
@@ -209,17 +218,17 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 
 }  // namespace
 
-void writeSummaryWorkbook(const Survey& survey, const std::string& path,
+void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
                           const std::string& scratchFolder) {
   Workbook book(path, scratchFolder);
   Formats formats = makeFormats(book);
-  peopleSheet(survey, book, formats);
-  SheetWriter data(book.addSheet("data"));
+  peopleSheet(report, book, formats);
+  SheetWriter data(book, book.addSheet("data"));
   headerRow(data, kDataColumns, formats.bold);
-  forEachDataRow(survey, [&data](Row row) { data.cells(row); });
-  SheetWriter files(book.addSheet("files"));
+  forEachDataRow(report, [&data](Row row) { data.cells(row); });
+  SheetWriter files(book, book.addSheet("files"));
   headerRow(files, kFileColumns, formats.bold);
-  for (const SurveyFile& file : survey.files) files.cells(fileRow(file));
+  for (const FileEntry& file : report.files) files.cells(fileRow(file));
   book.close();
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "summary/SurveyModel.h"
+#include "summary/SurveyReport.h"
 
 namespace shukei {
 
@@ -14,7 +14,7 @@ inline constexpr std::string_view kPeopleSheet = "まとめ";
 
 // Writes the workbook at path; scratch files of the library go into scratchFolder.
 // Throws FileError.
-void writeSummaryWorkbook(const Survey& survey, const std::string& path,
+void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
                           const std::string& scratchFolder);
 
 }  // namespace shukei

@@ -32,9 +32,12 @@ bool Survey::anyUnreadable() const {
                      [](const SurveyFile& f) { return f.fault && f.fault->unreadable; });
 }
 
-std::string_view Survey::questionText(int q) const {
+std::string_view Survey::questionText(int q) const { return question(q).text; }
+
+const Question& Survey::question(int q) const {
+  static const Question kNone;
   const auto at = static_cast<std::size_t>(q - 1);
-  return at < questions.size() ? std::string_view(questions[at]) : std::string_view();
+  return at < questions.size() ? questions[at] : kNone;
 }
 
 std::string questionName(int q) { return "問" + std::to_string(q); }

@@ -29,11 +29,28 @@ struct SurveyFile {
   std::string title;
   std::string teacher;
   std::string pattern;               // the header values as read; empty where reading never got
-  long respondents = 0;              // answer lines of a good file
+  long respondents = 0;              // answer lines of a good file, blank sheets not counted
+  long blank = 0;                    // blank sheets: answer lines whose every answer is 0
   std::optional<FileFault> fault;    // a faulty file is left out of every figure
   std::vector<std::uint8_t> maxima;  // position maxima, question 1 first
   std::vector<ValueCounts> counts;   // per question, question 1 first
   std::size_t group = 0;             // from 1; 0 for a faulty file
+  std::size_t listed = 0;            // its place in the listing
+};
+
+// A ".txt" file of the listing that is no answer file by its name, so no command reads it.
+struct IgnoredFile {
+  std::string name;  // lower-cased
+  std::size_t listed = 0;
+};
+
+// A question of the question file: its text, whether it is reversed (its text begins with
+// "[逆]": 1 is the good answer), and the labels of its answers (by value, 1 first; empty
+// where the file gives none).
+struct Question {
+  std::string text;
+  bool reversed = false;
+  std::vector<std::string> labels;
 };
 
 struct SurveyGroup {
@@ -46,7 +63,8 @@ struct SurveyGroup {
 struct Survey {
   std::vector<SurveyFile> files;
   std::vector<SurveyGroup> groups;
-  std::vector<std::string> questions;  // texts of the question file, question 1 first
+  std::vector<IgnoredFile> ignored;  // listing order
+  std::vector<Question> questions;   // of the question file, question 1 first
 
   // Appends a file of the listing; a good one joins the group of its maxima, or a new one.
   void add(SurveyFile file);
@@ -55,6 +73,8 @@ struct Survey {
   bool anyUnreadable() const;
   // The text of question q (from 1) from the question file; empty when it has none.
   std::string_view questionText(int q) const;
+  // Question q (from 1) of the question file; an empty one when it has none.
+  const Question& question(int q) const;
 };
 
 // "問" and the number of question q.

@@ -86,6 +86,35 @@ TEST(CollectTest, GoodFileKeepsHeaderValuesAndCounts) {
   EXPECT_EQ(file.counts[2], (ValueCounts{0, 0, 0, 1, 0, 1, 0, 0, 0, 0}));
 }
 
+// A line of 0 only (a sheet handed in blank, or the template's zero row) is no respondent
+// and no one's "no answer"; a 0 beside an answer still is.
+TEST(CollectTest, BlankSheetsAreCountedApart) {
+  FieldReader reader =
+      FieldReader::fromBytes(head("55-5") + crlf({"000", "12-0", "0 0 0", "00-0", "/end"}));
+  const SurveyFile file = readSurveyFile(reader, "a1.txt");
+  ASSERT_FALSE(file.fault);
+  EXPECT_EQ(file.respondents, 1);
+  EXPECT_EQ(file.blank, 3);
+  EXPECT_EQ(file.counts[0], (ValueCounts{0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(file.counts[2], (ValueCounts{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CollectTest, TxtFilesNoCommandReadsAreNoted) {
+  test::TempDir dir;
+  dir.write("1年2組.txt", "c=1年2組\r\n");
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=t", "n=n", "x=5", "3", "/end"})));
+  dir.write("xquestions.txt", "q\r\n");  // the system's own
+  dir.write("Notes.TXT", "");
+  dir.write("readme.md", "");
+  dir.write(".hidden.txt", "");
+  FolderFrame frame(dir.str());
+  const Survey survey = collectSurvey(frame);
+  std::vector<std::string> ignored;
+  for (const IgnoredFile& file : survey.ignored) ignored.push_back(file.name);
+  EXPECT_EQ(ignored, (std::vector<std::string>{"1年2組.txt", "notes.txt"}));
+  EXPECT_EQ(survey.files.size(), 1u);
+}
+
 TEST(CollectTest, WalkGoesOnPastFaultyFilesInListingOrder) {
   test::TempDir dir;
   test::writeSmallSurvey(dir);

@@ -36,7 +36,11 @@ TEST(SummaryRunTest, FaultyFileIsReportedAndTheRestSummarised) {
   };
   EXPECT_EQ(runSummary(frame, options), Outcome::Faulty);
   EXPECT_EQ(oldestFirst(frame),
-            (std::vector<std::string>{"c1.txt: 文字数が不足です。  j=5（5行目、問3）", kCreated}));
+            (std::vector<std::string>{"c1.txt: 文字数が不足です。  j=5（5行目、問3）",
+                                      "d1.txt（2,1）の MAX「222」はほかのクラスの MAX と違うため、"
+                                      "ほかのクラスの全体に含まれていません。"
+                                      "MAX の入力の誤りかもしれません。",
+                                      kCreated}));
   EXPECT_EQ(opened, dir.str() + "/xsummary.html");
   for (const char* name : {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}) {
     EXPECT_TRUE(dir.exists(name)) << name;
@@ -55,6 +59,27 @@ TEST(SummaryRunTest, AllGoodIsDoneAndAPageNothingOpensIsPointedAt) {
             (std::vector<std::string>{
                 kCreated, "xsummary.html を開けるアプリケーションがありません。ファイルの場所: " +
                               dir.str() + "/xsummary.html"}));
+}
+
+// Without one good answer file the summary says so, on the page and in the list, and the
+// files no command reads are named with the reason.
+TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
+  TempDir dir;
+  dir.write("1年1組.txt", cp932(crlf({"c=1年1組", "t=t", "n=n", "x=5", "3", "/end"})));
+  dir.write("1年2組.txt", cp932(crlf({"c=1年2組", "t=t", "n=n", "x=5", "3", "/end"})));
+  FolderFrame frame(dir.str());
+  EXPECT_EQ(runSummary(frame), Outcome::Failed);
+  const std::vector<std::string> messages = oldestFirst(frame);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find(".txt ファイルが 2 個あり、集計していません（対象外）"),
+            std::string::npos);
+  EXPECT_EQ(messages[1].rfind("集計できる回答ファイルがありません。", 0), 0u);
+  const std::string page = dir.read("xsummary.html");
+  EXPECT_NE(page.find("集計できる回答ファイルがありません。"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"ignored\"><td>1年2組.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("対象外（ファイル名の先頭が a, b, c, d, e, m, s のどれでもない"),
+            std::string::npos);
+  EXPECT_EQ(dir.read("xsummary.csv").find("\r\nfile,"), std::string::npos);  // no rows
 }
 
 TEST(SummaryRunTest, RunningCaptionDoesNothing) {

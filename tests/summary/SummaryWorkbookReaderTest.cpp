@@ -25,7 +25,8 @@ def expect(ok, what):
 expect(book.sheetnames == ["まとめ", "data", "files"], "sheets %r" % book.sheetnames)
 rows = list(book["data"].iter_rows(values_only=True))
 columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
-           "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)]
+           "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
+           "positive", "previous_mean", "change"]
 expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
 texts = {"scope", "file", "class", "title", "teacher", "pattern"}
 for row in rows[1:]:
@@ -63,7 +64,7 @@ means = [c for row in people.iter_rows() for c in row if isinstance(c.value, flo
 expect(means and all(c.number_format == "0.00" for c in means), "mean formats")
 # Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
 expect(any(abs(c.value - 7 / 3) < 1e-14 for c in means), "a mean at full precision")
-expect(people["A6"].value == "1-1" and people["A6"].data_type == "s", "first class %r" % people["A6"].value)
+expect(people["A7"].value == "1-1" and people["A7"].data_type == "s", "first class %r" % people["A7"].value)
 print("\n".join(problems) if problems else "ok")
 )PY";
 
