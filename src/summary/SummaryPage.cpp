@@ -2,8 +2,8 @@
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
-#include "summary/StagedFile.h"
 #include "summary/SummaryTexts.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -61,7 +61,7 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 class Page {
  public:
-  explicit Page(StagedFile& out) : m_out(out) {}
+  explicit Page(ReplacedFile& out) : m_out(out) {}
   Page& raw(std::string_view html) {
     m_html += html;
     if (m_html.size() > 64 * 1024) flush();
@@ -77,7 +77,7 @@ class Page {
   }
 
  private:
-  StagedFile& m_out;
+  ReplacedFile& m_out;
   std::string m_html;
 };
 
@@ -184,7 +184,7 @@ void groupSections(const SurveyReport& report, Page& page) {
 
 }  // namespace
 
-void writeSummaryPage(const SurveyReport& report, StagedFile& out) {
+void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   page.raw(kHead)

@@ -9,6 +9,7 @@
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -218,9 +219,9 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 
 }  // namespace
 
-void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder) {
-  Workbook book(path, scratchFolder);
+  Workbook book(out.temporaryPath(), out.path(), scratchFolder);
   Formats formats = makeFormats(book);
   peopleSheet(report, book, formats);
   SheetWriter data(book, book.addSheet("data"));

@@ -10,11 +10,13 @@
 
 namespace shukei {
 
+class ReplacedFile;
+
 inline constexpr std::string_view kPeopleSheet = "まとめ";
 
-// Writes the workbook at path; scratch files of the library go into scratchFolder.
-// Throws FileError.
-void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
+// Writes the workbook into out (through its temporary path, as the library writes the file
+// itself); scratch files of the library go into scratchFolder. Throws FileError.
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder);
 
 }  // namespace shukei

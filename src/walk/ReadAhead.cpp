@@ -1,17 +1,18 @@
 #include "walk/ReadAhead.h"
 
 #include <sched.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "text/FileSystem.h"
+
 namespace shukei {
 
 bool fitsReadAhead(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return true;
-  return static_cast<std::size_t>(info.st_size) <= kReadAheadBytes;
+  std::uint64_t size = 0;
+  if (sizeOf(path, size) != 0) return true;
+  return size <= kReadAheadBytes;
 }
 
 unsigned machineWorkers() {
