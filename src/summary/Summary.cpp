@@ -14,6 +14,7 @@
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
 #include "text/ReplacedFile.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {
@@ -24,19 +25,20 @@ constexpr std::string_view kNotOpened =
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
-// The entry of a faulty file: its name, the tally's words, and where it broke.
+// The entry of a faulty file: its name, the tally's words, and where it broke; one line
+// whatever the name holds.
 std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
   // A file that cannot be read gets the file system's entry, which names it already.
-  if (fault.unreadable) return fault.message;
-  return file.name + ": " + fault.message + faultPlace(fault);
+  if (fault.unreadable) return escapeControls(fault.message);
+  return escapeControls(file.name + ": " + fault.message + faultPlace(fault));
 }
 
 bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void writeOutputs(const SurveyReport& report, const std::string& folder) {
+void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
   constexpr auto kReplace = ReplacedFile::Placing::Replace;
   ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace);
   ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace);
@@ -47,8 +49,9 @@ void writeOutputs(const SurveyReport& report, const std::string& folder) {
   const std::string scratch = std::filesystem::temp_directory_path().string();
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey.
-  SideWork book(
-      [&report, &workbook, &scratch] { writeSummaryWorkbook(report, workbook, scratch); });
+  SideWork book([&report, &workbook, &scratch, sheetRows] {
+    writeSummaryWorkbook(report, workbook, scratch, sheetRows);
+  });
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);
   book.wait();
@@ -79,7 +82,7 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder);
+  writeOutputs(report, folder, options.sheetRows);
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

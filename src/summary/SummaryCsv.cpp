@@ -1,6 +1,7 @@
 #include "summary/SummaryCsv.h"
 
 #include "summary/DataTable.h"
+#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
 
 namespace shukei {
@@ -37,7 +38,7 @@ void writeSummaryCsv(const SurveyReport& report, ReplacedFile& out) {
     line.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += ',';
-      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, row[c].text);
+      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, shownText(row[c].text));
       if (row[c].kind == Cell::Kind::Number) line += numberText(row[c].number);
     }
     line += kLineEnd;

@@ -3,6 +3,7 @@
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
+#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
 
 namespace shukei {
@@ -68,7 +69,7 @@ class Page {
     return *this;
   }
   Page& text(std::string_view t) {
-    appendEscaped(m_html, t);
+    appendEscaped(m_html, shownText(t));
     return *this;
   }
   void flush() {
