@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "process/PendingFiles.h"
+#include "process/Processors.h"
 
 namespace shukei {
 
 SideWork::SideWork(std::function<void()> work) : m_work(std::move(work)) {
+  if (!threadsAvailable()) return;  // the page's core: the work waits for wait()
   try {
     const SignalsHeld held;  // the thread starts with them held, and keeps them so
     m_thread = std::thread([this] {

@@ -1,7 +1,8 @@
 #pragma once
 // Work run beside the calling thread, on a thread of its own that never takes SIGINT, SIGTERM
-// or SIGHUP (as the walk's workers do not), or, when no thread can be started (a limit on
-// processes or memory), on the calling thread when it waits for it.
+// or SIGHUP (as the walk's workers do not), or, where no thread can be started (a limit on
+// processes or memory, or a platform without threads), on the calling thread when it waits
+// for it.
 
 #include <exception>
 #include <functional>

@@ -1,7 +1,6 @@
 #include "text/FileSystem.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,14 +130,6 @@ int writeAll(const UniqueFd& file, std::string_view bytes) {
   return 0;
 }
 
-void startWriteback(const UniqueFd& file, std::int64_t from, std::int64_t size) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  ::sync_file_range(file.fd(), from, size, SYNC_FILE_RANGE_WRITE);
-#else
-  (void)file, (void)from, (void)size;
-#endif
-}
-
 int syncAndClose(UniqueFd& file) {
   const int error = ::fsync(file.fd()) != 0 ? errno : 0;
   const int closed = file.reset();
@@ -147,19 +138,6 @@ int syncAndClose(UniqueFd& file) {
 
 int renameOver(int folder, const std::string& hidden, const std::string& name) {
   return ::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0 ? errno : 0;
-}
-
-int placeWithoutReplacing(int folder, const std::string& hidden, const std::string& name) {
-  if (::linkat(folder, hidden.c_str(), folder, name.c_str(), 0) == 0) {
-    ::unlinkat(folder, hidden.c_str(), 0);
-    return 0;
-  }
-  // A file system without hard links (FAT): renamed without replacing anything instead.
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
-  if (::renameat2(folder, hidden.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
-    return errno;
-  }
-  return 0;
 }
 
 void removeQuietly(int folder, const std::string& name) { ::unlinkat(folder, name.c_str(), 0); }

@@ -1,7 +1,9 @@
 #pragma once
 // The calls into the file system of files that are read, written whole and put in place, in
-// one file for one platform (POSIX): what another platform replaces. Each gives 0 or the
-// error number of its failure, and leaves the action and the name to report to its caller.
+// one file (FileSystem.cpp), for the POSIX calls every platform of ours has; the two that
+// differ per platform stand in text/posix/ and text/web/ (PlaceFile.h, Writeback.h). A new
+// platform replaces these. Each gives 0 or the error number of its failure, and leaves the
+// action and the name to report to its caller.
 
 #include <cstddef>
 #include <cstdint>
@@ -61,15 +63,10 @@ int createHidden(int folder, const std::string& name, std::string& hidden, Uniqu
 int copyModeOf(int folder, const std::string& name, const UniqueFd& file);
 // Writes all of bytes.
 int writeAll(const UniqueFd& file, std::string_view bytes);
-// Starts writing bytes [from, from + size) of file to the disk without waiting; a hint only.
-void startWriteback(const UniqueFd& file, std::int64_t from, std::int64_t size);
 // Makes what was written durable, then closes the file.
 int syncAndClose(UniqueFd& file);
 // Renames hidden over name, both in folder.
 int renameOver(int folder, const std::string& hidden, const std::string& name);
-// Puts hidden in place as name, both in folder, never over a file (or link) that is there
-// (EEXIST): linked and unlinked, or where the file system has no links, renamed so.
-int placeWithoutReplacing(int folder, const std::string& hidden, const std::string& name);
 // Removes name from folder; a failure is of no consequence to the caller.
 void removeQuietly(int folder, const std::string& name);
 // Whether anything (a link too, wherever it points) stands at name in folder.

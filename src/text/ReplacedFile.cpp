@@ -3,13 +3,15 @@
 #include <cerrno>
 
 #include "text/FileError.h"
+#include "text/PlaceFile.h"
+#include "text/Writeback.h"
 
 namespace shukei {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
 // Written bytes are handed to the disk in steps of this size while the file is written.
-constexpr std::int64_t kWritebackStep = 2 * 1024 * 1024;
+constexpr off_t kWritebackStep = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -59,11 +61,11 @@ void ReplacedFile::write(std::string_view bytes) {
   }
   flush();
   if (const int error = writeAll(m_file, bytes)) fail(FileError::Action::Write, error);
-  m_size += static_cast<std::int64_t>(bytes.size());
+  m_size += static_cast<off_t>(bytes.size());
   // The last full steps go to the disk while the file is made, so that the sync at the end
   // finds little left to do: a large export is written while it is made instead of after.
   if (m_size - m_handedOver >= kWritebackStep) {
-    startWriteback(m_file, m_handedOver, m_size - m_handedOver);
+    startWriteback(m_file.fd(), m_handedOver, m_size - m_handedOver);
     m_handedOver = m_size;
   }
 }
@@ -71,7 +73,7 @@ void ReplacedFile::write(std::string_view bytes) {
 void ReplacedFile::flush() {
   if (m_buffer.empty()) return;
   if (const int error = writeAll(m_file, m_buffer)) fail(FileError::Action::Write, error);
-  m_size += static_cast<std::int64_t>(m_buffer.size());
+  m_size += static_cast<off_t>(m_buffer.size());
   m_buffer.clear();
 }
 
@@ -83,7 +85,7 @@ void ReplacedFile::finish() {
 void ReplacedFile::putInPlace() {
   const int error = m_placing == Placing::Replace
                         ? renameOver(m_folder, m_hidden, m_name)
-                        : placeWithoutReplacing(m_folder, m_hidden, m_name);
+                        : placeWithoutReplacing(m_folder, m_hidden.c_str(), m_name.c_str());
   if (error != 0) fail(FileError::Action::Create, error);
   m_placed = true;
   m_pending.reset();

@@ -4,6 +4,8 @@
 // previous file stays whole until then. Destroyed before that, or ended by SIGINT, SIGTERM or
 // SIGHUP, it leaves no hidden file behind.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -62,8 +64,8 @@ class ReplacedFile {
   UniqueFd m_file;
   std::optional<PendingFile> m_pending;  // in the signal handler's table until in place
   std::string m_buffer;
-  std::int64_t m_size = 0;        // bytes written to the file
-  std::int64_t m_handedOver = 0;  // bytes whose writing to the disk has been started
+  off_t m_size = 0;        // bytes written to the file
+  off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
   bool m_placed = false;
 };
 
