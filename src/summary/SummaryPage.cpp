@@ -4,6 +4,7 @@
 #include "summary/Palette.h"
 #include "summary/StagedFile.h"
 #include "summary/SummaryTexts.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -68,7 +69,7 @@ class Page {
     return *this;
   }
   Page& text(std::string_view t) {
-    appendEscaped(m_html, t);
+    appendEscaped(m_html, shownText(t));
     return *this;
   }
   void flush() {
