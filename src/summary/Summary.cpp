@@ -1,22 +1,20 @@
 #include "summary/Summary.h"
 
 #include <filesystem>
-#include <future>
-#include <system_error>
 
 #include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Listing.h"
-#include "process/PendingFiles.h"
+#include "process/SideWork.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
-#include "summary/StagedFile.h"
 #include "summary/SummaryCsv.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
-#include "text/FileError.h"
+#include "text/ReplacedFile.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {
@@ -27,46 +25,36 @@ constexpr std::string_view kNotOpened =
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
-// The entry of a faulty file: its name, the tally's words, and where it broke.
+// The entry of a faulty file: its name, the tally's words, and where it broke; one line
+// whatever the name holds.
 std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
   // A file that cannot be read gets the file system's entry, which names it already.
-  if (fault.unreadable) return fault.message;
-  return file.name + ": " + fault.message + faultPlace(fault);
+  if (fault.unreadable) return escapeControls(fault.message);
+  return escapeControls(file.name + ": " + fault.message + faultPlace(fault));
 }
 
 bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void writeOutputs(const SurveyReport& report, const std::string& folder) {
-  StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
-  StagedFile csv(joinPath(folder, kSummaryCsvName));
-  StagedFile page(joinPath(folder, kSummaryPageName));
-  // The workbook takes longest (the library deflates every sheet on one thread): it is
-  // written beside the other two, all three reading the same survey.
+void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
+  constexpr auto kReplace = ReplacedFile::Placing::Replace;
+  ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace);
+  ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace);
+  ReplacedFile page(joinPath(folder, kSummaryPageName), kReplace);
   // The library's scratch files go to the system's folder for them: each has a name for a
   // moment before it is unlinked, and a signal in that moment would leave it behind, which
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
-  const auto writeBook = [&report, &workbook, &scratch] {
-    try {
-      writeSummaryWorkbook(report, workbook.temporaryPath(), scratch);
-    } catch (const FileError& error) {  // named as the output, not its hidden temporary
-      throw FileError(error.action(), workbook.path(), error.errorNumber());
-    }
-  };
-  std::future<void> book;
-  try {
-    const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
-    book = std::async(std::launch::async, writeBook);
-  } catch (const std::system_error&) {  // no thread can be started: written in its turn
-    book = std::async(std::launch::deferred, writeBook);
-  }
-  // On a failure here the future's destructor waits for the workbook before the files go.
+  // The workbook takes longest (the library deflates every sheet on one thread): it is
+  // written beside the other two, all three reading the same survey.
+  SideWork book([&report, &workbook, &scratch, sheetRows] {
+    writeSummaryWorkbook(report, workbook, scratch, sheetRows);
+  });
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);
-  book.get();
+  book.wait();
   commitAll({&workbook, &csv, &page});
 }
 
@@ -94,7 +82,7 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder);
+  writeOutputs(report, folder, options.sheetRows);
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

@@ -1,7 +1,8 @@
 #include "summary/SummaryCsv.h"
 
 #include "summary/DataTable.h"
-#include "summary/StagedFile.h"
+#include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -25,7 +26,7 @@ void appendCsvField(std::string& out, std::string_view field) {
 
 }  // namespace
 
-void writeSummaryCsv(const SurveyReport& report, StagedFile& out) {
+void writeSummaryCsv(const SurveyReport& report, ReplacedFile& out) {
   std::string line(kBom);
   for (std::size_t c = 0; c < kDataColumns.size(); ++c) {
     if (c > 0) line += ',';
@@ -37,7 +38,7 @@ void writeSummaryCsv(const SurveyReport& report, StagedFile& out) {
     line.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += ',';
-      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, row[c].text);
+      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, shownText(row[c].text));
       if (row[c].kind == Cell::Kind::Number) line += numberText(row[c].number);
     }
     line += kLineEnd;
