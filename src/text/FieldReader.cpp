@@ -112,12 +112,16 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path) {
+                                             const std::string& path, bool followLink) {
   int fd;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   do {
-    fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::openat(folder, name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && !followLink) {
+    throw FileError(FileError::Action::Open, path, kNotRegularFile);
+  }
   if (fd < 0) throw FileError(FileError::Action::Open, path, errno);
   struct stat info {};
   int error = 0;
