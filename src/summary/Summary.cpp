@@ -9,6 +9,7 @@
 #include "frame/CommandFailure.h"
 #include "frame/Listing.h"
 #include "process/PendingFiles.h"
+#include "process/Processors.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
 #include "summary/StagedFile.h"
@@ -44,6 +45,20 @@ bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
+// The workbook is written on a thread of its own beside the other two outputs, or in its
+// turn where no thread can be started.
+template <typename Write>
+std::future<void> startWorkbook(const Write& write) {
+  if (threadsAvailable()) {
+    try {
+      const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
+      return std::async(std::launch::async, write);
+    } catch (const std::system_error&) {  // no thread can be started now
+    }
+  }
+  return std::async(std::launch::deferred, write);
+}
+
 void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
   StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
   StagedFile csv(joinPath(folder, kSummaryCsvName));
@@ -61,13 +76,7 @@ void writeOutputs(const SurveyReport& report, const std::string& folder, std::ui
       throw FileError(error.action(), workbook.path(), error.errorNumber());
     }
   };
-  std::future<void> book;
-  try {
-    const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
-    book = std::async(std::launch::async, writeBook);
-  } catch (const std::system_error&) {  // no thread can be started: written in its turn
-    book = std::async(std::launch::deferred, writeBook);
-  }
+  std::future<void> book = startWorkbook(writeBook);
   // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/DecimalText.h"
+
 namespace shukei {
 namespace {
 
@@ -99,8 +101,8 @@ void writeValueLine(TextWriter& report, long sequenceNumber, const PositionStats
 
 std::string statisticText(double x) {
   char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, x + 10,
-                                    std::chars_format::general, kSignificantDigits);
+  const auto result = decimalText(digits, digits + sizeof digits, x + 10,
+                                  std::chars_format::general, kSignificantDigits);
   const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
   return std::string(text.substr(1, 4));
 }
@@ -144,17 +146,40 @@ void writeErrorRow(TextWriter& report, const RunState& run, const FileState& fil
 
 }  // namespace
 
+namespace {
+
+void writeHeaderOnce(TextWriter& report, RunState& run) {
+  if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);
+  run.headerWritten = true;
+}
+
+}  // namespace
+
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame) {
   if (file.failed) {
     writeErrorRow(report, run, file);
     frame.addMessage(kFaultyFileMessage);
     return false;
   }
-  if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);
-  run.headerWritten = true;
+  writeHeaderOnce(report, run);
   writeFileBlock(report, run, file);
   frame.addMessage(kGoodFileMessage);
   return true;
+}
+
+std::string formatFileBlock(const RunState& run, const FileState& file) {
+  std::string block;
+  TextWriter writer(stringSink(block));
+  writeFileBlock(writer, run, file);
+  writer.commit();
+  return block;
+}
+
+void reportFormattedStep(TextWriter& report, RunState& run, std::string_view block,
+                         CommandFrame& frame) {
+  writeHeaderOnce(report, run);
+  report.encoded(block);
+  frame.addMessage(kGoodFileMessage);
 }
 
 }  // namespace shukei

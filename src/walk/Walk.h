@@ -63,10 +63,10 @@ std::optional<Result> arrive(ReadAheadOf<Result> read, MessageList& messages) {
 
 }  // namespace walk
 
-// The frame's number of read-ahead workers, or as many as suit the machine.
+// The frame's number of read-ahead workers, or as many as suit the machine; none where no
+// thread can start.
 inline unsigned readAheadWorkers(const CommandFrame& frame) {
-  const std::optional<unsigned> workers = frame.readAheadWorkers();
-  return workers ? *workers : machineWorkers();
+  return workersToRun(frame.readAheadWorkers());
 }
 
 // Walks the frame's listing once, with the frame's number of read-ahead workers. Gives
