@@ -2,9 +2,9 @@
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
-#include "summary/StagedFile.h"
 #include "summary/SummaryTexts.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -62,7 +62,7 @@ void appendEscaped(std::string& out, std::string_view text) {
 
 class Page {
  public:
-  explicit Page(StagedFile& out) : m_out(out) {}
+  explicit Page(ReplacedFile& out) : m_out(out) {}
   Page& raw(std::string_view html) {
     m_html += html;
     if (m_html.size() > 64 * 1024) flush();
@@ -78,7 +78,7 @@ class Page {
   }
 
  private:
-  StagedFile& m_out;
+  ReplacedFile& m_out;
   std::string m_html;
 };
 
@@ -185,7 +185,7 @@ void groupSections(const SurveyReport& report, Page& page) {
 
 }  // namespace
 
-void writeSummaryPage(const SurveyReport& report, StagedFile& out) {
+void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   page.raw(kHead)
