@@ -10,6 +10,7 @@
 #include "summary/Collect.h"
 #include "summary/Questions.h"
 #include "summary/SummaryCsv.h"
+#include "summary/SummaryLock.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr std::string_view kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
 constexpr std::string_view kNotOpened =
     "xsummary.html を開けるアプリケーションがありません。ファイルの場所: ";
+constexpr std::string_view kWaitingForAnother =
+    "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。";
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
@@ -82,7 +85,11 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder, options.sheetRows);
+  {
+    const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
+    lock.removeStaleStaging();
+    writeOutputs(report, folder, options.sheetRows);
+  }
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

@@ -105,9 +105,9 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path) {
+                                             const std::string& path, bool followLink) {
   UniqueFd file;
-  if (const int error = openForReading(folder, name, file)) {
+  if (const int error = openForReading(folder, name, file, followLink)) {
     throw FileError(FileError::Action::Open, path, error);
   }
   return std::make_unique<FileSource>(std::move(file), path);
