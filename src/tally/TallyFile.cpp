@@ -60,11 +60,7 @@ class TallyHandler : public AnswerHandler {
     if (m_counter) m_counter->flush();
   }
 
-  void fault(const Fault& fault) override {
-    m_messages.addMessage(ruleMessage(fault.rule, fault.line));
-    m_messages.addDiagnostic(diagnosticLine(m_path, fault));
-    m_file.failed = true;
-  }
+  void fault(const Fault& fault) override { reportTallyFault(m_path, fault, m_file, m_messages); }
 
  private:
   std::string_view m_path;
@@ -75,7 +71,42 @@ class TallyHandler : public AnswerHandler {
   bool m_inLine = false;                   // within the pieces of an answer line
 };
 
+// The handler of the first part of a large file: the part's end, where the walk finds no
+// end marker, is no fault.
+class StartHandler : public TallyHandler {
+ public:
+  using TallyHandler::TallyHandler;
+  void fault(const Fault& fault) override {
+    if (fault.rule == Rule::NoEndMarker) {
+      m_partLines = fault.line - 1;
+    } else {
+      TallyHandler::fault(fault);
+    }
+  }
+  std::optional<long> partLines() const { return m_partLines; }
+
+ private:
+  std::optional<long> m_partLines;
+};
+
 }  // namespace
+
+void reportTallyFault(std::string_view path, const Fault& fault, FileState& file,
+                      MessageList& messages) {
+  messages.addMessage(ruleMessage(fault.rule, fault.line));
+  messages.addDiagnostic(diagnosticLine(path, fault));
+  file.failed = true;
+}
+
+std::optional<long> readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
+                                   FileState& file, MessageList& messages) {
+  file.stats.clear();
+  file.failed = false;
+  StartHandler handler(path, run, file, messages);
+  readAnswerFile(reader, handler);
+  handler.flush();
+  return handler.partLines();
+}
 
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
                    MessageList& messages) {
