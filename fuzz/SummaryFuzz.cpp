@@ -17,6 +17,7 @@
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
+#include "text/ReplacedFile.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void compareCounts(const shukei::SurveyFile& file, const shukei::FileState& tall
     for (int v = 0; v <= 9; ++v) {
       const std::int64_t count = file.counts[q][static_cast<std::size_t>(v)];
       lines += count;
-      if (v > 0 && count != tallied.stats.valueCount(static_cast<int>(q) + 1, v)) {
+      if (v > 0 &&
+          count != tallied.stats.at(static_cast<int>(q) + 1)[static_cast<std::size_t>(v)]) {
         finding("the summary counts another number of an answer than the tally");
       }
     }
@@ -66,7 +68,9 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
   survey.add(file);
   const shukei::SurveyReport report = shukei::reportOf(survey);
   try {
-    shukei::writeSummaryWorkbook(report, folder.path() + "/x.xlsx", folder.path());
+    const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
+                                   shukei::ReplacedFile::Placing::Replace);
+    shukei::writeSummaryWorkbook(report, out, folder.path());
   } catch (const shukei::FileError& error) {
     finding(std::string("the workbook does not open: ") + error.what());
   }

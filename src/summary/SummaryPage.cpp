@@ -1,10 +1,11 @@
 #include "summary/SummaryPage.h"
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
-#include "summary/StagedFile.h"
 #include "summary/SummaryTexts.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -60,12 +61,15 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// The page goes to its file in pieces of about this size.
+constexpr std::size_t kPagePiece = std::size_t{64} * 1024;
+
 class Page {
  public:
-  explicit Page(StagedFile& out) : m_out(out) {}
+  explicit Page(ReplacedFile& out) : m_out(out) {}
   Page& raw(std::string_view html) {
     m_html += html;
-    if (m_html.size() > 64 * 1024) flush();
+    if (m_html.size() > kPagePiece) flush();
     return *this;
   }
   Page& text(std::string_view t) {
@@ -78,7 +82,7 @@ class Page {
   }
 
  private:
-  StagedFile& m_out;
+  ReplacedFile& m_out;
   std::string m_html;
 };
 
@@ -185,7 +189,7 @@ void groupSections(const SurveyReport& report, Page& page) {
 
 }  // namespace
 
-void writeSummaryPage(const SurveyReport& report, StagedFile& out) {
+void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   page.raw(kHead)

@@ -5,12 +5,13 @@
 #include <cmath>
 #include <functional>
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
-#include "summary/Figures.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -283,9 +284,9 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 
 }  // namespace
 
-void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder, std::uint32_t sheetRows) {
-  Workbook book(path, scratchFolder);
+  Workbook book(out.temporaryPath(), out.path(), scratchFolder);
   Formats formats = makeFormats(book);
   peopleSheet(report, book, formats, sheetRows);
   SheetWriter data(book, "data", sheetRows, [&formats](SheetWriter& sheet) {

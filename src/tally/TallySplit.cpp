@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
+#include "answers/CheckingHandler.h"
+#include "answers/ValueCounts.h"
 #include "frame/MessageLog.h"
-#include "tally/AnswerCounter.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
@@ -22,6 +23,7 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kScanBytes = 64 * 1024;  // even, as UTF-16 needs
+constexpr long kHeaderLines = 4;
 
 class UniqueFd {
  public:
@@ -120,48 +122,60 @@ struct PartRead {
   long lines = 0;
   bool ended = false;  // at the end marker
   std::optional<Fault> fault;
-  PositionStats stats;
+  PositionCounts counts;
   bool quoted = false;
 };
 
-// Counts a part's answer lines as the tally's handler of a whole file does.
-class PartHandler : public AnswerHandler {
+// Checks and counts a part's answer lines as the tally's handler of a whole file does,
+// against the pattern of the file's first part.
+class PartHandler : public CheckingHandler {
  public:
-  PartHandler(const Pattern& pattern, PartRead& read)
-      : m_read(read), m_counter(pattern, read.stats) {}
-  std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
-    const bool whole = last && !m_inLine;
-    m_inLine = !last;
-    return whole ? m_counter.readLine(piece) : m_counter.readPiece(piece, last);
+  PartHandler(std::string_view patternText, PartRead& read)
+      : CheckingHandler({&m_unused, &m_unused, &m_unused, &m_unused}, read.counts), m_read(read) {
+    pattern(patternText);
   }
-  void end(long /*lineNumber*/) override { m_read.ended = true; }
-  void fault(const Fault& fault) override { m_read.fault = fault; }
-  void flush() { m_counter.flush(); }
+  // At the part's end, which is not the file's: what the counter holds back is counted.
+  void partEnded() {
+    m_closing = true;
+    end(m_read.lines);
+  }
 
  private:
+  void fileChecked() override { m_read.ended = !m_closing; }
+  void ruleBroken(const Fault& fault) override { m_read.fault = fault; }
+
   PartRead& m_read;
-  AnswerCounter m_counter;
-  bool m_inLine = false;
+  std::string m_unused;
+  bool m_closing = false;
 };
 
-PartRead readPart(int fd, off_t begin, off_t end, Encoding encoding, const Pattern& pattern,
+PartRead readPart(int fd, off_t begin, off_t end, Encoding encoding, std::string_view patternText,
                   const std::string& path) {
   PartRead read;
   auto source = std::make_unique<PartSource>(fd, begin, end, path);
   const PartSource& part = *source;
   FieldReader reader(std::move(source), encoding);
-  PartHandler handler(pattern, read);
+  PartHandler handler(patternText, read);
   read.lines = readAnswerRange(reader, handler);
-  handler.flush();
+  if (!read.ended && !read.fault) handler.partEnded();
   read.quoted = part.quoted();
   return read;
 }
 
-void addStats(PositionStats& into, const PositionStats& from) {
+// Adds the answers 1 to 9; how many gave none follows from the lines once they are all read.
+void addAnswers(PositionCounts& into, const PositionCounts& from) {
   for (int position = 1; position <= kMaxPositions; ++position) {
     for (std::uint8_t value = 1; value <= 9; ++value) {
-      if (const std::int64_t n = from.valueCount(position, value)) into.add(position, value, n);
+      if (const std::int64_t n = from.at(position)[value]) into.add(position, value, n);
     }
+  }
+}
+
+// As the checking handler at the end marker: every answer line of a good file has every
+// position, so those of them without an answer there gave none.
+void countNoAnswers(PositionCounts& counts, int positions, std::int64_t answerLines) {
+  for (int position = 1; position <= positions; ++position) {
+    counts.at(position)[0] = answerLines - answered(counts.at(position));
   }
 }
 
@@ -171,21 +185,26 @@ bool readParts(int fd, const std::vector<off_t>& bounds, Encoding encoding, cons
                long lines, const std::string& path, FileState& file, MessageList& messages,
                unsigned workers) {
   const std::size_t parts = bounds.size() - 1;
+  const std::string_view patternText = file.patternText;
   ReadAhead<PartRead> ahead(
       parts,
       [&](std::size_t k) {
-        return [&, k] { return readPart(fd, bounds[k], bounds[k + 1], encoding, pattern, path); };
+        return
+            [&, k] { return readPart(fd, bounds[k], bounds[k + 1], encoding, patternText, path); };
       },
       workers);
   for (std::size_t k = 0; k < parts; ++k) {
     PartRead read = ahead.take();
-    addStats(file.stats, read.stats);
+    addAnswers(file.stats, read.counts);
     if (read.fault) {
       read.fault->line += lines;
       reportTallyFault(path, *read.fault, file, messages);
       return true;
     }
-    if (read.ended) return true;
+    if (read.ended) {
+      countNoAnswers(file.stats, pattern.count, lines + read.lines - 1 - kHeaderLines);
+      return true;
+    }
     lines += read.lines;
     // A double quote may open a field that runs on over the part's end.
     if (read.quoted && k + 1 < parts) return false;
@@ -230,7 +249,6 @@ bool readTallySplit(const std::string& path, std::string_view loweredName, RunSt
   FieldReader reader(std::move(source), encoding);
   const std::optional<long> lines = readTallyStart(reader, path, splitRun, split, log);
   if (lines) {
-    constexpr long kHeaderLines = 4;
     if (*lines < kHeaderLines || first.quoted() || !splitRun.pattern) return false;
     const std::vector<off_t> bounds =
         partBounds(fd.get(), *firstEnd, size, sizes.part, encoding, path);

@@ -47,9 +47,8 @@ void expectSame(const Read& split, const Read& whole) {
   EXPECT_EQ(split.run.pattern.has_value(), whole.run.pattern.has_value());
   if (whole.file.failed) return;  // a faulty file's row shows no figures
   for (int position = 1; position <= kMaxPositions; ++position) {
-    for (int value = 1; value <= 9; ++value) {
-      ASSERT_EQ(split.file.stats.valueCount(position, value),
-                whole.file.stats.valueCount(position, value))
+    for (std::size_t value = 0; value <= 9; ++value) {
+      ASSERT_EQ(split.file.stats.at(position)[value], whole.file.stats.at(position)[value])
           << "position " << position << ", value " << value;
     }
   }
