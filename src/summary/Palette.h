@@ -1,15 +1,27 @@
 #pragma once
-// The colour of each answer value, the same in the page and in the workbook's charts: from
-// red for 1 through pale yellow to blue for the position maximum.
+// The colour of each answer value, the same in the page and in the workbook: a diverging
+// scale from red for the worst answer through a grey for the middle one to blue for the best
+// (1 is the worst answer, or the best when the question is reversed).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace shukei {
 
 // "#rrggbb" of value v (1 to maximum).
-std::string_view valueColour(int v, int maximum);
+std::string_view valueColour(int v, int maximum, bool reversed = false);
 // The same as 0xRRGGBB.
-std::uint32_t valueRgb(int v, int maximum);
+std::uint32_t valueRgb(int v, int maximum, bool reversed = false);
+
+// The colour scale of the means, as 0xRRGGBB: from a light red for the worst through the
+// grey to a light blue for the best, so that a figure on them reads; the workbook's colour
+// scales and the page's overview both run through these three.
+std::uint32_t worstRgb();
+std::uint32_t neutralRgb();
+std::uint32_t bestRgb();
+// The scale's colour at 0 (worst) to 1 (best), and "#rrggbb" of a colour.
+std::uint32_t scaleRgb(double at);
+std::string colourText(std::uint32_t rgb);
 
 }  // namespace shukei

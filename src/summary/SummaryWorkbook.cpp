@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
-#include "summary/DataTable.h"
-#include "summary/Figures.h"
+#include "summary/ClassSheets.h"
 #include "summary/Palette.h"
+#include "summary/SheetWriter.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
 
@@ -16,69 +15,9 @@ namespace {
 constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 18;
 constexpr double kRowPixels = 20;
+constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
 
-// Writes cells of one sheet row by row, as a workbook that keeps one row in memory needs.
-class SheetWriter {
- public:
-  explicit SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) {}
-  lxw_worksheet* sheet() const { return m_sheet; }
-  lxw_row_t row() const { return m_row; }
-  void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr) {
-    if (!t.empty()) {
-      written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
-    }
-  }
-  void number(lxw_col_t col, double n, lxw_format* format = nullptr) {
-    written(worksheet_write_number(m_sheet, m_row, col, n, format));
-  }
-  void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr) {
-    if (c.kind == Cell::Kind::Text) text(col, c.text, format);
-    if (c.kind == Cell::Kind::Number) number(col, c.number, format);
-  }
-  void cells(Row row) {
-    for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
-    next();
-  }
-  void next(lxw_row_t rows = 1) { m_row += rows; }
-
- private:
-  // A cell the library had no memory for would be missing from the sheet without a word.
-  static void written(lxw_error error) {
-    if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
-  }
-
-  lxw_worksheet* m_sheet;
-  lxw_row_t m_row = 0;
-};
-
-struct Formats {
-  lxw_format* title;
-  lxw_format* bold;
-  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
-  lxw_format* mean;
-  lxw_format* boldMean;
-};
-
-Formats makeFormats(Workbook& book) {
-  Formats f{book.addFormat(), book.addFormat(), book.addFormat(), book.addFormat(),
-            book.addFormat()};
-  format_set_bold(f.title);
-  format_set_font_size(f.title, 14);
-  format_set_bold(f.bold);
-  format_set_bold(f.boldRight);
-  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
-  format_set_num_format(f.mean, "0.00");
-  format_set_num_format(f.boldMean, "0.00");
-  format_set_bold(f.boldMean);
-  return f;
-}
-
-void meanCells(SheetWriter& out, const Unit& unit, lxw_format* format) {
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const Figures& f = unit.questions[q].figures;
-    if (f.mean) out.number(static_cast<lxw_col_t>(3 + q), *f.mean, format);
-  }
-}
+lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
 
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
@@ -86,84 +25,118 @@ void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.number(2, static_cast<double>(unit.respondents), format);
 }
 
-// Classes x questions with the mean of each, a colour scale over the classes' means; the
-// grades and the whole group below them.
-void meansTable(const SurveyReport& report, const GroupReport& group, SheetWriter& out,
-                Formats& f) {
+// Two columns per question: the mean and the positive share, or the previous mean and the
+// change.
+void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Formats& f) {
+  const bool bold = unit.scope != Scope::File;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const QuestionFigures& figures = unit.questions[q];
+    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    if (comparing) {
+      out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
+      out.optionalNumber(at + 1, figures.change, f.change);
+    } else {
+      out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean);
+      out.optionalNumber(at + 1, figures.positive, bold ? f.boldShare : f.share);
+    }
+  }
+}
+
+// Classes x questions, a colour scale over the classes' figures of each column (running
+// the other way for a reversed question), the grades and the whole group below them.
+// Gives the row of the first class.
+lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
+                       SheetWriter& out, const Formats& f) {
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(static_cast<lxw_col_t>(3 + q), questionName(static_cast<int>(q) + 1), f.boldRight);
+    out.text(col(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
+  }
+  out.next();
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(col(kFirstFigure + 2 * q), comparing ? "前回" : "平均", f.boldRight);
+    out.text(col(kFirstFigure + 2 * q + 1), comparing ? "変化" : "肯定的回答率", f.boldRight);
   }
   out.next();
   const lxw_row_t first = out.row();
   for (const std::size_t c : group.classes) {
     unitHead(out, report.classes[c], nullptr);
-    meanCells(out, report.classes[c], f.mean);
+    figureCells(out, report.classes[c], comparing, f);
     out.next();
   }
-  if (!group.maxima.empty()) {
-    lxw_conditional_format scale{};
-    scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
-    worksheet_conditional_format_range(out.sheet(), first, 3, out.row() - 1,
-                                       static_cast<lxw_col_t>(2 + group.maxima.size()), &scale);
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
+    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    colourScale(out.sheet(), first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
+    if (!comparing) colourScale(out.sheet(), first, at + 1, out.row() - 1, false);
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f.bold);
-    meanCells(out, grade, f.boldMean);
+    figureCells(out, grade, comparing, f);
     out.next();
   }
   unitHead(out, group.whole, f.bold);
-  meanCells(out, group.whole, f.boldMean);
+  figureCells(out, group.whole, comparing, f);
   out.next(2);
+  return first;
+}
+
+// The heading of answer v: its value and, where the question file gives one, its label.
+std::string answerHeading(const Question& question, int v) {
+  const auto at = static_cast<std::size_t>(v - 1);
+  std::string heading = std::to_string(v);
+  if (at < question.labels.size() && !question.labels[at].empty()) {
+    heading += " " + question.labels[at];
+  }
+  return heading;
 }
 
 void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* format) {
   out.text(0, unit.name, format);
   const QuestionFigures& figures = unit.questions[q];
   for (int v = 1; v <= figures.maximum; ++v) {
-    out.number(static_cast<lxw_col_t>(v),
-               static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
+    out.number(col(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
   }
   out.next();
 }
 
 lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t header, lxw_row_t last,
-                         int maximum, const std::string& title) {
+                         int maximum, bool reversed, const std::string& title) {
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
-    const auto col = static_cast<lxw_col_t>(v);
     chart_series_set_categories(series, sheet.c_str(), header + 1, 0, last, 0);
-    chart_series_set_values(series, sheet.c_str(), header + 1, col, last, col);
-    chart_series_set_name_range(series, sheet.c_str(), header, col);
+    chart_series_set_values(series, sheet.c_str(), header + 1, col(v), last, col(v));
+    chart_series_set_name_range(series, sheet.c_str(), header, col(v));
     lxw_chart_fill fill{};
-    fill.color = valueRgb(v, maximum);
+    fill.color = valueRgb(v, maximum, reversed);
     chart_series_set_fill(series, &fill);
   }
   chart_title_set_name(chart, title.c_str());
-  // Bars from the top down in the order of the table, the whole group last.
+  // Bars from the top down in the order of the table, the whole group last, every class
+  // named on the axis however many there are.
   chart_axis_set_reverse(chart->y_axis);
+  chart_axis_set_interval_unit(chart->y_axis, 1);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
   return chart;
 }
 
-// The counts of each answer by class for one question, and its chart beside them.
+// The counts of each answer by class for one question, and its chart beside them; the next
+// block starts below the chart.
 void questionBlock(const SurveyReport& report, const GroupReport& group, std::size_t q,
-                   Workbook& book, SheetWriter& out, Formats& f) {
-  const int question = static_cast<int>(q) + 1;
+                   Workbook& book, SheetWriter& out, const Formats& f) {
+  const int number = static_cast<int>(q) + 1;
+  const Question& question = report.question(number);
   const int maximum = group.maxima[q];
-  std::string title = questionName(question);
-  if (!report.question(question).text.empty()) title += "　" + report.question(question).text;
+  std::string title = questionName(number);
+  if (!question.text.empty()) title += "　" + question.text;
   const lxw_row_t top = out.row();
   out.text(0, title, f.bold);
   out.next();
   const lxw_row_t header = out.row();
   out.text(0, "クラス", f.bold);
-  for (int v = 1; v <= maximum; ++v) {
-    out.text(static_cast<lxw_col_t>(v), std::to_string(v), f.boldRight);
-  }
+  for (int v = 1; v <= maximum; ++v) out.text(col(v), answerHeading(question, v), f.boldRight);
   out.next();
   for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
   for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
@@ -171,45 +144,62 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
   const double height = std::max(kChartHeight, bars * kBarPixels + 110);
   lxw_chart_options place{};
-  place.x_scale = 1;
+  place.x_scale = 1.25;
   place.y_scale = height / kChartHeight;
-  worksheet_insert_chart_opt(
-      out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
-      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title),
-      &place);
+  worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2),
+                             questionChart(book, std::string(kPeopleSheet), header, out.row() - 1,
+                                           maximum, question.reversed, title),
+                             &place);
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
 
-void peopleSheet(const SurveyReport& report, Workbook& book, Formats& f) {
+void groupHeading(const SurveyReport& report, const GroupReport& group, SheetWriter& out,
+                  const Formats& f) {
+  const Unit& first = report.classes[group.classes.front()];
+  out.text(0,
+           "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
+               std::to_string(group.classes.size()) + "クラス、" +
+               std::to_string(group.whole.respondents) + "人）",
+           f.title);
+  out.next();
+}
+
+void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
   SheetWriter out(book.addSheet(std::string(kPeopleSheet)));
   worksheet_set_column(out.sheet(), 0, 1, 14, nullptr);
-  const std::string& title = report.title;
-  out.text(0, title + (title.empty() ? "" : " ") + "集計のまとめ", f.title);
+  const std::string title = report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
+  out.text(0, title, f.title);
   out.next();
-  out.text(0, filesLine(report));
+  out.text(0, filesLine(report) + "（filesシート）");
   out.next();
   for (const std::string& note : surveyNotes(report)) {
-    out.text(0, note, f.bold);
+    out.text(0, note, f.note);
     out.next();
   }
   out.next();
+  PrintLayout layout{0, 0, 1, out.row(), kFirstFigure};
   for (const GroupReport& group : report.groups) {
-    out.text(0,
-             "グループ" + std::to_string(group.number) + "（MAX " +
-                 report.classes[group.classes.front()].first->pattern + "）",
-             f.title);
-    out.next();
-    meansTable(report, group, out, f);
-    for (std::size_t q = 0; q < group.maxima.size(); ++q)
+    groupHeading(report, group, out, f);
+    const lxw_row_t headings = out.row();
+    const lxw_row_t first = figuresTable(report, group, false, out, f);
+    if (group.number == 1) layout = {headings, headings + 1, 1, first, kFirstFigure};
+    if (report.hasPrevious) {
+      out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
+      out.next();
+      figuresTable(report, group, true, out, f);
+    }
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       questionBlock(report, group, q, book, out, f);
+    }
   }
+  setUpPrinting(out.sheet(), title, layout);
 }
 
 template <std::size_t N>
 void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, lxw_format* bold) {
-  for (std::size_t c = 0; c < N; ++c) out.text(static_cast<lxw_col_t>(c), names[c], bold);
+  for (std::size_t c = 0; c < N; ++c) out.text(col(c), names[c], bold);
   out.next();
 }
 
@@ -218,14 +208,18 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
                           const std::string& scratchFolder) {
   Workbook book(path, scratchFolder);
-  Formats formats = makeFormats(book);
+  const Formats formats = makeFormats(book);
+  const std::string title = report.title;
   peopleSheet(report, book, formats);
   SheetWriter data(book.addSheet("data"));
   headerRow(data, kDataColumns, formats.bold);
   forEachDataRow(report, [&data](Row row) { data.cells(row); });
+  setUpPrinting(data.sheet(), title, {0, 0, 4, 1, 4});  // the class in column D
   SheetWriter files(book.addSheet("files"));
   headerRow(files, kFileColumns, formats.bold);
   for (const FileEntry& file : report.files) files.cells(fileRow(file));
+  setUpPrinting(files.sheet(), title, {0, 0, 1, 1, 1});
+  writeClassSheets(report, book, formats);
   book.close();
 }
 

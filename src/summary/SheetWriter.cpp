@@ -1,0 +1,108 @@
+#include "summary/SheetWriter.h"
+
+#include <new>
+
+#include "summary/Palette.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::uint8_t kA4 = 9;
+
+// A cell the library had no memory for would be missing from the sheet without a word.
+void written(lxw_error error) {
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
+}
+
+// A text in a page header, where "&" starts a code.
+std::string headerText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '&') out += '&';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void SheetWriter::text(lxw_col_t col, std::string_view t, lxw_format* format) {
+  if (!t.empty()) written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
+}
+
+void SheetWriter::number(lxw_col_t col, double n, lxw_format* format) {
+  written(worksheet_write_number(m_sheet, m_row, col, n, format));
+}
+
+void SheetWriter::optionalNumber(lxw_col_t col, const std::optional<double>& n,
+                                 lxw_format* format) {
+  if (n) number(col, *n, format);
+}
+
+void SheetWriter::cell(lxw_col_t col, const Cell& c, lxw_format* format) {
+  if (c.kind == Cell::Kind::Text) text(col, c.text, format);
+  if (c.kind == Cell::Kind::Number) number(col, c.number, format);
+}
+
+void SheetWriter::cells(Row row) {
+  for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
+  next();
+}
+
+Formats makeFormats(Workbook& book) {
+  Formats f{};
+  for (lxw_format** format : {&f.title, &f.bold, &f.boldRight, &f.mean, &f.boldMean, &f.share,
+                              &f.boldShare, &f.change, &f.wrap, &f.note}) {
+    *format = book.addFormat();
+  }
+  format_set_bold(f.title);
+  format_set_font_size(f.title, 14);
+  format_set_bold(f.bold);
+  format_set_bold(f.boldRight);
+  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
+  format_set_num_format(f.mean, "0.00");
+  format_set_num_format(f.boldMean, "0.00");
+  format_set_bold(f.boldMean);
+  format_set_num_format(f.share, "0%");
+  format_set_num_format(f.boldShare, "0%");
+  format_set_bold(f.boldShare);
+  format_set_num_format(f.change, "+0.00;-0.00;0.00");
+  format_set_text_wrap(f.wrap);
+  format_set_align(f.wrap, LXW_ALIGN_VERTICAL_TOP);
+  format_set_bold(f.note);
+  format_set_font_color(f.note, 0xB00020);
+  return f;
+}
+
+void setUpPrinting(lxw_worksheet* sheet, std::string_view title, const PrintLayout& layout) {
+  worksheet_set_landscape(sheet);
+  worksheet_set_paper(sheet, kA4);
+  worksheet_fit_to_pages(sheet, 1, 0);
+  worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading);
+  if (layout.repeatedColumns > 0) worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1);
+  worksheet_freeze_panes(sheet, layout.frozenRow, layout.frozenColumn);
+  const std::string header = "&C" + headerText(title);
+  worksheet_set_header(sheet, header.c_str());
+  worksheet_set_footer(sheet, "&C&P / &N");
+}
+
+void colourScale(lxw_worksheet* sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
+                 bool reversed, bool centredOnZero) {
+  if (last < first) return;
+  lxw_conditional_format scale{};
+  scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
+  scale.min_color = reversed ? bestRgb() : worstRgb();
+  scale.mid_color = neutralRgb();
+  scale.max_color = reversed ? worstRgb() : bestRgb();
+  if (centredOnZero) {  // a change: a whole point down is as red as it gets
+    scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.min_value = -1;
+    scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.mid_value = 0;
+    scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.max_value = 1;
+  }
+  worksheet_conditional_format_range(sheet, first, col, last, col, &scale);
+}
+
+}  // namespace shukei

@@ -1,0 +1,68 @@
+#pragma once
+// Writing the summary's sheets: cells row by row (the workbook keeps one row of a sheet in
+// memory), the formats they share, and the print set-up every sheet gets.
+
+#include <xlsxwriter.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "summary/DataTable.h"
+#include "summary/Workbook.h"
+
+namespace shukei {
+
+class SheetWriter {
+ public:
+  explicit SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) {}
+  lxw_worksheet* sheet() const { return m_sheet; }
+  lxw_row_t row() const { return m_row; }
+  // An empty text writes nothing.
+  void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr);
+  void number(lxw_col_t col, double n, lxw_format* format = nullptr);
+  void optionalNumber(lxw_col_t col, const std::optional<double>& n, lxw_format* format);
+  void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr);
+  // The row's cells from column 0, then the next row.
+  void cells(Row row);
+  void next(lxw_row_t rows = 1) { m_row += rows; }
+
+ private:
+  lxw_worksheet* m_sheet;
+  lxw_row_t m_row = 0;
+};
+
+struct Formats {
+  lxw_format* title;
+  lxw_format* bold;
+  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
+  lxw_format* mean;
+  lxw_format* boldMean;
+  lxw_format* share;      // a share as a percentage
+  lxw_format* boldShare;
+  lxw_format* change;     // a signed difference of means
+  lxw_format* wrap;       // a question text, wrapped in its cell
+  lxw_format* note;       // what the reader must be told
+};
+
+Formats makeFormats(Workbook& book);
+
+// What a sheet repeats and freezes when printed and scrolled.
+struct PrintLayout {
+  lxw_row_t firstHeading = 0;  // rows repeated on each printed page
+  lxw_row_t lastHeading = 0;
+  lxw_col_t repeatedColumns = 1;  // columns from A repeated on each printed page
+  lxw_row_t frozenRow = 1;        // the first figure: panes frozen above and left of it
+  lxw_col_t frozenColumn = 1;
+};
+
+// A4 landscape, one page wide, the layout's headings and columns on every page, its panes
+// frozen, the survey title at the top of each page and its number at the bottom.
+void setUpPrinting(lxw_worksheet* sheet, std::string_view title, const PrintLayout& layout);
+
+// The 3-colour scale of the palette over a column's cells, from the worst to the best value
+// (the lowest is the best when reversed); for a change, fixed from -1 through 0 to +1.
+void colourScale(lxw_worksheet* sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
+                 bool reversed, bool centredOnZero = false);
+
+}  // namespace shukei
