@@ -122,6 +122,9 @@ void removePendingFilesOnSignals() {
     if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
     ::sigaction(signal, &action, nullptr);
   }
+  // Past the file size limit the default of SIGXFSZ ends the process with a file half
+  // written; ignored, the write fails with EFBIG and is handled as any other failed write.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace shukei

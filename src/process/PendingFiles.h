@@ -60,7 +60,8 @@ class PendingCreation {
 
 // Installs the handler of SIGINT, SIGTERM and SIGHUP, leaving a signal alone that is ignored
 // (as under nohup): it removes every registered file, then lets the signal end the process
-// with its default action (status 128 + signal). Called once, early in main.
+// with its default action (status 128 + signal). SIGXFSZ is ignored, so that a write beyond
+// the file size limit fails (EFBIG) instead of ending the process. Called once, early in main.
 void removePendingFilesOnSignals();
 
 }  // namespace shukei

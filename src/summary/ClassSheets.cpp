@@ -100,7 +100,7 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
       pointers.push_back(&points[r]);
     }
     pointers.push_back(nullptr);
-    chart_series_set_points(series, pointers.data());
+    checked(book, [&] { return chart_series_set_points(series, pointers.data()); });
   }
   chart_axis_set_reverse(chart->y_axis);
   chart_axis_set_interval_unit(chart->y_axis, 1);
@@ -109,18 +109,21 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   lxw_chart_options place{};
   place.x_scale = 1.2;
   place.y_scale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
-  worksheet_insert_chart_opt(out.sheet(), kHeadingRow, col(c.firstShare + maximum + 1), chart,
-                             &place);
+  checked(book, [&] {
+    return worksheet_insert_chart_opt(out.sheet(), kHeadingRow, col(c.firstShare + maximum + 1),
+                                      chart, &place);
+  });
 }
 
 void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
                 Workbook& book, const Formats& f) {
-  SheetWriter out(book.addSheet(name));
+  SheetWriter out(book, book.addSheet(name));
   const GroupReport& group = report.groupOf(unit);
   const bool comparing = report.hasPrevious;
   const Columns c = columnsOf(comparing);
-  worksheet_set_column(out.sheet(), 0, 0, 16, nullptr);
-  worksheet_set_column(out.sheet(), 1, col(c.firstShare - 1), 11, nullptr);
+  checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 0, 16, nullptr); });
+  checked(book,
+          [&] { return worksheet_set_column(out.sheet(), 1, col(c.firstShare - 1), 11, nullptr); });
   const SurveyFile& file = *unit.first;
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);
@@ -133,8 +136,8 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.text(0, std::string(kMarkRule));
   out.next(2);
   const Question* labels = &report.question(1);
-  headings(out, c, comparing, *std::max_element(group.maxima.begin(), group.maxima.end()),
-           *labels, f);
+  headings(out, c, comparing, *std::max_element(group.maxima.begin(), group.maxima.end()), *labels,
+           f);
   const lxw_row_t first = out.row();
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
@@ -150,7 +153,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
     sharesChart(report, unit, name, first, out.row() - 1, c, book, out);
   }
   const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
-  setUpPrinting(out.sheet(), title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
+  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
 }
 
 }  // namespace
@@ -159,8 +162,8 @@ void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats&
   std::vector<std::string> classNames;
   for (const Unit& unit : report.classes) classNames.push_back(unit.name);
   const std::vector<std::string> names = classSheetNames(
-      classNames, {std::string(kPeopleSheet), std::string(kDataSheet), std::string(kFilesSheet),
-                   "History"});
+      classNames,
+      {std::string(kPeopleSheet), std::string(kDataSheet), std::string(kFilesSheet), "History"});
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     classSheet(report, report.classes[c], names[c], book, formats);
   }

@@ -42,7 +42,8 @@ std::uint32_t bestRgb() { return rgbOf(kColours[6]); }
 std::string colourText(std::uint32_t rgb) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text = "#000000";
-  for (int k = 0; k < 6; ++k) text[static_cast<std::size_t>(6 - k)] = kDigits[(rgb >> (4 * k)) & 0xF];
+  for (int k = 0; k < 6; ++k)
+    text[static_cast<std::size_t>(6 - k)] = kDigits[(rgb >> (4 * k)) & 0xF];
   return text;
 }
 

@@ -1,7 +1,5 @@
 #include "summary/SheetWriter.h"
 
-#include <new>
-
 #include "summary/Palette.h"
 
 namespace shukei {
@@ -9,15 +7,15 @@ namespace {
 
 constexpr std::uint8_t kA4 = 9;
 
-// A cell the library had no memory for would be missing from the sheet without a word.
-void written(lxw_error error) {
-  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) throw std::bad_alloc();
-}
+constexpr std::size_t kMostHeaderBytes = 200;  // the library takes 255 characters
 
-// A text in a page header, where "&" starts a code.
+// A text in a page header, where "&" starts a code, cut to what a header holds.
 std::string headerText(std::string_view text) {
   std::string out;
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    // Cut only before a character's first byte.
+    if (out.size() >= kMostHeaderBytes && (static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
     if (c == '&') out += '&';
     out += c;
   }
@@ -27,11 +25,14 @@ std::string headerText(std::string_view text) {
 }  // namespace
 
 void SheetWriter::text(lxw_col_t col, std::string_view t, lxw_format* format) {
-  if (!t.empty()) written(worksheet_write_string(m_sheet, m_row, col, std::string(t).c_str(), format));
+  if (t.empty()) return;
+  const std::string value(t);
+  checked(m_book,
+          [&] { return worksheet_write_string(m_sheet, m_row, col, value.c_str(), format); });
 }
 
 void SheetWriter::number(lxw_col_t col, double n, lxw_format* format) {
-  written(worksheet_write_number(m_sheet, m_row, col, n, format));
+  checked(m_book, [&] { return worksheet_write_number(m_sheet, m_row, col, n, format); });
 }
 
 void SheetWriter::optionalNumber(lxw_col_t col, const std::optional<double>& n,
@@ -74,20 +75,25 @@ Formats makeFormats(Workbook& book) {
   return f;
 }
 
-void setUpPrinting(lxw_worksheet* sheet, std::string_view title, const PrintLayout& layout) {
+void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& layout) {
+  lxw_worksheet* sheet = out.sheet();
   worksheet_set_landscape(sheet);
   worksheet_set_paper(sheet, kA4);
   worksheet_fit_to_pages(sheet, 1, 0);
-  worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading);
-  if (layout.repeatedColumns > 0) worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1);
+  checked(out.book(),
+          [&] { return worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading); });
+  if (layout.repeatedColumns > 0) {
+    checked(out.book(),
+            [&] { return worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1); });
+  }
   worksheet_freeze_panes(sheet, layout.frozenRow, layout.frozenColumn);
   const std::string header = "&C" + headerText(title);
-  worksheet_set_header(sheet, header.c_str());
-  worksheet_set_footer(sheet, "&C&P / &N");
+  checked(out.book(), [&] { return worksheet_set_header(sheet, header.c_str()); });
+  checked(out.book(), [&] { return worksheet_set_footer(sheet, "&C&P / &N"); });
 }
 
-void colourScale(lxw_worksheet* sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
-                 bool reversed, bool centredOnZero) {
+void colourScale(SheetWriter& out, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
+                 bool centredOnZero) {
   if (last < first) return;
   lxw_conditional_format scale{};
   scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
@@ -102,7 +108,9 @@ void colourScale(lxw_worksheet* sheet, lxw_row_t first, lxw_col_t col, lxw_row_t
     scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
     scale.max_value = 1;
   }
-  worksheet_conditional_format_range(sheet, first, col, last, col, &scale);
+  checked(out.book(), [&] {
+    return worksheet_conditional_format_range(out.sheet(), first, col, last, col, &scale);
+  });
 }
 
 }  // namespace shukei

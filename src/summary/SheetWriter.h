@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +14,20 @@
 
 namespace shukei {
 
+// Calls the library with errno cleared (so that a failed scratch write underneath is kept
+// for the reason) and fails the workbook on anything but success.
+template <typename Call>
+void checked(Workbook& book, Call&& call) {
+  errno = 0;
+  book.check(call());
+}
+
+// Whatever the library refuses is a failure of the workbook.
 class SheetWriter {
  public:
-  explicit SheetWriter(lxw_worksheet* sheet) : m_sheet(sheet) {}
+  SheetWriter(Workbook& book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
   lxw_worksheet* sheet() const { return m_sheet; }
+  Workbook& book() const { return m_book; }
   lxw_row_t row() const { return m_row; }
   // An empty text writes nothing.
   void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr);
@@ -28,6 +39,7 @@ class SheetWriter {
   void next(lxw_row_t rows = 1) { m_row += rows; }
 
  private:
+  Workbook& m_book;
   lxw_worksheet* m_sheet;
   lxw_row_t m_row = 0;
 };
@@ -38,11 +50,11 @@ struct Formats {
   lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
   lxw_format* mean;
   lxw_format* boldMean;
-  lxw_format* share;      // a share as a percentage
+  lxw_format* share;  // a share as a percentage
   lxw_format* boldShare;
-  lxw_format* change;     // a signed difference of means
-  lxw_format* wrap;       // a question text, wrapped in its cell
-  lxw_format* note;       // what the reader must be told
+  lxw_format* change;  // a signed difference of means
+  lxw_format* wrap;    // a question text, wrapped in its cell
+  lxw_format* note;    // what the reader must be told
 };
 
 Formats makeFormats(Workbook& book);
@@ -58,11 +70,11 @@ struct PrintLayout {
 
 // A4 landscape, one page wide, the layout's headings and columns on every page, its panes
 // frozen, the survey title at the top of each page and its number at the bottom.
-void setUpPrinting(lxw_worksheet* sheet, std::string_view title, const PrintLayout& layout);
+void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
 
 // The 3-colour scale of the palette over a column's cells, from the worst to the best value
 // (the lowest is the best when reversed); for a change, fixed from -1 through 0 to +1.
-void colourScale(lxw_worksheet* sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
-                 bool reversed, bool centredOnZero = false);
+void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
+                 bool centredOnZero = false);
 
 }  // namespace shukei

@@ -1,8 +1,8 @@
 #include "summary/SummaryPage.h"
 
 #include "summary/DataTable.h"
-#include "summary/Palette.h"
 #include "summary/HtmlPage.h"
+#include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 
 namespace shukei {

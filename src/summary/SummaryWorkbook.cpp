@@ -68,8 +68,8 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
     const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
     const lxw_col_t at = col(kFirstFigure + 2 * q);
-    colourScale(out.sheet(), first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
-    if (!comparing) colourScale(out.sheet(), first, at + 1, out.row() - 1, false);
+    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
+    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, false);
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f.bold);
@@ -146,10 +146,11 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   lxw_chart_options place{};
   place.x_scale = 1.25;
   place.y_scale = height / kChartHeight;
-  worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2),
-                             questionChart(book, std::string(kPeopleSheet), header, out.row() - 1,
-                                           maximum, question.reversed, title),
-                             &place);
+  lxw_chart* chart = questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum,
+                                   question.reversed, title);
+  checked(book, [&] {
+    return worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2), chart, &place);
+  });
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
@@ -167,8 +168,8 @@ void groupHeading(const SurveyReport& report, const GroupReport& group, SheetWri
 }
 
 void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
-  SheetWriter out(book.addSheet(std::string(kPeopleSheet)));
-  worksheet_set_column(out.sheet(), 0, 1, 14, nullptr);
+  SheetWriter out(book, book.addSheet(std::string(kPeopleSheet)));
+  checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 1, 14, nullptr); });
   const std::string title = report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
   out.text(0, title, f.title);
   out.next();
@@ -194,7 +195,7 @@ void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
       questionBlock(report, group, q, book, out, f);
     }
   }
-  setUpPrinting(out.sheet(), title, layout);
+  setUpPrinting(out, title, layout);
 }
 
 template <std::size_t N>
@@ -211,14 +212,14 @@ void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
   const Formats formats = makeFormats(book);
   const std::string title = report.title;
   peopleSheet(report, book, formats);
-  SheetWriter data(book.addSheet("data"));
+  SheetWriter data(book, book.addSheet("data"));
   headerRow(data, kDataColumns, formats.bold);
   forEachDataRow(report, [&data](Row row) { data.cells(row); });
-  setUpPrinting(data.sheet(), title, {0, 0, 4, 1, 4});  // the class in column D
-  SheetWriter files(book.addSheet("files"));
+  setUpPrinting(data, title, {0, 0, 4, 1, 4});  // the class in column D
+  SheetWriter files(book, book.addSheet("files"));
   headerRow(files, kFileColumns, formats.bold);
   for (const FileEntry& file : report.files) files.cells(fileRow(file));
-  setUpPrinting(files.sheet(), title, {0, 0, 1, 1, 1});
+  setUpPrinting(files, title, {0, 0, 1, 1, 1});
   writeClassSheets(report, book, formats);
   book.close();
 }

@@ -2,25 +2,10 @@
 
 #include <cerrno>
 
+#include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
 
 namespace shukei {
-namespace {
-
-// The errno that best names a failure of the library; it keeps none of its own.
-int errorNumber(lxw_error error) {
-  switch (error) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-      return ENOMEM;
-    case LXW_ERROR_CREATING_XLSX_FILE:
-    case LXW_ERROR_CREATING_TMPFILE:
-      return errno != 0 ? errno : EACCES;
-    default:
-      return errno != 0 ? errno : EIO;
-  }
-}
-
-}  // namespace
 
 Workbook::Workbook(const std::string& path, const std::string& scratchFolder)
     : m_path(path), m_scratch(scratchFolder) {
@@ -30,6 +15,7 @@ Workbook::Workbook(const std::string& path, const std::string& scratchFolder)
   options.tmpdir = m_scratch.data();
   errno = 0;
   m_workbook = workbook_new_opt(m_path.c_str(), &options);
+  noteWriteFailure();
   if (m_workbook == nullptr) {
     throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
   }
@@ -60,7 +46,8 @@ lxw_chart_series* Workbook::addSeries(lxw_chart* chart) {
 }
 
 template <typename Part>
-Part* Workbook::made(Part* part) const {
+Part* Workbook::made(Part* part) {
+  noteWriteFailure();
   // The library gives nothing back when a sheet's scratch file cannot be created (no
   // descriptor left) or memory runs out; it would be used as a null pointer.
   if (part == nullptr) {
@@ -69,11 +56,33 @@ Part* Workbook::made(Part* part) const {
   return part;
 }
 
+void Workbook::noteWriteFailure() {
+  const int error = errno;
+  if (m_writeFailure == 0 &&
+      (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)) {
+    m_writeFailure = error;
+  }
+}
+
+void Workbook::check(lxw_error error) {
+  noteWriteFailure();
+  if (error == LXW_NO_ERROR) return;
+  if (error == LXW_ERROR_MEMORY_MALLOC_FAILED) fail(ENOMEM);
+  fail(errno != 0 ? errno : EIO);
+}
+
+void Workbook::fail(int fallback) const {
+  throw FileError(FileError::Action::Write, m_path,
+                  m_writeFailure != 0 ? m_writeFailure : fallback);
+}
+
 void Workbook::close() {
   errno = 0;
   const lxw_error error = workbook_close(m_workbook);
   m_workbook = nullptr;  // closed or not, the library has freed it
-  if (error != LXW_NO_ERROR) throw FileError(FileError::Action::Write, m_path, errorNumber(error));
+  check(error);
+  // A scratch file cut short leaves a member that is no XML, or none at all.
+  if (brokenWorkbookMember(m_path)) fail(EIO);
 }
 
 }  // namespace shukei

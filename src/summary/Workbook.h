@@ -1,6 +1,6 @@
 #pragma once
-// A libxlsxwriter workbook owned by one object: close() writes the file and reports a
-// failure; a workbook destroyed unclosed is freed without writing anything.
+// A libxlsxwriter workbook owned by one object: close() writes the file, reads it back and
+// reports a failure; a workbook destroyed unclosed is freed without writing anything.
 
 #include <xlsxwriter.h>
 
@@ -25,17 +25,27 @@ class Workbook {
   lxw_chart* addChart(std::uint8_t type);
   lxw_chart_series* addSeries(lxw_chart* chart);
 
-  // Writes the workbook. Throws FileError (Write) with the library's reason.
+  // What a call of the library gave back; throws FileError (Write) for anything but success.
+  // Call it with errno cleared before the call, so that a failed write of a scratch file
+  // underneath it is remembered for the reason.
+  void check(lxw_error error);
+
+  // Writes the workbook and reads it back whole. Throws FileError (Write) with the reason:
+  // the library's, or that of a scratch file that could not be written.
   void close();
 
  private:
   // part, or FileError when the library gave none.
   template <typename Part>
-  Part* made(Part* part) const;
+  Part* made(Part* part);
+  // Keeps errno when it tells of a write that failed (a full disk, a file size limit).
+  void noteWriteFailure();
+  [[noreturn]] void fail(int fallback) const;
 
   std::string m_path;
   std::string m_scratch;  // the options point into it
   lxw_workbook* m_workbook = nullptr;
+  int m_writeFailure = 0;  // the errno of the first failed write seen, or 0
 };
 
 }  // namespace shukei

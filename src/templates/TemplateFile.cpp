@@ -119,7 +119,12 @@ Written writeTemplate(const Target& target, ClassList& list, std::string_view pa
   writer.text(headerPrefix(kPatternLine)).text(pattern).lineEnd();
   writer.text(zero).lineEnd();
   writer.text(kEndMarker).lineEnd();
-  writer.commit();
+  try {
+    writer.commit();
+  } catch (const FileError& error) {  // made by someone else while this one was written
+    if (error.errorNumber() == EEXIST) return Written::Exists;
+    throw;
+  }
   return Written::Created;
 }
 

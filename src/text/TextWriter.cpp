@@ -1,12 +1,14 @@
 #include "text/TextWriter.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <random>
 
 #include "process/PendingFiles.h"
 #include "text/Encoding.h"
@@ -87,6 +89,7 @@ class FileSink : public ByteSink {
   virtual void putInPlace() {}
   const std::string& path() const { return m_path; }
   const std::string& written() const { return m_written; }
+  int folder() const { return m_folder; }
 
  private:
   // Starts writing the last full steps to the disk without waiting for it, so that the
@@ -147,6 +150,54 @@ std::string temporaryTemplate(const std::string& path) {
   return folder + "." + name + ".XXXXXX";
 }
 
+// Creates a new hidden file ".NAME.XXXXXX" (the X random) inside folder, exclusively, with
+// the mode any new file gets; gives its descriptor and its name in hidden, or -1 and errno.
+int createHiddenAt(int folder, const std::string& name, std::string& hidden) {
+  constexpr std::size_t kMostName = 255 - 8;  // room for the dot and ".XXXXXX"
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string slashless = name.substr(name.rfind('/') + 1);
+  const std::string stem =
+      name.substr(0, name.size() - slashless.size()) + "." + slashless.substr(0, kMostName) + ".";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    hidden = stem;
+    for (int i = 0; i < 6; ++i) hidden += kLetters[random() % kLetters.size()];
+    const int fd = ::openat(folder, hidden.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno != EEXIST && errno != EINTR)) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// A file written whole under a hidden name beside its own and linked into place at commit,
+// never over a file that exists by then: no file is ever seen half written under its name.
+class LinkingSink : public FileSink {
+ public:
+  LinkingSink(int fd, std::string path, int folder, std::string hidden, std::string name)
+      : FileSink(fd, std::move(path), folder, std::move(hidden)), m_name(std::move(name)) {}
+
+ protected:
+  void putInPlace() override {
+    const int folder = this->folder();
+    if (::linkat(folder, written().c_str(), folder, m_name.c_str(), 0) == 0) {
+      ::unlinkat(folder, written().c_str(), 0);
+      return;
+    }
+    // A file system without hard links (FAT): renamed without replacing anything instead.
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+      fail(FileError::Action::Create, errno);
+    }
+    if (::renameat2(folder, written().c_str(), folder, m_name.c_str(), RENAME_NOREPLACE) != 0) {
+      fail(FileError::Action::Create, errno);
+    }
+  }
+
+ private:
+  std::string m_name;  // the name in the folder
+};
+
 }  // namespace
 
 std::unique_ptr<ByteSink> replaceFile(const std::string& path) {
@@ -170,20 +221,23 @@ std::unique_ptr<ByteSink> createNewFile(const std::string& path) {
 
 std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
                                           const std::string& path) {
+  // Refused at once when the name is taken (a link in its place too, wherever it points);
+  // the link into place at commit refuses it again, should it be taken meanwhile.
+  struct stat existing {};
+  if (::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    throw FileError(FileError::Action::Create, path, EEXIST);
+  }
   const int ownFolder = folder == AT_FDCWD ? AT_FDCWD : ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (ownFolder == -1) throw FileError(FileError::Action::Create, path, errno);
   const PendingCreation creation;  // until the sink has registered the file
-  int fd;
-  do {
-    // O_EXCL also refuses a link in the name's place, wherever it points.
-    fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  std::string temporary;
+  const int fd = createHiddenAt(ownFolder, name, temporary);
   if (fd < 0) {
     const int error = errno;
     if (ownFolder >= 0) ::close(ownFolder);
     throw FileError(FileError::Action::Create, path, error);
   }
-  return std::make_unique<FileSink>(fd, path, ownFolder, name);
+  return std::make_unique<LinkingSink>(fd, path, ownFolder, std::move(temporary), name);
 }
 
 std::unique_ptr<ByteSink> stringSink(std::string& out) { return std::make_unique<StringSink>(out); }

@@ -25,8 +25,10 @@ class ByteSink {
 std::unique_ptr<ByteSink> replaceFile(const std::string& path);
 
 // A file that must not exist yet (exclusive creation: errno EEXIST when it does, or when a
-// link stands in its place). A sink destroyed without commit() removes the file it created.
-// Throws FileError (Create).
+// link stands in its place, now or at commit). It is written under a hidden name in the same
+// folder and linked into place by commit(), so that no file is ever seen half written under
+// its name; a sink destroyed without commit() removes its hidden file. Throws FileError
+// (Create).
 std::unique_ptr<ByteSink> createNewFile(const std::string& path);
 // The same for name inside the open folder descriptor folder, which the sink keeps a copy
 // of; path is the name failures report.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "CliRunner.h"
 #include "export/Export.h"
 #include "frame/FolderFrame.h"
@@ -156,6 +157,29 @@ TEST(CliFault, FullDiskLeavesTheFolderAsItWas) {
     const CliResult run = runShukei({writer.command, disk.str()});
     expectWriteFailure(run, writer, ENOSPC, before, disk.path());
   }
+}
+
+// The workbook's scratch files go to the system's temporary folder (TMPDIR), which is full
+// while the survey folder has room: the library's writes there fail unseen, and the workbook
+// it puts together would open in no spreadsheet. The summary reads it back, says which file
+// and why, exits with 2 and keeps the three previous files.
+TEST(CliFault, SummaryWithAFullScratchFolderKeepsThePreviousFiles) {
+  const SmallDisk scratch;
+  if (!scratch.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  scratch.fill();
+  test::TempDir dir;
+  writeSurvey(dir.path());
+  for (const char* name : {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}) {
+    dir.write(name, std::string("previous ") + name);
+  }
+  const auto before = snapshot(dir.path());
+  const test::ChildRun run =
+      test::runAfter("export TMPDIR=" + scratch.str(), {"summary", dir.str()});
+  EXPECT_EQ(run.status, 2) << run.out << run.err;
+  EXPECT_NE(run.out.find("xsummary.xlsx」"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::strerror(ENOSPC)), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+  EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST(CliFault, ReadOnlyFolderLeavesTheFolderAsItWas) {

@@ -162,6 +162,46 @@ TEST(CliLimit, TemplateFolderThatCannotBeClimbedForWantOfDescriptorsIsUncheckabl
   EXPECT_EQ(snapshot(dir.path()), before);
 }
 
+// A file size limit (`ulimit -f`) met by any command, at its first byte or on the way: the
+// write fails (SIGXFSZ would end the run with a file half written under its name or a hidden
+// temporary left), the message names the file and the reason, the exit status is 2, and the
+// folder is exactly as it was: previous outputs whole, no template, no temporary. The
+// summary's workbook is written through scratch files of the system's temporary folder, which
+// the limit cuts short too.
+TEST(CliLimit, FileSizeLimitIsAWriteFailureOfEveryCommand) {
+  const struct {
+    const char* command;
+    std::vector<std::string> outputs;  // the run names one of them
+    std::vector<const char*> limits;   // in blocks of 1024 bytes, each below what is written
+  } cases[] = {
+      {"tally", {"xdata.csv"}, {"0", "1"}},
+      {"export", {"xdata.txt"}, {"0", "1"}},
+      {"templates", {"new.txt"}, {"0"}},
+      {"summary", {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}, {"0", "2", "8"}},
+  };
+  test::TempDir dir;
+  writeSurvey(dir);
+  for (const char* name : {"xsummary.xlsx", "xsummary.csv", "xsummary.html"}) {
+    dir.write(name, std::string("previous ") + name);
+  }
+  const auto before = snapshot(dir.path());
+  for (const auto& c : cases) {
+    for (const char* limit : c.limits) {
+      SCOPED_TRACE(std::string(c.command) + " -f " + limit);
+      const test::ChildRun run = test::runWithFileSizeLimit(limit, {c.command, dir.str()});
+      EXPECT_EQ(run.status, 2) << run.out << run.err;
+      bool named = false;
+      for (const std::string& output : c.outputs) {
+        named = named || run.out.find(output + "」") != std::string::npos;
+      }
+      EXPECT_TRUE(named) << run.out;
+      EXPECT_NE(run.out.find(std::strerror(EFBIG)), std::string::npos) << run.out;
+      EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+      EXPECT_EQ(snapshot(dir.path()), before);
+    }
+  }
+}
+
 // An answer line, and a class-list field, of 32 MB within 30 MB of address space: no field
 // is ever held whole, so every command runs as it does without the limit.
 TEST(CliLimit, LongLinesAndFieldsNeedLittleMemory) {
