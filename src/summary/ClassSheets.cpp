@@ -43,7 +43,7 @@ void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
     std::string heading = std::to_string(v);
     const auto at = static_cast<std::size_t>(v - 1);
     if (at < labels.labels.size() && !labels.labels[at].empty()) heading += " " + labels.labels[at];
-    out.text(col(c.firstShare + v - 1), heading, f.boldRight);
+    out.text(col(c.firstShare + v - 1), heading, f.heading);
   }
   out.next();
 }
@@ -72,16 +72,13 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
   out.next();
 }
 
-// The shares of the answers of every row as stacked bars, each point in the colour of its
-// answer (a reversed question's turned round); the question rows are the gaps.
+// The shares of the answers of every row as stacked bars; the question rows are the gaps.
 void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
                  lxw_row_t first, lxw_row_t last, const Columns& c, Workbook& book,
                  SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
   const int maximum = *std::max_element(group.maxima.begin(), group.maxima.end());
   const std::size_t rows = last - first + 1;
-  // The question of each row of the table, from 1 (its text row included).
-  const std::size_t perQuestion = rows / group.maxima.size();
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
@@ -89,22 +86,14 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
     chart_series_set_categories(series, sheet.c_str(), first, 0, last, 0);
     chart_series_set_values(series, sheet.c_str(), first, values, last, values);
     chart_series_set_name_range(series, sheet.c_str(), kHeadingRow, values);
-    std::vector<lxw_chart_fill> fills(rows);
-    std::vector<lxw_chart_point> points(rows);
-    std::vector<lxw_chart_point*> pointers;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const std::size_t q = std::min(r / perQuestion, group.maxima.size() - 1);
-      const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
-      fills[r].color = valueRgb(v, group.maxima[q], reversed);
-      points[r].fill = &fills[r];
-      pointers.push_back(&points[r]);
-    }
-    pointers.push_back(nullptr);
-    checked(book, [&] { return chart_series_set_points(series, pointers.data()); });
+    lxw_chart_fill fill{};
+    fill.color = valueRgb(v, maximum);
+    chart_series_set_fill(series, &fill);
   }
   chart_axis_set_reverse(chart->y_axis);
   chart_axis_set_interval_unit(chart->y_axis, 1);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+  chart_set_series_gap(chart, 40);  // bars thick enough to read
   chart_title_set_name(chart, "回答の内訳");
   lxw_chart_options place{};
   place.x_scale = 1.2;
@@ -135,6 +124,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.next();
   out.text(0, std::string(kMarkRule));
   out.next(2);
+  checked(book, [&] { return worksheet_set_row(out.sheet(), kHeadingRow, 45, nullptr); });
   const Question* labels = &report.question(1);
   headings(out, c, comparing, *std::max_element(group.maxima.begin(), group.maxima.end()), *labels,
            f);

@@ -50,10 +50,11 @@ std::string figureText(const std::optional<double>& x) { return x ? twoDecimals(
 std::string changeText(const std::optional<double>& x) {
   if (!x) return "—";
   const std::string text = twoDecimals(*x);
-  return text.front() == '-' || text == "0.00" ? text : "+" + text;
+  if (text == "-0.00" || text == "0.00") return "0.00";
+  return text.front() == '-' ? text : "+" + text;
 }
 
-void shareBar(const QuestionFigures& figures, bool reversed, Page& page) {
+void shareBar(const QuestionFigures& figures, Page& page) {
   page.raw("<svg class=\"bar\" viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
   const auto answered = static_cast<double>(figures.figures.answered);
   double x = 0;
@@ -62,7 +63,7 @@ void shareBar(const QuestionFigures& figures, bool reversed, Page& page) {
         100.0 * static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) / answered;
     if (share <= 0) continue;
     page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
-    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, figures.maximum, reversed)).raw("\"/>");
+    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, figures.maximum)).raw("\"/>");
     x += share;
   }
   page.raw("</svg>");
@@ -72,7 +73,7 @@ void legend(const Question& question, int maximum, Page& page) {
   page.raw("<p class=\"legend\">");
   for (int v = 1; v <= maximum; ++v) {
     page.raw("<span><svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\" fill=\"")
-        .raw(valueColour(v, maximum, question.reversed))
+        .raw(valueColour(v, maximum))
         .raw("\"/></svg>")
         .raw(std::to_string(v));
     const auto at = static_cast<std::size_t>(v - 1);

@@ -30,7 +30,7 @@ std::string figureText(const std::optional<double>& x);
 std::string changeText(const std::optional<double>& x);
 
 // A stacked bar of the shares of each answer of one question.
-void shareBar(const QuestionFigures& figures, bool reversed, Page& page);
+void shareBar(const QuestionFigures& figures, Page& page);
 // The colours of the answers 1 to maximum, with the question's labels.
 void legend(const Question& question, int maximum, Page& page);
 

@@ -73,8 +73,8 @@ void classHeadings(bool comparing, Page& page) {
   page.raw("<th>回答の内訳</th></tr>\n");
 }
 
-void classRow(const Unit& unit, std::size_t q, bool reversed, bool comparing, bool first,
-              std::size_t rows, const std::string& question, Page& page) {
+void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::size_t rows,
+              const std::string& question, Page& page) {
   const QuestionFigures& figures = unit.questions[q];
   page.raw(first ? "<tr class=\"first\">" : "<tr>");
   if (first) {
@@ -92,7 +92,7 @@ void classRow(const Unit& unit, std::size_t q, bool reversed, bool comparing, bo
     page.raw("<td class=\"num\">").raw(changeText(figures.change)).raw("</td>");
   }
   page.raw("<td class=\"bar\">");
-  shareBar(figures, reversed, page);
+  shareBar(figures, page);
   page.raw("</td></tr>\n");
 }
 
@@ -118,9 +118,9 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
     const std::string heading =
         questionName(number) + (question.text.empty() ? "" : "　" + question.text);
     const bool comparing = report.hasPrevious;
-    classRow(unit, q, question.reversed, comparing, true, rows, heading, page);
-    if (grade != nullptr) classRow(*grade, q, question.reversed, comparing, false, rows, {}, page);
-    classRow(group.whole, q, question.reversed, comparing, false, rows, {}, page);
+    classRow(unit, q, comparing, true, rows, heading, page);
+    if (grade != nullptr) classRow(*grade, q, comparing, false, rows, {}, page);
+    classRow(group.whole, q, comparing, false, rows, {}, page);
   }
   page.raw("</table></section>\n");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The colour of each answer value, the same in the page and in the workbook: a diverging
-// scale from red for the worst answer through a grey for the middle one to blue for the best
-// (1 is the worst answer, or the best when the question is reversed).
+// scale from red for 1 through a grey for the middle answer to blue for the maximum, the
+// same for a reversed question, so that one legend holds for every bar.
 
 #include <cstdint>
 #include <string>
@@ -10,9 +10,9 @@
 namespace shukei {
 
 // "#rrggbb" of value v (1 to maximum).
-std::string_view valueColour(int v, int maximum, bool reversed = false);
+std::string_view valueColour(int v, int maximum);
 // The same as 0xRRGGBB.
-std::uint32_t valueRgb(int v, int maximum, bool reversed = false);
+std::uint32_t valueRgb(int v, int maximum);
 
 // The colour scale of the means, as 0xRRGGBB: from a light red for the worst through the
 // grey to a light blue for the best, so that a figure on them reads; the workbook's colour

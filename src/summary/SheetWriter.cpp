@@ -52,8 +52,8 @@ void SheetWriter::cells(Row row) {
 
 Formats makeFormats(Workbook& book) {
   Formats f{};
-  for (lxw_format** format : {&f.title, &f.bold, &f.boldRight, &f.mean, &f.boldMean, &f.share,
-                              &f.boldShare, &f.change, &f.wrap, &f.note}) {
+  for (lxw_format** format : {&f.title, &f.bold, &f.boldRight, &f.heading, &f.mean, &f.boldMean,
+                              &f.share, &f.boldShare, &f.change, &f.wrap, &f.note}) {
     *format = book.addFormat();
   }
   format_set_bold(f.title);
@@ -61,6 +61,9 @@ Formats makeFormats(Workbook& book) {
   format_set_bold(f.bold);
   format_set_bold(f.boldRight);
   format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
+  format_set_bold(f.heading);
+  format_set_align(f.heading, LXW_ALIGN_RIGHT);
+  format_set_text_wrap(f.heading);
   format_set_num_format(f.mean, "0.00");
   format_set_num_format(f.boldMean, "0.00");
   format_set_bold(f.boldMean);

@@ -48,6 +48,7 @@ struct Formats {
   lxw_format* title;
   lxw_format* bold;
   lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
+  lxw_format* heading;    // the same, wrapped in its cell (an answer and its label)
   lxw_format* mean;
   lxw_format* boldMean;
   lxw_format* share;  // a share as a percentage

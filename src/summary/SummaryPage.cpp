@@ -21,6 +21,7 @@ table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files th, .files td { border-bottom: 0.2mm solid #ccc; }
 .files .fault td { color: #b00020; font-weight: bold; }
+.files td.name { white-space: nowrap; } .files td.pattern { overflow-wrap: anywhere; max-width: 32mm; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
 .num { text-align: right; white-space: nowrap; }
@@ -49,15 +50,16 @@ section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-
 
 void fileRowHtml(const FileEntry& entry, Page& page) {
   if (entry.status == FileStatus::Ignored) {
-    page.raw("<tr class=\"ignored\"><td>").text(entry.name);
+    page.raw("<tr class=\"ignored\"><td class=\"name\">").text(entry.name);
     page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
     page.raw("<td>").text(kIgnoredStatus).raw("（").text(kIgnoredReason).raw("）</td></tr>\n");
     return;
   }
   const SurveyFile& file = *entry.file;
-  page.raw(file.fault ? "<tr class=\"fault\"><td>" : "<tr><td>").text(file.name);
-  page.raw("</td><td>").text(file.className).raw("</td><td>").text(file.teacher);
-  page.raw("</td><td>").text(file.pattern).raw("</td><td class=\"num\">");
+  page.raw(file.fault ? "<tr class=\"fault\">" : "<tr>").raw("<td class=\"name\">").text(file.name);
+  page.raw("</td><td class=\"name\">").text(file.className).raw("</td><td class=\"name\">");
+  page.raw("").text(file.teacher).raw("</td><td class=\"pattern\">").text(file.pattern);
+  page.raw("</td><td class=\"num\">");
   if (!file.fault) {
     page.raw(std::to_string(file.respondents)).raw("</td><td class=\"num\">");
     page.raw(file.blank > 0 ? std::to_string(file.blank) : "").raw("</td><td>正常</td></tr>\n");
@@ -87,13 +89,13 @@ void notes(const SurveyReport& report, Page& page) {
 }
 
 // One row of a question's bars: the bar and the figures of a class, grade or whole.
-void barRow(const Unit& unit, std::size_t q, bool reversed, Page& page) {
+void barRow(const Unit& unit, std::size_t q, Page& page) {
   const QuestionFigures& figures = unit.questions[q];
   const Figures& f = figures.figures;
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>")
       .text(unit.name)
       .raw("</th><td class=\"bar\">");
-  shareBar(figures, reversed, page);
+  shareBar(figures, page);
   page.raw("</td><td class=\"num\">").raw(std::to_string(f.answered));
   page.raw("</td><td class=\"num\">").raw(figureText(f.mean));
   page.raw("</td><td class=\"num\">").raw(figureText(f.sd));
@@ -113,9 +115,9 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
   page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
   page.raw("<th class=\"num\">肯定的回答率</th></tr>\n");
-  for (const std::size_t c : group.classes) barRow(report.classes[c], q, about.reversed, page);
-  for (const Unit& grade : group.grades) barRow(grade, q, about.reversed, page);
-  barRow(group.whole, q, about.reversed, page);
+  for (const std::size_t c : group.classes) barRow(report.classes[c], q, page);
+  for (const Unit& grade : group.grades) barRow(grade, q, page);
+  barRow(group.whole, q, page);
   page.raw("</table></section>\n");
 }
 

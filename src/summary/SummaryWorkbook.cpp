@@ -13,7 +13,7 @@ namespace shukei {
 namespace {
 
 constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
-constexpr double kBarPixels = 18;
+constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
 constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
 
@@ -102,7 +102,7 @@ void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* for
 }
 
 lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t header, lxw_row_t last,
-                         int maximum, bool reversed, const std::string& title) {
+                         int maximum, const std::string& title) {
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
@@ -110,7 +110,7 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
     chart_series_set_values(series, sheet.c_str(), header + 1, col(v), last, col(v));
     chart_series_set_name_range(series, sheet.c_str(), header, col(v));
     lxw_chart_fill fill{};
-    fill.color = valueRgb(v, maximum, reversed);
+    fill.color = valueRgb(v, maximum);
     chart_series_set_fill(series, &fill);
   }
   chart_title_set_name(chart, title.c_str());
@@ -119,6 +119,7 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
   chart_axis_set_reverse(chart->y_axis);
   chart_axis_set_interval_unit(chart->y_axis, 1);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+  chart_set_series_gap(chart, 40);  // bars thick enough to read
   return chart;
 }
 
@@ -135,19 +136,21 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   out.text(0, title, f.bold);
   out.next();
   const lxw_row_t header = out.row();
+  // The labels wrap in their cells: a row high enough for three lines of them.
+  checked(book, [&] { return worksheet_set_row(out.sheet(), header, 45, nullptr); });
   out.text(0, "クラス", f.bold);
-  for (int v = 1; v <= maximum; ++v) out.text(col(v), answerHeading(question, v), f.boldRight);
+  for (int v = 1; v <= maximum; ++v) out.text(col(v), answerHeading(question, v), f.heading);
   out.next();
   for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
   for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
   countRow(out, group.whole, q, f.bold);
   const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
-  const double height = std::max(kChartHeight, bars * kBarPixels + 110);
+  const double height = std::max(kChartHeight, bars * kBarPixels + 160);
   lxw_chart_options place{};
   place.x_scale = 1.25;
   place.y_scale = height / kChartHeight;
-  lxw_chart* chart = questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum,
-                                   question.reversed, title);
+  lxw_chart* chart =
+      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title);
   checked(book, [&] {
     return worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2), chart, &place);
   });
