@@ -1,12 +1,12 @@
 #include "FuzzFolder.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace shukei::fuzz {
 namespace {
@@ -37,23 +37,45 @@ void FuzzFolder::clear() const {
   }
 }
 
+// The files go through plain system calls: a fuzz target does this for every input, and the
+// streams of the standard library cost several times as many calls.
 void FuzzFolder::write(std::string_view name, std::string_view bytes) const {
-  std::ofstream out(m_path / std::string(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) finding("cannot write the scratch file " + std::string(name));
+  const std::string path = (m_path / std::string(name)).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) finding("cannot write the scratch file " + std::string(name));
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) finding("cannot write the scratch file " + std::string(name));
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
 }
 
 std::string FuzzFolder::read(std::string_view name) const {
-  std::ifstream in(m_path / std::string(name), std::ios::binary);
-  if (!in) finding("cannot read " + std::string(name));
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string path = (m_path / std::string(name)).string();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) finding("cannot read " + std::string(name));
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) finding("cannot read " + std::string(name));
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 std::vector<std::string> FuzzFolder::entries() const {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(m_path)) {
-    names.push_back(entry.path().filename().string());
+  DIR* dir = ::opendir(m_path.c_str());
+  if (dir == nullptr) finding("cannot list the scratch folder");
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
   }
+  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

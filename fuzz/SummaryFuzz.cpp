@@ -1,14 +1,22 @@
 // One answer file of arbitrary bytes read by the summary and by the tally, in memory. The
 // summary must find it faulty exactly when the tally does, with the same words; for a good
 // file its counts must be the tally's at every question and add up to its answer lines.
+// Then the workbook of a survey of that file, with the same bytes as its question file, must
+// open: the workbook's own reading back (every zip member inflates, every XML member is
+// well-formed, by expat) finds nothing wrong, whatever the texts hold.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "FuzzFolder.h"
 #include "summary/Collect.h"
+#include "summary/Questions.h"
+#include "summary/SummaryWorkbook.h"
+#include "summary/SurveyReport.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
+#include "text/FileError.h"
 
 namespace {
 
@@ -39,6 +47,31 @@ void compareCounts(const shukei::SurveyFile& file, const shukei::FileState& tall
   }
 }
 
+// The lines of bytes, as the question file gives them, at most a few.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < bytes.size() && lines.size() < 4) {
+    const std::size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+    lines.push_back(bytes.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& bytes) {
+  static const shukei::fuzz::FuzzFolder folder("summary-workbook");
+  shukei::Survey survey;
+  survey.questions = shukei::questionsOf(linesOf(bytes));
+  survey.add(file);
+  const shukei::SurveyReport report = shukei::reportOf(survey);
+  try {
+    shukei::writeSummaryWorkbook(report, folder.path() + "/x.xlsx", folder.path());
+  } catch (const shukei::FileError& error) {
+    finding(std::string("the workbook does not open: ") + error.what());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finding("the summary gives other words for the fault than the tally");
   }
   if (!file.fault) compareCounts(file, tallied);
+  expectWorkbookOpens(file, bytes);
   return 0;
 }

@@ -4,13 +4,15 @@
 // a tally that accepts a file which the export (checking fewer rules) refuses, and a
 // report of another shape than the header with one file block, or one lone error row.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FuzzFolder.h"
 #include "export/Export.h"
-#include "frame/FolderFrame.h"
+#include "frame/CommandFrame.h"
+#include "frame/Defaults.h"
 #include "tally/Tally.h"
 
 namespace {
@@ -18,13 +20,46 @@ namespace {
 using shukei::Outcome;
 using shukei::fuzz::finding;
 
+// The frame of one run over the scratch folder, whose listing is known without reading it:
+// a.txt alone (the reports the commands write are no answer files). Only the number of
+// messages is kept.
+class OneFileFrame : public shukei::CommandFrame {
+ public:
+  OneFileFrame(std::string folder, unsigned workers)
+      : m_folder(std::move(folder)), m_workers(workers) {}
+  std::string workingFolder() const override { return m_folder; }
+  std::size_t entryCount() const override { return 1; }
+  void selectEntry(std::size_t /*index*/) override {}
+  std::string entryName(std::size_t index) const override { return index == 0 ? "a.txt" : ""; }
+  std::optional<unsigned> readAheadWorkers() const override { return m_workers; }
+  std::string text(shukei::TextBox box) const override {
+    return std::string(m_texts[static_cast<std::size_t>(box)]);
+  }
+  std::string caption(shukei::Command command) const override {
+    return m_captions[static_cast<std::size_t>(command)];
+  }
+  void setCaption(shukei::Command command, std::string_view caption) override {
+    m_captions[static_cast<std::size_t>(command)] = caption;
+  }
+  void addMessage(std::string_view /*message*/) override { ++m_messages; }
+  void removeTopMessage() override { --m_messages; }
+  std::size_t messages() const { return m_messages; }
+
+ private:
+  std::string m_folder;
+  unsigned m_workers;
+  std::array<std::string_view, 3> m_texts{shukei::kDefaultReportName, shukei::kDefaultClassListName,
+                                          shukei::kDefaultPattern};
+  std::array<std::string, 4> m_captions;
+  std::size_t m_messages = 0;
+};
+
 Outcome run(const shukei::fuzz::FuzzFolder& folder, Outcome (*command)(shukei::CommandFrame&),
             unsigned workers) {
-  shukei::FolderFrame frame(folder.path());
-  frame.setReadAheadWorkers(workers);
+  OneFileFrame frame(folder.path(), workers);
   const Outcome outcome = command(frame);
   if (outcome != Outcome::Done && outcome != Outcome::Faulty) finding("the command failed");
-  if (frame.messages().empty()) finding("an answer file left no message");
+  if (frame.messages() == 0) finding("an answer file left no message");
   return outcome;
 }
 
@@ -49,10 +84,11 @@ void checkReportShape(const std::string& report, const std::string& answers, Out
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const shukei::fuzz::FuzzFolder folder("tally");
   const std::string bytes = shukei::fuzz::bytesOf(data, size);
-  folder.clear();
+  // The folder holds a.txt and the two reports from the input before (anything else is a
+  // finding), which the commands replace: it is not emptied.
   folder.write("a.txt", bytes);
-  // Half the inputs go through a worker that reads the file ahead, half are read in their
-  // turn: both ways must hold, and starting a thread for every input would slow the rest.
+  // Half the inputs go through the read-ahead path, half are read in their turn: both ways
+  // must hold.
   const auto workers = static_cast<unsigned>(size % 2);
   const Outcome tally = run(folder, shukei::runTally, workers);
   const Outcome exported = run(folder, shukei::runExport, workers);

@@ -4,6 +4,7 @@
 
 #include "answers/Messages.h"
 #include "answers/Rules.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {
@@ -50,21 +51,11 @@ FaultDetail detailOf(const Fault& fault) {
   return FaultDetail::NoEndMarker;
 }
 
-// The character as it can stand in one line of text: a control character (a quoted field
-// may hold a line end) as its code point, "U+000A".
-std::string printable(std::string_view character) {
-  if (character.size() != 1) return std::string(character);
-  const auto byte = static_cast<unsigned char>(character[0]);
-  if (byte >= 0x20 && byte != 0x7F) return std::string(character);
-  constexpr std::string_view kHex = "0123456789ABCDEF";
-  return std::string("U+00") + kHex[byte >> 4] + kHex[byte & 0xF];
-}
-
 // What a placeholder of the words stands for; nothing for a name that is none.
 std::optional<std::string> placeholder(char name, const Fault& fault, FaultDetail detail) {
   switch (name) {
     case 'c':
-      return printable(fault.character);
+      return fault.character;
     case 'p':
       return std::to_string(fault.position);
     case 'm':
@@ -109,7 +100,9 @@ std::string diagnosticLine(std::string_view path, const Fault& fault) {
   line += "（";
   line += detailText(fault);
   line += "）";
-  return line;
+  // A line end in a file name (or in a quoted field's character) would start a line of its
+  // own, which an editor reads as a diagnostic of another file.
+  return escapeControls(line);
 }
 
 }  // namespace shukei

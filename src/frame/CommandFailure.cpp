@@ -1,10 +1,8 @@
 #include "frame/CommandFailure.h"
 
-#include <cstring>
 #include <new>
 #include <string_view>
 
-#include "text/Encoding.h"
 #include "text/FileError.h"
 
 namespace shukei {
@@ -13,7 +11,6 @@ namespace {
 // The entry is the head and one reason; a reason with "%" gets the system's detail there.
 constexpr std::string_view kStoppedHead = "★★★処理を中止しました：";
 constexpr std::string_view kOutOfMemory = "メモリが足りません。";
-constexpr std::string_view kNoConverter = "文字コードの変換表を開けません（%）。";
 constexpr std::string_view kUnexpected = "予期しない障害が起きました（%）。";
 constexpr std::string_view kNoDetail = "詳細不明";
 
@@ -36,8 +33,6 @@ std::string failureMessage(std::exception_ptr failure) {
     return fileFailureMessage(error);
   } catch (const std::bad_alloc&) {
     return stopped(kOutOfMemory);
-  } catch (const ConverterError& error) {
-    return stopped(kNoConverter, std::strerror(error.errorNumber()));
   } catch (const std::exception& error) {
     return stopped(kUnexpected, error.what());
   } catch (...) {

@@ -1,6 +1,6 @@
 #pragma once
 // Failures that are no fault of an answer file and no FileError of a single file: memory
-// that runs out, a code conversion that cannot be set up, anything else thrown. A command
+// that runs out, anything else thrown. A command
 // catches them at its top, so that no run ends in an abort: the message list says what
 // happened, and what the command wrote is undone as for a failed write.
 

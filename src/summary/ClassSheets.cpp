@@ -7,6 +7,7 @@
 #include "summary/Palette.h"
 #include "summary/SheetNames.h"
 #include "summary/SummaryWorkbook.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -94,7 +95,7 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   chart_axis_set_interval_unit(chart->y_axis, 1);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
   chart_set_series_gap(chart, 40);  // bars thick enough to read
-  chart_title_set_name(chart, "回答の内訳");
+  chart_title_set_name(chart, chartText("回答の内訳").c_str());
   lxw_chart_options place{};
   place.x_scale = 1.2;
   place.y_scale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
@@ -105,8 +106,8 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
 }
 
 void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
-                Workbook& book, const Formats& f) {
-  SheetWriter out(book, book.addSheet(name));
+                Workbook& book, const Formats& f, lxw_row_t rows) {
+  SheetWriter out(book, name, rows);
   const GroupReport& group = report.groupOf(unit);
   const bool comparing = report.hasPrevious;
   const Columns c = columnsOf(comparing);
@@ -148,14 +149,14 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
 
 }  // namespace
 
-void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats) {
+void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
+                      lxw_row_t sheetRows, std::vector<std::string> taken) {
   std::vector<std::string> classNames;
   for (const Unit& unit : report.classes) classNames.push_back(unit.name);
-  const std::vector<std::string> names = classSheetNames(
-      classNames,
-      {std::string(kPeopleSheet), std::string(kDataSheet), std::string(kFilesSheet), "History"});
+  taken.emplace_back("History");  // a name spreadsheets keep for themselves
+  const std::vector<std::string> names = classSheetNames(classNames, taken);
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
-    classSheet(report, report.classes[c], names[c], book, formats);
+    classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
   }
 }
 

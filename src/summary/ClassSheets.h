@@ -4,6 +4,9 @@
 // table), the previous mean and the change, and the share of each answer beside its
 // grade's and the whole's, with a chart of the shares beside the table.
 
+#include <string>
+#include <vector>
+
 #include "summary/SheetWriter.h"
 #include "summary/SurveyReport.h"
 #include "summary/Workbook.h"
@@ -14,6 +17,9 @@ namespace shukei {
 inline constexpr std::string_view kDataSheet = "data";
 inline constexpr std::string_view kFilesSheet = "files";
 
-void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats);
+// Each on one sheet as long as it fits (sheetRows; a class sheet holds a few rows per
+// question), named unlike every sheet taken.
+void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
+                      lxw_row_t sheetRows, std::vector<std::string> taken);
 
 }  // namespace shukei

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "text/DecimalText.h"
+
 namespace shukei {
 namespace {
 
@@ -83,14 +85,14 @@ std::string numberText(double x) {
   if (x == 0) return "0";
   // The exponent of the leading digit, from the scientific form of the same rounding.
   char buffer[64];
-  auto done = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
-                            kSignificantDigits - 1);
+  auto done = decimalText(buffer, buffer + sizeof buffer, x, std::chars_format::scientific,
+                          kSignificantDigits - 1);
   const std::string_view scientific(buffer, static_cast<std::size_t>(done.ptr - buffer));
   const std::string_view tail = scientific.substr(scientific.find('e') + 1);
   int exponent = 0;
   std::from_chars(tail.data() + (tail.front() == '+' ? 1 : 0), tail.data() + tail.size(), exponent);
   const int decimals = std::max(0, kSignificantDigits - 1 - exponent);
-  done = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
+  done = decimalText(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, decimals);
   std::string text(buffer, done.ptr);
   if (text.find('.') != std::string::npos) {
     text.erase(text.find_last_not_of('0') + 1);
@@ -101,7 +103,7 @@ std::string numberText(double x) {
 
 std::string twoDecimals(double x) {
   char buffer[64];
-  const auto done = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
+  const auto done = decimalText(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 2);
   return std::string(buffer, done.ptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 
@@ -12,7 +13,7 @@ Page& Page::raw(std::string_view html) {
 }
 
 Page& Page::text(std::string_view t) {
-  for (const char c : t) {
+  for (const char c : shownText(t)) {
     switch (c) {
       case '&':
         m_html += "&amp;";

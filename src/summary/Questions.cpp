@@ -84,7 +84,8 @@ std::optional<std::vector<std::string>> labelsLine(std::string_view line) {
     const int value = takeDigit(item);
     item = trimmed(item);
     if (value == 0 || !take(item, {"=", "＝"})) continue;  // not "N=label": no label
-    if (labels.size() < static_cast<std::size_t>(value)) labels.resize(value);
+    if (labels.size() < static_cast<std::size_t>(value))
+      labels.resize(static_cast<std::size_t>(value));
     labels[static_cast<std::size_t>(value - 1)] = std::string(trimmed(item));
   }
   return labels;

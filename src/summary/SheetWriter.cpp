@@ -1,6 +1,7 @@
 #include "summary/SheetWriter.h"
 
 #include "summary/Palette.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -24,14 +25,41 @@ std::string headerText(std::string_view text) {
 
 }  // namespace
 
+SheetWriter::SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start)
+    : m_book(book), m_name(std::move(name)), m_rows(rows), m_start(std::move(start)) {
+  begin();
+}
+
+void SheetWriter::reserve(lxw_row_t rows) {
+  if (!m_beginning && m_row + rows > m_rows && m_row > m_begun) begin();
+}
+
+void SheetWriter::begin() {
+  ++m_sheets;
+  m_sheetName = m_sheets == 1 ? m_name : m_name + std::to_string(m_sheets);
+  m_sheet = m_book.addSheet(m_sheetName);
+  m_row = 0;
+  m_beginning = true;  // no new sheet while this one is begun
+  if (m_start) m_start(*this);
+  if (m_head && m_sheets > 1) m_head(*this);
+  m_beginning = false;
+  m_begun = m_row;
+}
+
+void SheetWriter::inSheet() {
+  if (!m_beginning && m_row >= m_rows) begin();
+}
+
 void SheetWriter::text(lxw_col_t col, std::string_view t, lxw_format* format) {
   if (t.empty()) return;
-  const std::string value(t);
+  inSheet();
+  const std::string value = cellText(t);
   checked(m_book,
           [&] { return worksheet_write_string(m_sheet, m_row, col, value.c_str(), format); });
 }
 
 void SheetWriter::number(lxw_col_t col, double n, lxw_format* format) {
+  inSheet();
   checked(m_book, [&] { return worksheet_write_number(m_sheet, m_row, col, n, format); });
 }
 
@@ -46,6 +74,7 @@ void SheetWriter::cell(lxw_col_t col, const Cell& c, lxw_format* format) {
 }
 
 void SheetWriter::cells(Row row) {
+  reserve(1);
   for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
   next();
 }
@@ -90,7 +119,7 @@ void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& 
             [&] { return worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1); });
   }
   worksheet_freeze_panes(sheet, layout.frozenRow, layout.frozenColumn);
-  const std::string header = "&C" + headerText(title);
+  const std::string header = "&C" + headerText(cellText(title));
   checked(out.book(), [&] { return worksheet_set_header(sheet, header.c_str()); });
   checked(out.book(), [&] { return worksheet_set_footer(sheet, "&C&P / &N"); });
 }

@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,13 +23,26 @@ void checked(Workbook& book, Call&& call) {
   book.check(call());
 }
 
-// Whatever the library refuses is a failure of the workbook.
+// One table written row by row, as a workbook that keeps one row in memory needs, over as
+// many sheets as it takes: "data", then "data2", "data3", …, no row beyond a sheet's last,
+// each sheet begun by start (its header row, its column widths, its print set-up) and each
+// after the first also by head (the heading of the group it goes on with). Every text
+// passes cellText; whatever the library refuses is a failure of the workbook.
 class SheetWriter {
  public:
-  SheetWriter(Workbook& book, lxw_worksheet* sheet) : m_book(book), m_sheet(sheet) {}
+  using Start = std::function<void(SheetWriter&)>;
+
+  SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start = {});
   lxw_worksheet* sheet() const { return m_sheet; }
+  const std::string& sheetName() const { return m_sheetName; }
+  std::size_t sheetNumber() const { return m_sheets; }
   Workbook& book() const { return m_book; }
   lxw_row_t row() const { return m_row; }
+  void setHead(Start head) { m_head = std::move(head); }
+
+  // Room for rows more: a new sheet when they do not fit on this one, unless it holds no
+  // more than its beginning (a block longer than a sheet goes on row by row).
+  void reserve(lxw_row_t rows);
   // An empty text writes nothing.
   void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr);
   void number(lxw_col_t col, double n, lxw_format* format = nullptr);
@@ -39,9 +53,21 @@ class SheetWriter {
   void next(lxw_row_t rows = 1) { m_row += rows; }
 
  private:
+  void begin();
+  // A row past the sheet's last goes on a new sheet.
+  void inSheet();
+
   Workbook& m_book;
-  lxw_worksheet* m_sheet;
+  std::string m_name;
+  lxw_row_t m_rows;  // the rows of a sheet
+  Start m_start;
+  Start m_head;
+  std::string m_sheetName;
+  std::size_t m_sheets = 0;
+  lxw_worksheet* m_sheet = nullptr;
   lxw_row_t m_row = 0;
+  lxw_row_t m_begun = 0;  // the rows of the sheet's beginning
+  bool m_beginning = false;
 };
 
 struct Formats {

@@ -11,6 +11,7 @@
 #include "frame/FolderFrame.h"
 #include "frame/Listing.h"
 #include "process/PendingFiles.h"
+#include "process/Processors.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
 #include "summary/StagedFile.h"
@@ -19,6 +20,7 @@
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
 #include "text/FileError.h"
+#include "text/Text.h"
 
 namespace shukei {
 namespace {
@@ -29,19 +31,34 @@ constexpr std::string_view kNotOpened =
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
-// The entry of a faulty file: its name, the tally's words, and where it broke.
+// The entry of a faulty file: its name, the tally's words, and where it broke; one line
+// whatever the name holds.
 std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
   // A file that cannot be read gets the file system's entry, which names it already.
-  if (fault.unreadable) return fault.message;
-  return file.name + ": " + fault.message + faultPlace(fault);
+  if (fault.unreadable) return escapeControls(fault.message);
+  return escapeControls(file.name + ": " + fault.message + faultPlace(fault));
 }
 
 bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-void writeOutputs(const SurveyReport& report, const std::string& folder) {
+// The workbook is written on a thread of its own beside the other two outputs, or in its
+// turn where no thread can be started.
+template <typename Write>
+std::future<void> startWorkbook(const Write& write) {
+  if (threadsAvailable()) {
+    try {
+      const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
+      return std::async(std::launch::async, write);
+    } catch (const std::system_error&) {  // no thread can be started now
+    }
+  }
+  return std::async(std::launch::deferred, write);
+}
+
+void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
   StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
   StagedFile csv(joinPath(folder, kSummaryCsvName));
   StagedFile page(joinPath(folder, kSummaryPageName));
@@ -51,20 +68,14 @@ void writeOutputs(const SurveyReport& report, const std::string& folder) {
   // moment before it is unlinked, and a signal in that moment would leave it behind, which
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
-  const auto writeBook = [&report, &workbook, &scratch] {
+  const auto writeBook = [&report, &workbook, &scratch, sheetRows] {
     try {
-      writeSummaryWorkbook(report, workbook.temporaryPath(), scratch);
+      writeSummaryWorkbook(report, workbook.temporaryPath(), scratch, sheetRows);
     } catch (const FileError& error) {  // named as the output, not its hidden temporary
       throw FileError(error.action(), workbook.path(), error.errorNumber());
     }
   };
-  std::future<void> book;
-  try {
-    const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
-    book = std::async(std::launch::async, writeBook);
-  } catch (const std::system_error&) {  // no thread can be started: written in its turn
-    book = std::async(std::launch::deferred, writeBook);
-  }
+  std::future<void> book = startWorkbook(writeBook);
   // On a failure here the future's destructor waits for the workbook before the files go.
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);
@@ -102,7 +113,7 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder);
+  writeOutputs(report, folder, options.sheetRows);
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

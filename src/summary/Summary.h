@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,6 +22,9 @@ struct SummaryOptions {
   // Opens the written page (its full path) with the desktop's default application; gives
   // false when nothing could open it. Empty: the page is not opened.
   std::function<bool(const std::string&)> openPage;
+  // The rows of a sheet of the workbook: a spreadsheet's, or fewer in a test of a table that
+  // goes on in another sheet.
+  std::uint32_t sheetRows = 1048576;
 };
 
 // The summary (Command4): reads every answer file of the listing, a faulty one reported and

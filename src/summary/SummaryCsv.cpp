@@ -2,6 +2,7 @@
 
 #include "summary/DataTable.h"
 #include "summary/StagedFile.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -37,7 +38,7 @@ void writeSummaryCsv(const SurveyReport& report, StagedFile& out) {
     line.clear();
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c > 0) line += ',';
-      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, row[c].text);
+      if (row[c].kind == Cell::Kind::Text) appendCsvField(line, shownText(row[c].text));
       if (row[c].kind == Cell::Kind::Number) line += numberText(row[c].number);
     }
     line += kLineEnd;

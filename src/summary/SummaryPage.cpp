@@ -4,6 +4,7 @@
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {

@@ -8,6 +8,7 @@
 #include "summary/SheetWriter.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
+#include "summary/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -47,6 +48,7 @@ void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Forma
 // Gives the row of the first class.
 lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
                        SheetWriter& out, const Formats& f) {
+  out.reserve(static_cast<lxw_row_t>(group.classes.size() + group.grades.size() + 4));
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
@@ -60,12 +62,14 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   }
   out.next();
   const lxw_row_t first = out.row();
+  const std::size_t sheet = out.sheetNumber();
   for (const std::size_t c : group.classes) {
     unitHead(out, report.classes[c], nullptr);
     figureCells(out, report.classes[c], comparing, f);
     out.next();
   }
-  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+  // A table longer than a sheet has no colour scale: its rows are on two sheets.
+  for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
     const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
     const lxw_col_t at = col(kFirstFigure + 2 * q);
     colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
@@ -113,7 +117,7 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
     fill.color = valueRgb(v, maximum);
     chart_series_set_fill(series, &fill);
   }
-  chart_title_set_name(chart, title.c_str());
+  chart_title_set_name(chart, chartText(title).c_str());
   // Bars from the top down in the order of the table, the whole group last, every class
   // named on the axis however many there are.
   chart_axis_set_reverse(chart->y_axis);
@@ -132,7 +136,12 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   const int maximum = group.maxima[q];
   std::string title = questionName(number);
   if (!question.text.empty()) title += "　" + question.text;
+  const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
+  const double height = std::max(kChartHeight, bars * kBarPixels + 160);
+  const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
+  out.reserve(std::max(static_cast<lxw_row_t>(bars) + 2, chartRows) + 1);
   const lxw_row_t top = out.row();
+  const std::size_t sheet = out.sheetNumber();
   out.text(0, title, f.bold);
   out.next();
   const lxw_row_t header = out.row();
@@ -144,36 +153,36 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
   for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
   countRow(out, group.whole, q, f.bold);
-  const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
-  const double height = std::max(kChartHeight, bars * kBarPixels + 160);
+  if (out.sheetNumber() != sheet) {  // a block longer than a sheet goes on without its chart
+    out.next();
+    return;
+  }
   lxw_chart_options place{};
   place.x_scale = 1.25;
   place.y_scale = height / kChartHeight;
-  lxw_chart* chart =
-      questionChart(book, std::string(kPeopleSheet), header, out.row() - 1, maximum, title);
+  lxw_chart* chart = questionChart(book, out.sheetName(), header, out.row() - 1, maximum, title);
   checked(book, [&] {
     return worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2), chart, &place);
   });
-  const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
 
-void groupHeading(const SurveyReport& report, const GroupReport& group, SheetWriter& out,
-                  const Formats& f) {
+std::string groupHeading(const SurveyReport& report, const GroupReport& group) {
   const Unit& first = report.classes[group.classes.front()];
-  out.text(0,
-           "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
-               std::to_string(group.classes.size()) + "クラス、" +
-               std::to_string(group.whole.respondents) + "人）",
-           f.title);
-  out.next();
+  return "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
+         std::to_string(group.classes.size()) + "クラス、" +
+         std::to_string(group.whole.respondents) + "人）";
 }
 
-void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
-  SheetWriter out(book, book.addSheet(std::string(kPeopleSheet)));
-  checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 1, 14, nullptr); });
+// Gives the number of sheets it took.
+std::size_t peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f,
+                        lxw_row_t rows) {
   const std::string title = report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
+  SheetWriter out(book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
+    checked(sheet.book(), [&] { return worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr); });
+    setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
+  });
   out.text(0, title, f.title);
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
@@ -183,12 +192,22 @@ void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
     out.next();
   }
   out.next();
-  PrintLayout layout{0, 0, 1, out.row(), kFirstFigure};
   for (const GroupReport& group : report.groups) {
-    groupHeading(report, group, out, f);
+    const std::string heading = groupHeading(report, group);
+    out.setHead({});
+    out.reserve(2);
+    out.setHead([&heading, &f](SheetWriter& sheet) {
+      sheet.text(0, heading, f.title);
+      sheet.next();
+    });
+    out.text(0, heading, f.title);
+    out.next();
     const lxw_row_t headings = out.row();
     const lxw_row_t first = figuresTable(report, group, false, out, f);
-    if (group.number == 1) layout = {headings, headings + 1, 1, first, kFirstFigure};
+    if (group.number == 1 && out.sheetNumber() == 1) {
+      // The first sheet repeats the headings of the first table and freezes at its first mean.
+      setUpPrinting(out, title, {headings, headings + 1, 1, first, kFirstFigure});
+    }
     if (report.hasPrevious) {
       out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
       out.next();
@@ -198,7 +217,8 @@ void peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f) {
       questionBlock(report, group, q, book, out, f);
     }
   }
-  setUpPrinting(out, title, layout);
+  out.setHead({});
+  return out.sheetNumber();
 }
 
 template <std::size_t N>
@@ -210,20 +230,30 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 }  // namespace
 
 void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
-                          const std::string& scratchFolder) {
+                          const std::string& scratchFolder, std::uint32_t sheetRows) {
   Workbook book(path, scratchFolder);
   const Formats formats = makeFormats(book);
-  const std::string title = report.title;
-  peopleSheet(report, book, formats);
-  SheetWriter data(book, book.addSheet("data"));
-  headerRow(data, kDataColumns, formats.bold);
+  const std::string& title = report.title;
+  const std::size_t peopleSheets = peopleSheet(report, book, formats, sheetRows);
+  SheetWriter data(book, std::string(kDataSheet), sheetRows, [&](SheetWriter& sheet) {
+    headerRow(sheet, kDataColumns, formats.bold);
+    setUpPrinting(sheet, title, {0, 0, 4, 1, 4});  // the class in column D
+  });
   forEachDataRow(report, [&data](Row row) { data.cells(row); });
-  setUpPrinting(data, title, {0, 0, 4, 1, 4});  // the class in column D
-  SheetWriter files(book, book.addSheet("files"));
-  headerRow(files, kFileColumns, formats.bold);
+  SheetWriter files(book, std::string(kFilesSheet), sheetRows, [&](SheetWriter& sheet) {
+    headerRow(sheet, kFileColumns, formats.bold);
+    setUpPrinting(sheet, title, {0, 0, 1, 1, 1});
+  });
   for (const FileEntry& file : report.files) files.cells(fileRow(file));
-  setUpPrinting(files, title, {0, 0, 1, 1, 1});
-  writeClassSheets(report, book, formats);
+  // The class sheets are named beside every sheet written before them.
+  std::vector<std::string> taken;
+  for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},
+                                    std::pair{std::string(kDataSheet), data.sheetNumber()},
+                                    std::pair{std::string(kFilesSheet), files.sheetNumber()}}) {
+    taken.push_back(name);
+    for (std::size_t n = 2; n <= count; ++n) taken.push_back(name + std::to_string(n));
+  }
+  writeClassSheets(report, book, formats, sheetRows, taken);
   book.close();
 }
 

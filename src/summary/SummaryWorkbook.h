@@ -2,8 +2,11 @@
 // xsummary.xlsx: a sheet for people ("まとめ": per group a table of classes x questions with
 // the means, the whole group as its last row, and a stacked-percentage bar chart per
 // question), the data table ("data") and the answer files with their faults ("files").
-// Names and header values are text cells, figures number cells.
+// Names and header values are text cells, figures number cells. A sheet that would hold more
+// rows than a sheet can goes on in another of the same name and a number ("data2", "まとめ2"),
+// which begins with the same header row or group heading: no row is ever left out.
 
+#include <cstdint>
 #include <string>
 
 #include "summary/SurveyReport.h"
@@ -11,10 +14,12 @@
 namespace shukei {
 
 inline constexpr std::string_view kPeopleSheet = "まとめ";
+// The rows of a sheet in a spreadsheet.
+inline constexpr std::uint32_t kSheetRows = 1048576;
 
-// Writes the workbook at path; scratch files of the library go into scratchFolder.
-// Throws FileError.
+// Writes the workbook at path, at most sheetRows rows a sheet (fewer only in a test); scratch
+// files of the library go into scratchFolder. Throws FileError.
 void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
-                          const std::string& scratchFolder);
+                          const std::string& scratchFolder, std::uint32_t sheetRows = kSheetRows);
 
 }  // namespace shukei

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "text/DecimalText.h"
+
 namespace shukei {
 namespace {
 
@@ -99,8 +101,8 @@ void writeValueLine(TextWriter& report, long sequenceNumber, const PositionStats
 
 std::string statisticText(double x) {
   char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, x + 10,
-                                    std::chars_format::general, kSignificantDigits);
+  const auto result = decimalText(digits, digits + sizeof digits, x + 10,
+                                  std::chars_format::general, kSignificantDigits);
   const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
   return std::string(text.substr(1, 4));
 }

@@ -1,87 +1,25 @@
 #include "text/Encoding.h"
 
-#include <fcntl.h>
-#include <iconv.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
+#include "text/Cp932Table.h"
 #include "text/Text.h"
 
 namespace shukei {
-
-ConverterError::ConverterError(const std::string& from, const std::string& to, int errorNumber)
-    : std::runtime_error("iconv cannot convert " + from + " to " + to + ": " +
-                         std::strerror(errorNumber)),
-      m_errorNumber(errorNumber) {}
-
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-// Bytes handed to iconv at a time (see encodeStretch).
-constexpr std::size_t kEncodeWindow = 64;
-constexpr std::size_t kDecodeWindow = 1024;
-
-// Single bytes that the Windows code page maps and iconv's CP932 does not; they must come
-// back as the same byte, or a teacher's file would lose them on its way through shukei.
-struct WindowsSingle {
-  unsigned char byte;
-  std::string_view utf8;
-};
-constexpr WindowsSingle kWindowsSingles[] = {{0x80, "\xC2\x80"},
-                                             {0xA0, "\xEF\xA3\xB0"},
-                                             {0xFD, "\xEF\xA3\xB1"},
-                                             {0xFE, "\xEF\xA3\xB2"},
-                                             {0xFF, "\xEF\xA3\xB3"}};
+constexpr char32_t kReplacement = 0xFFFD;
 
 // The code points of the Japanese ranges: ideographic punctuation, kana, the ideographs and
 // the full- and half-width forms. UTF-8 text of a Japanese survey holds some of them.
 constexpr std::pair<char32_t, char32_t> kJapaneseRanges[] = {
     {0x3000, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF01, 0xFF9F}};
-
-// Why iconv_open failed. glibc says EINVAL ("not supported") also when it could not load the
-// tables for want of a file descriptor; then the want of descriptors is the reason.
-int openFailure(int error) {
-  if (error != EINVAL) return error;
-  const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (probe < 0) return errno;
-  ::close(probe);
-  return error;
-}
-
-// An open iconv conversion, closed with its owner.
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : m_handle(iconv_open(to, from)) {
-    if (m_handle == reinterpret_cast<iconv_t>(-1)) {
-      throw ConverterError(from, to, openFailure(errno));
-    }
-  }
-  ~Iconv() { iconv_close(m_handle); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // Converts in, advancing in and out as iconv does; gives errno, or 0 when all was converted.
-  int convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-    iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
-    char* source = const_cast<char*>(in);
-    const std::size_t result = iconv(m_handle, &source, &inLeft, &out, &outLeft);
-    in = source;
-    return result == static_cast<std::size_t>(-1) ? errno : 0;
-  }
-
- private:
-  iconv_t m_handle;
-};
 
 // Whether the next bytes can only be ASCII: a word at a time, since most of every file is.
 std::size_t asciiRun(const char* data, std::size_t size) {
@@ -95,74 +33,32 @@ std::size_t asciiRun(const char* data, std::size_t size) {
   return i;
 }
 
-// One code page 932 character as UTF-8; size 0 when the bytes are no character.
-struct Utf8Char {
-  std::array<char, 4> bytes{};
-  std::uint8_t size = 0;
-};
-
-// Code page 932 as iconv knows it, asked once for every byte and, on first use of a lead byte,
-// for every pair it starts, so that decoding is a table look-up, iconv stays the one authority
-// on the code page, and a file of few Japanese characters costs few questions.
-class Cp932Table {
- public:
-  Cp932Table() : m_toUtf8("UTF-8", "CP932") {
-    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
-      const char single[1] = {static_cast<char>(lead)};
-      m_isLead[lead - 0x80] = ask(single, 1, m_single[lead - 0x80]) == EINVAL;
-    }
-    for (const WindowsSingle& extra : kWindowsSingles) {
-      Utf8Char& decoded = m_single[extra.byte - 0x80];
-      std::memcpy(decoded.bytes.data(), extra.utf8.data(), extra.utf8.size());
-      decoded.size = static_cast<std::uint8_t>(extra.utf8.size());
-      m_isLead[extra.byte - 0x80] = false;
-    }
+// Appends the UTF-8 of a code point (below U+110000, no surrogate).
+void appendCodePoint(char32_t point, std::string& out) {
+  char bytes[4];
+  std::size_t size = 0;
+  if (point < 0x80) {
+    bytes[size++] = static_cast<char>(point);
+  } else if (point < 0x800) {
+    bytes[size++] = static_cast<char>(0xC0 | (point >> 6));
+    bytes[size++] = static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    bytes[size++] = static_cast<char>(0xE0 | (point >> 12));
+    bytes[size++] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    bytes[size++] = static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    bytes[size++] = static_cast<char>(0xF0 | (point >> 18));
+    bytes[size++] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    bytes[size++] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    bytes[size++] = static_cast<char>(0x80 | (point & 0x3F));
   }
-
-  const Utf8Char& single(unsigned char byte) const { return m_single[byte - 0x80]; }
-  bool isLead(unsigned char byte) const { return m_isLead[byte - 0x80]; }
-  const Utf8Char& pair(unsigned char lead, unsigned char trail) {
-    const auto row = static_cast<std::size_t>(lead - 0x80);
-    std::call_once(m_rowDone[row], [this, lead] { askRow(lead); });
-    return m_double[row * 256 + trail];
-  }
-
- private:
-  void askRow(unsigned char lead) {
-    const std::lock_guard<std::mutex> lock(m_mutex);  // one iconv handle for every row
-    for (unsigned trail = 0; trail <= 0xFF; ++trail) {
-      const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-      ask(pair, 2, m_double[static_cast<std::size_t>(lead - 0x80) * 256 + trail]);
-    }
-  }
-
-  int ask(const char* bytes, std::size_t size, Utf8Char& into) {
-    const char* in = bytes;
-    std::size_t inLeft = size;
-    char* out = into.bytes.data();
-    std::size_t outLeft = into.bytes.size();
-    const int error = m_toUtf8.convert(in, inLeft, out, outLeft);
-    into.size = error == 0 ? static_cast<std::uint8_t>(into.bytes.size() - outLeft) : 0;
-    return error;
-  }
-
-  Iconv m_toUtf8;
-  std::mutex m_mutex;
-  std::array<Utf8Char, 128> m_single{};
-  std::array<bool, 128> m_isLead{};
-  std::array<std::once_flag, 128> m_rowDone;
-  std::array<Utf8Char, 128 * 256> m_double{};
-};
-
-Cp932Table& cp932Table() {
-  static Cp932Table table;
-  return table;
+  out.append(bytes, size);
 }
 
 // Decodes code page 932; gives the number of bytes used. When !final a lead byte at the end
-// is left unused, for the next chunk.
+// is left unused, for the next chunk. A lead byte whose pair is no character stands alone,
+// and the byte after it is read on its own.
 std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::string& out) {
-  Cp932Table& table = cp932Table();
   std::size_t i = 0;
   while (i < size) {
     const std::size_t run = asciiRun(data + i, size - i);
@@ -170,20 +66,16 @@ std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::str
     i += run;
     while (i < size && static_cast<unsigned char>(data[i]) >= 0x80) {
       const auto byte = static_cast<unsigned char>(data[i]);
-      const Utf8Char* decoded = &table.single(byte);
+      char32_t point = cp932::single(byte);
       std::size_t used = 1;
-      if (table.isLead(byte)) {
+      if (cp932::isLead(byte)) {
         if (i + 1 == size && !final) return i;
         if (i + 1 < size) {
-          const Utf8Char& pair = table.pair(byte, static_cast<unsigned char>(data[i + 1]));
-          if (pair.size != 0) decoded = &pair, used = 2;
+          const char32_t pair = cp932::pair(byte, static_cast<unsigned char>(data[i + 1]));
+          if (pair != 0) point = pair, used = 2;
         }
       }
-      if (decoded->size == 0) {
-        out.append(kReplacement);
-      } else {
-        out.append(decoded->bytes.data(), decoded->size);
-      }
+      appendCodePoint(point != 0 ? point : kReplacement, out);
       i += used;
     }
   }
@@ -231,11 +123,11 @@ std::size_t decodeUtf8(const char* data, std::size_t size, bool final, std::stri
       const int length = utf8Sequence(bytes + i, size - i);
       if (length < 0) {
         if (!final) return i;
-        out.append(kReplacement);
+        appendCodePoint(kReplacement, out);
         return size;
       }
       if (length == 0) {
-        out.append(kReplacement);
+        appendCodePoint(kReplacement, out);
         i += 1;
       } else {
         out.append(data + i, static_cast<std::size_t>(length));
@@ -246,26 +138,17 @@ std::size_t decodeUtf8(const char* data, std::size_t size, bool final, std::stri
   return i;
 }
 
-// The byte of a character that only the Windows code page holds as a single byte, or "?".
-char windowsSingle(std::string_view character) {
-  for (const WindowsSingle& extra : kWindowsSingles) {
-    if (character == extra.utf8) return static_cast<char>(extra.byte);
-  }
-  return '?';
-}
-
 // A byte that is no UTF-8 in a text to be written: a file name copied from Windows, whose
 // bytes are code page 932 already. The character it begins is kept as it is ("?" when it
 // begins none); gives the number of bytes used.
 std::size_t keepCp932Character(std::string_view bytes, std::string& out) {
-  Cp932Table& table = cp932Table();
   const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (table.isLead(lead) && bytes.size() > 1 &&
-      table.pair(lead, static_cast<unsigned char>(bytes[1])).size != 0) {
+  if (cp932::isLead(lead) && bytes.size() > 1 &&
+      cp932::pair(lead, static_cast<unsigned char>(bytes[1])) != 0) {
     out.append(bytes.substr(0, 2));
     return 2;
   }
-  out.push_back(table.single(lead).size != 0 ? bytes[0] : '?');
+  out.push_back(cp932::single(lead) != 0 ? bytes[0] : '?');
   return 1;
 }
 
@@ -284,63 +167,50 @@ bool isJapanese(char32_t point) {
   return false;
 }
 
-// Decodes UTF-16 through iconv; gives the number of bytes used. When !final a unit or a
-// surrogate pair cut by the end is left unused; a lone surrogate becomes U+FFFD.
-std::size_t decodeUtf16(Iconv& conversion, const char* data, std::size_t size, bool final,
+// Decodes UTF-16; gives the number of bytes used. When !final a unit or a surrogate pair cut
+// by the end is left unused, else it becomes one U+FFFD; a lone surrogate becomes U+FFFD.
+std::size_t decodeUtf16(bool bigEndian, const char* data, std::size_t size, bool final,
                         std::string& out) {
-  const char* in = data;
-  std::size_t inLeft = size;
-  while (inLeft > 0) {
-    // A bounded window, as in encodeStretch; cut inside a character it gives EINVAL, and
-    // the next window starts with that character.
-    std::size_t windowLeft = std::min(inLeft, kDecodeWindow);
-    const bool last = windowLeft == inLeft;
-    char piece[kDecodeWindow * 2];  // two bytes become at most three, four four
-    char* target = piece;
-    std::size_t outLeft = sizeof piece;
-    const std::size_t window = windowLeft;
-    const int error = conversion.convert(in, windowLeft, target, outLeft);
-    out.append(piece, sizeof piece - outLeft);
-    inLeft -= window - windowLeft;
-    if (error == EINVAL && !last) continue;
-    if (error == EINVAL) {
-      if (!final) break;
-      out.append(kReplacement);
-      return size;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  const auto unitAt = [bytes, bigEndian](std::size_t at) {
+    const char32_t first = bytes[at], second = bytes[at + 1];
+    return bigEndian ? first << 8 | second : second << 8 | first;
+  };
+  std::size_t i = 0;
+  while (i + 2 <= size) {
+    const char32_t unit = unitAt(i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      appendCodePoint(unit, out);
+      i += 2;
+      continue;
     }
-    if (error == EILSEQ) {
-      out.append(kReplacement);
-      const std::size_t skip = std::min<std::size_t>(2, inLeft);
-      in += skip;
-      inLeft -= skip;
+    if (unit <= 0xDBFF) {  // a high surrogate, which a low one must follow
+      if (i + 4 > size) break;
+      const char32_t low = unitAt(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        appendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+        i += 4;
+        continue;
+      }
     }
+    appendCodePoint(kReplacement, out);
+    i += 2;
   }
-  return size - inLeft;
+  if (i == size || !final) return i;
+  appendCodePoint(kReplacement, out);
+  return size;
 }
 
-// Code page 932 bytes of one stretch of valid non-ASCII UTF-8; "?" for what it cannot hold.
-void encodeStretch(Iconv& conversion, std::string_view utf8, std::string& out) {
-  const char* in = utf8.data();
-  std::size_t inLeft = utf8.size();
-  while (inLeft > 0) {
-    // A short window of whole characters at a time: iconv converts much of its input
-    // before it meets a character it cannot hold, so a long stretch of such characters
-    // handed over whole would cost quadratic time.
-    std::size_t window = std::min(inLeft, kEncodeWindow);
-    while (window < inLeft && !startsCharacter(in[window])) ++window;
-    std::size_t windowLeft = window;
-    char piece[kEncodeWindow + 4];  // no character grows: two to four bytes become one or two
-    char* target = piece;
-    std::size_t outLeft = sizeof piece;
-    const int error = conversion.convert(in, windowLeft, target, outLeft);
-    out.append(piece, sizeof piece - outLeft);
-    inLeft -= window - windowLeft;
-    if (error == 0) continue;
-    const int length = utf8Sequence(reinterpret_cast<const unsigned char*>(in), inLeft);
-    const std::size_t skip = length > 0 ? static_cast<std::size_t>(length) : 1;
-    out.push_back(windowsSingle(std::string_view(in, skip)));
-    in += skip;
-    inLeft -= skip;
+// Code page 932 bytes of one character of valid non-ASCII UTF-8; "?" when it has none.
+void encodeCharacter(const unsigned char* data, int length, std::string& out) {
+  const std::uint16_t bytes = cp932::encode(codePoint(data, length));
+  if (bytes == 0) {
+    out.push_back('?');
+  } else if (bytes < 0x100) {
+    out.push_back(static_cast<char>(bytes));
+  } else {
+    out.push_back(static_cast<char>(bytes >> 8));
+    out.push_back(static_cast<char>(bytes & 0xFF));
   }
 }
 
@@ -378,16 +248,16 @@ Encoding detectEncoding(std::string_view start, bool atEnd) {
 
 struct Decoder::State {
   Encoding encoding;
-  std::string carry;             // the start of a character cut by the end of the last chunk
-  std::unique_ptr<Iconv> utf16;  // for UTF-16 only
+  std::string carry;  // the start of a character cut by the end of the last chunk
 
   std::size_t decodeSome(const char* data, std::size_t size, bool final, std::string& out) const {
     switch (encoding) {
       case Encoding::Utf8:
         return decodeUtf8(data, size, final, out);
       case Encoding::Utf16Le:
+        return decodeUtf16(false, data, size, final, out);
       case Encoding::Utf16Be:
-        return decodeUtf16(*utf16, data, size, final, out);
+        return decodeUtf16(true, data, size, final, out);
       case Encoding::Cp932:
         break;
     }
@@ -395,11 +265,7 @@ struct Decoder::State {
   }
 };
 
-Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}, {}})) {
-  if (encoding == Encoding::Cp932) cp932Table();
-  if (encoding == Encoding::Utf16Le) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16LE");
-  if (encoding == Encoding::Utf16Be) m_state->utf16 = std::make_unique<Iconv>("UTF-8", "UTF-16BE");
-}
+Decoder::Decoder(Encoding encoding) : m_state(std::make_unique<State>(State{encoding, {}})) {}
 Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&&) noexcept = default;
 Decoder& Decoder::operator=(Decoder&&) noexcept = default;
@@ -443,52 +309,42 @@ bool isValidUtf8(std::string_view bytes) {
 std::string readableName(std::string_view bytes) {
   std::string out;
   if (isValidUtf8(bytes)) return out.assign(bytes);
-  try {
-    decodeCp932(bytes.data(), bytes.size(), true, out);
-  } catch (const ConverterError&) {  // no tables: the name is still shown, less readably
-    out.clear();
-    decodeUtf8(bytes.data(), bytes.size(), true, out);
-  }
+  decodeCp932(bytes.data(), bytes.size(), true, out);
   return out;
 }
 
 std::string readableText(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   std::string out;
-  try {
-    for (std::size_t i = 0; i < bytes.size();) {
-      const int length = utf8Sequence(data + i, bytes.size() - i);
-      if (length > 0) {
-        out.append(bytes.substr(i, static_cast<std::size_t>(length)));
-        i += static_cast<std::size_t>(length);
-      } else {  // one character of code page 932: a lead byte takes the next one with it
-        const bool pair = cp932Table().isLead(data[i]) && i + 1 < bytes.size();
-        i += decodeCp932(bytes.data() + i, pair ? 2 : 1, true, out);
-      }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const int length = utf8Sequence(data + i, bytes.size() - i);
+    if (length > 0) {
+      out.append(bytes.substr(i, static_cast<std::size_t>(length)));
+      i += static_cast<std::size_t>(length);
+    } else {  // one character of code page 932: a lead byte takes the next one with it
+      const bool pair = cp932::isLead(data[i]) && i + 1 < bytes.size();
+      i += decodeCp932(bytes.data() + i, pair ? 2 : 1, true, out);
     }
-  } catch (const ConverterError&) {
-    out.clear();
-    decodeUtf8(bytes.data(), bytes.size(), true, out);
   }
   return out;
 }
 
 void encodeCp932(std::string_view utf8, std::string& out) {
-  thread_local Iconv toCp932("CP932", "UTF-8");
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t run = asciiRun(utf8.data() + i, utf8.size() - i);
     out.append(utf8.data() + i, run);
     i += run;
-    const std::size_t stretch = i;
     while (i < utf8.size() && bytes[i] >= 0x80) {
       const int length = utf8Sequence(bytes + i, utf8.size() - i);
-      if (length <= 0) break;
-      i += static_cast<std::size_t>(length);
+      if (length <= 0) {
+        i += keepCp932Character(utf8.substr(i), out);
+      } else {
+        encodeCharacter(bytes + i, length, out);
+        i += static_cast<std::size_t>(length);
+      }
     }
-    encodeStretch(toCp932, utf8.substr(stretch, i - stretch), out);
-    if (i < utf8.size() && bytes[i] >= 0x80) i += keepCp932Character(utf8.substr(i), out);
   }
 }
 

@@ -2,26 +2,15 @@
 // Code pages. Files are read as UTF-16 when they start with its byte-order mark (little or
 // big endian), as UTF-8 when they say so (its byte-order mark, or a valid UTF-8 start with
 // Japanese in it) and as code page 932 otherwise; in between the system holds UTF-8; every
-// file it writes is code page 932.
+// file it writes is code page 932. Code page 932 is the project's own tables (Cp932Table.h):
+// nothing here opens a converter, so decoding and encoding cannot fail.
 
 #include <cstddef>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace shukei {
-
-// A code conversion that cannot be opened (iconv finds no table, or no file descriptor to
-// read it with); errorNumber is the errno of iconv_open.
-class ConverterError : public std::runtime_error {
- public:
-  ConverterError(const std::string& from, const std::string& to, int errorNumber);
-  int errorNumber() const { return m_errorNumber; }
-
- private:
-  int m_errorNumber;
-};
 
 enum class Encoding { Cp932, Utf8, Utf16Le, Utf16Be };
 

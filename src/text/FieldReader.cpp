@@ -158,7 +158,8 @@ struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
   Decoder decoder{Encoding::Cp932};
-  std::unique_ptr<char[]> raw = std::make_unique_for_overwrite<char[]>(kChunkSize);
+  // Not value-initialised: a chunk is read into it before any of its bytes is used.
+  std::unique_ptr<char[]> raw = std::unique_ptr<char[]>(new char[kChunkSize]);
   std::size_t rawSize = 0;
   std::string text;
   std::size_t pos = 0;

@@ -33,4 +33,9 @@ std::string_view firstCharacters(std::string_view text, std::size_t maxCharacter
 // The number of characters that are not separator characters (the digit-position counter).
 std::size_t countDigitPositions(std::string_view text);
 
+// The text with every control character (C0 with the line ends and the tab, DEL, and C1 such
+// as U+0085) shown as its code point, "U+000A": how the diagnostics and every output of the
+// summary show one, so that a fault stays one line and the same text reads the same in each.
+std::string escapeControls(std::string_view text);
+
 }  // namespace shukei

@@ -13,6 +13,8 @@
 #include "process/PendingFiles.h"
 #include "text/Encoding.h"
 #include "text/FileError.h"
+#include "text/PlaceFile.h"
+#include "text/Writeback.h"
 
 namespace shukei {
 namespace {
@@ -96,11 +98,9 @@ class FileSink : public ByteSink {
   // fsync at commit finds little left to do: a large export is written while it is made
   // instead of after. Only a hint; a failure shows at the fsync.
   void startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
     if (m_size - m_handedOver < kWritebackStep) return;
-    ::sync_file_range(m_fd, m_handedOver, m_size - m_handedOver, SYNC_FILE_RANGE_WRITE);
+    shukei::startWriteback(m_fd, m_handedOver, m_size - m_handedOver);
     m_handedOver = m_size;
-#endif
   }
 
   int m_fd;
@@ -180,18 +180,8 @@ class LinkingSink : public FileSink {
 
  protected:
   void putInPlace() override {
-    const int folder = this->folder();
-    if (::linkat(folder, written().c_str(), folder, m_name.c_str(), 0) == 0) {
-      ::unlinkat(folder, written().c_str(), 0);
-      return;
-    }
-    // A file system without hard links (FAT): renamed without replacing anything instead.
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
-      fail(FileError::Action::Create, errno);
-    }
-    if (::renameat2(folder, written().c_str(), folder, m_name.c_str(), RENAME_NOREPLACE) != 0) {
-      fail(FileError::Action::Create, errno);
-    }
+    const int error = placeWithoutReplacing(folder(), written().c_str(), m_name.c_str());
+    if (error != 0) fail(FileError::Action::Create, error);
   }
 
  private:

@@ -1,10 +1,11 @@
 #include "walk/ReadAhead.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <thread>
+
+#include "process/Processors.h"
 
 namespace shukei {
 
@@ -16,12 +17,11 @@ bool fitsReadAhead(const std::string& path) {
 
 unsigned machineWorkers() {
   constexpr int kMostWorkers = 8;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  int processors = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                       ? CPU_COUNT(&allowed)
-                       : static_cast<int>(std::thread::hardware_concurrency());
-  return static_cast<unsigned>(std::clamp(processors - 1, 0, kMostWorkers));
+  return static_cast<unsigned>(std::clamp(usableProcessors() - 1, 0, kMostWorkers));
+}
+
+unsigned workersToRun(std::optional<unsigned> asked) {
+  return threadsAvailable() ? asked.value_or(machineWorkers()) : 0;
 }
 
 }  // namespace shukei

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,6 +29,10 @@ bool fitsReadAhead(const std::string& path);
 // The worker threads that suit the machine: the processors this process may run on, less
 // the run's own thread, at most 8 (0 on a single processor).
 unsigned machineWorkers();
+
+// The workers a walk runs with: as asked, or as suit the machine when not asked; none where
+// no thread can start, so that the walk reads each file in its turn.
+unsigned workersToRun(std::optional<unsigned> asked);
 
 template <typename Result>
 class ReadAhead {

@@ -63,6 +63,12 @@ std::optional<Result> arrive(ReadAheadOf<Result> read, MessageList& messages) {
 
 }  // namespace walk
 
+// The frame's number of read-ahead workers, or as many as suit the machine; none where no
+// thread can start.
+inline unsigned readAheadWorkers(const CommandFrame& frame) {
+  return workersToRun(frame.readAheadWorkers());
+}
+
 // Walks the frame's listing once, with the frame's number of read-ahead workers. Gives
 // false when a turn ended the walk. What a turn throws ends the walk and is thrown on.
 template <typename Result>
@@ -74,7 +80,7 @@ bool walkAnswerFiles(CommandFrame& frame, FileWork<Result>& work) {
       [&work, &entries](std::size_t k) {
         return [&work, entry = entries.at(k)] { return walk::readAheadOf(work, entry); };
       },
-      frame.readAheadWorkers().value_or(machineWorkers()));
+      readAheadWorkers(frame));
   const std::size_t count = frame.entryCount();
   std::size_t next = 0;  // the next answer file's number
   for (std::size_t index = 0; index < count; ++index) {

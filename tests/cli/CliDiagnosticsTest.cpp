@@ -163,5 +163,35 @@ TEST_F(CliDiagnosticsFolder, ClearTheProgressLineFirst) {
   EXPECT_NE(run.err.find("\r\033[K" + line), std::string::npos) << run.err;
 }
 
+// A name made to look like more lines: "a1.txt", a line end, a fake diagnostic of b1.txt,
+// a line end, "c.txt"; and one with a C1 control (NEL, U+0085), which some terminals take
+// for a line end. On a pipe as on a terminal every fault stays one line, the controls shown
+// as their code points; the summary's message on standard output is one line too.
+TEST(CliDiagnostics, NameWithLineEndsCannotForgeALine) {
+  TempDir dir;
+  const std::string forged = "a1.txt\nb1.txt:1:1: fake\nc.txt";
+  dir.write(forged, cp932(fileFrom({"x=55", "12"})));
+  dir.write("d\xC2\x85.txt", cp932(fileFrom({"x=55", "12"})));
+  const std::string folder = dir.str();
+  const std::string shownForged = folder + "/a1.txtU+000Ab1.txt:1:1: fakeU+000Ac.txt";
+  const std::string shownNel = folder + "/dU+0085.txt";
+  for (const bool terminal : {false, true}) {
+    for (const char* command : {"tally", "export", "summary"}) {
+      SCOPED_TRACE(std::string(command) + (terminal ? " on a terminal" : " on a pipe"));
+      const test::CliResult run = runShukei({command, folder}, {.err = false, .out = terminal});
+      const std::string expected =
+          std::string(command) == "tally" ? shownForged + kA1 : shownForged + kA1 + shownNel + kA1;
+      EXPECT_EQ(run.err, expected);
+      if (std::string(command) == "summary") {
+        EXPECT_NE(
+            run.out.find("a1.txtU+000Ab1.txt:1:1: fakeU+000Ac.txt: \"/end\" が 見つかりません"),
+            std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("dU+0085.txt: "), std::string::npos) << run.out;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shukei

@@ -1,9 +1,8 @@
 // The real program under real limits of the system, in a child process: worker threads that
-// cannot be started, a code conversion that finds no file descriptor for its tables, memory
-// that is scarce. None of them ends in an abort: with no threads every file is read in its
-// turn and the results are the same, as they are with little memory for long lines; any other
-// failure is a "★★★" message, exit status 2, and the folder exactly as it was (previous
-// report and export kept, no temporary file).
+// cannot be started, too few file descriptors, memory that is scarce. None of them ends in an
+// abort: with no threads every file is read in its turn and the results are the same, as they are
+// with little memory for long lines; any other failure is a "★★★" message, exit status 2, and the
+// folder exactly as it was (previous report and export kept, no temporary file).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,7 +39,9 @@ constexpr bool kSanitized = false;
 
 // The commands whose memory stays flat whatever the input (the summary keeps figures per file).
 constexpr const char* kCommands[] = {"tally", "export", "templates"};
-constexpr std::string_view kNoConverter = "★★★処理を中止しました：文字コードの変換表を開けません";
+// What a limit of descriptors once ended in, when code page 932 was read through the system's
+// converter; the program opens no converter any more.
+constexpr std::string_view kNoConverter = "文字コードの変換表を開けません";
 
 // Five answer files, enough for the workers to have some each, the previous report and
 // export, and a class list that asks for one new template. Open to every user, since a
@@ -85,50 +86,45 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
   }
 }
 
-// A handful of descriptors: the three streams, then the output file, the file being read and
-// the tables of code page 932 compete for the rest. Which of them is refused depends on how
-// many the process holds at its start (a test runner may hand it more), so every limit from
-// one short of the converter up is tried: each ends in a ★★★ message that names the cause and
-// exit status 2, with no hidden temporary left. The tally and the templates leave the folder
-// as it was; the export goes on past an answer file it cannot open, so only its xdata.txt may
-// differ. The three commands run on the same folder.
+// A handful of descriptors: the three streams, then the output file and the file being read
+// compete for the rest; code page 932 is the program's own tables and needs none. Which of
+// them is refused depends on how many the process holds at its start (a test runner may hand
+// it more), so every limit from four up is tried: each ends either well or in a ★★★ message
+// that names the want of descriptors, with exit status 2 and no hidden temporary left. The
+// tally and the templates leave the folder as it was; the export goes on past an answer file
+// it cannot open, so only its xdata.txt may differ. The three commands run on the same folder.
 TEST(CliLimit, TooFewDescriptorsStopTheCommandAndLeaveTheFolderAsItWas) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
   test::TempDir dir;
   writeSurvey(dir);
   const std::string previousExport = "previous export\r\n";
-  bool converterRefused = false;
+  int refused = 0;
   for (const std::string command : {"tally", "export", "templates"}) {
     for (const char* descriptors : {"-n 4", "-n 5", "-n 6", "-n 7", "-n 8", "-n 9"}) {
       SCOPED_TRACE(command + " " + descriptors);
       dir.write("xdata.txt", previousExport);
       const auto before = snapshot(dir.path());
       const test::ChildRun run = runLimited(descriptors, {command, dir.str()});
+      EXPECT_EQ(run.out.find(kNoConverter), std::string::npos) << run.out;
       if (run.status == 0) {  // enough descriptors after all
         fs::remove(dir.path() / "new.txt");
         continue;
       }
+      ++refused;
       auto after = snapshot(dir.path());
       if (command == "export") after["xdata.txt"] = previousExport;
       EXPECT_EQ(after, before);  // no temporary left, nothing else touched
       EXPECT_EQ(run.status, 2) << run.out << run.err;
       EXPECT_NE(run.out.find("★★★"), std::string::npos) << run.out;
       EXPECT_NE(run.err.find("★★★"), std::string::npos) << run.err;
-      // The converter's own reason may be glibc's "Invalid argument" when a worker thread
-      // took the last descriptor back in between; a file that cannot be opened names it.
-      if (run.out.find(kNoConverter) != std::string::npos) {
-        converterRefused = true;
-      } else {
-        EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
-      }
+      EXPECT_NE(run.out.find(std::strerror(EMFILE)), std::string::npos) << run.out;
     }
   }
-  // At one of the limits the files open and the converter's tables do not.
-  EXPECT_TRUE(converterRefused);
+  EXPECT_GT(refused, 0);  // the lowest limits leave no descriptor for a file
 }
 
 // The summary opens more files than the other commands: its three outputs, the workbook's
-// scratch file per sheet, the tables of code page 932. Whichever of them the limit denies,
+// scratch file per sheet. Whichever of them the limit denies,
 // the summary stops with a message and leaves the folder as it was, never with a crash.
 TEST(CliLimit, SummaryWithoutDescriptorsForItsFilesStops) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
@@ -146,8 +142,9 @@ TEST(CliLimit, SummaryWithoutDescriptorsForItsFilesStops) {
   }
 }
 
-// One descriptor more than the tables need, none for climbing from a template's folder to the
-// working folder: where the folder lies is then unknown, never "outside".
+// Descriptors for the streams, the class list and the working folder, none for climbing from
+// a template's folder to the working folder: where the folder lies is then unknown, never
+// "outside".
 TEST(CliLimit, TemplateFolderThatCannotBeClimbedForWantOfDescriptorsIsUncheckable) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs descriptors of its own";
   test::TempDir dir;

@@ -50,4 +50,22 @@ std::optional<std::string> pythonWithOpenpyxl() {
   return std::nullopt;
 }
 
+std::optional<std::string> libreOffice() {
+  for (const char* path : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
+    if (::access(path, X_OK) == 0) return std::string(path);
+  }
+  return std::nullopt;
+}
+
+bool sheetsToCsv(const std::string& soffice, const std::string& workbook, const std::string& outDir,
+                 const std::string& profileDir) {
+  // Comma, double quote, UTF-8, from line 1, cells as stored (not as shown), every sheet.
+  const std::string filter =
+      "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1";
+  return runProgram(soffice + " -env:UserInstallation=file://" + profileDir +
+                    " --headless --convert-to '" + filter + "' --outdir " + outDir + " " +
+                    workbook + " >/dev/null 2>&1")
+             .status == 0;
+}
+
 }  // namespace shukei::test

@@ -23,4 +23,11 @@ std::string chromiumOptions(const std::string& profileDir);
 // The system's python3 when it has openpyxl, or nothing.
 std::optional<std::string> pythonWithOpenpyxl();
 
+// LibreOffice's soffice, or nothing when it is not installed.
+std::optional<std::string> libreOffice();
+// Every sheet of workbook converted by LibreOffice headless to a CSV in UTF-8 with the cells'
+// full values, "<outDir>/<stem>-<sheet>.csv" (profileDir its own profile); whether it ran.
+bool sheetsToCsv(const std::string& soffice, const std::string& workbook, const std::string& outDir,
+                 const std::string& profileDir);
+
 }  // namespace shukei::test

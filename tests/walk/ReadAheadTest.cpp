@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -85,6 +87,28 @@ TEST(ReadAhead, StopsStartingJobsWhenTheRunEndsEarly) {
     for (int i = 0; i < 3; ++i) ahead.take();
   }  // the run ends after three files
   EXPECT_LE(runs, 3U + 4 * 2);
+}
+
+// The worker threads are started once per process; a child made by fork has none of its
+// parent's, and must start its own instead of waiting for them.
+TEST(ReadAhead, ReadsAheadInAChildMadeByFork) {
+  const auto sumOfJobs = [] {
+    ReadAhead<int> ahead(
+        50, [](std::size_t i) { return [i] { return static_cast<int>(i); }; }, 3);
+    int sum = 0;
+    for (int i = 0; i < 50; ++i) sum += ahead.take();
+    return sum;
+  };
+  ASSERT_EQ(sumOfJobs(), 1225);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);  // a child waiting for its parent's threads ends here
+    ::_exit(sumOfJobs() == 1225 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+// The workbook at its edges, read back by real readers (openpyxl and LibreOffice headless):
+// texts that XML 1.0 cannot hold as they are (U+FFFE, U+FFFF, control characters, a NUL, a
+// "_x0041_" typed by someone) and a heading longer than a cell holds; and tables longer than
+// a sheet, which go on in sheets "data2", "まとめ2", … (a sheet of a few rows stands for the
+// spreadsheet's 1,048,576 here). Nothing is lost: every data row of the workbook is the
+// CSV's, text for text. Skipped only where a reader is not installed (scripts/setup installs
+// both).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RealReaders.h"
+#include "frame/FolderFrame.h"
+#include "summary/Summary.h"
+#include "support/TestFiles.h"
+
+namespace shukei {
+namespace {
+
+using test::cp932;
+using test::crlf;
+
+// The data sheets converted by LibreOffice, one after the other with their header rows but
+// the first left out, in the CSV's own form (byte-order mark, CR LF): what xsummary.csv holds.
+std::string dataSheetsAsCsv(const test::TempDir& dir, int sheets) {
+  std::string csv = "\xEF\xBB\xBF";
+  for (int n = 1; n <= sheets; ++n) {
+    const std::string name = n == 1 ? "data" : "data" + std::to_string(n);
+    std::string sheet = dir.read("lo/xsummary-" + name + ".csv");
+    if (n > 1) sheet.erase(0, sheet.find('\n') + 1);
+    for (const char c : sheet) csv += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return csv;
+}
+
+// One LibreOffice profile for the whole run: making one takes most of a conversion's time.
+const std::string& profile() {
+  static const test::TempDir dir;
+  static const std::string path = dir.str();
+  return path;
+}
+
+constexpr const char* kHostileCheck = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def expect(ok, what):
+    if not ok: problems.append(what)
+expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組"], "sheets %r" % book.sheetnames)
+files = list(book["files"].iter_rows(values_only=True))
+# openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
+expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt"], "names %r" % [r[0] for r in files])
+expect(files[1][1] == "1U+0001組" and files[1][2] == "tU+0000_x005F_x0041_", "texts %r" % (files[1],))
+headings = [c.value for row in book["まとめ"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
+expect(headings[0] == "問1　qU+0007U+000Bx", "heading %r" % headings[0][:40])
+expect(len(headings[1]) == 32767 and headings[1].endswith("…"), "long heading of %d" % len(headings[1]))
+print("\n".join(problems) if problems else "ok")
+)PY";
+
+TEST(SummaryWorkbookEdgeTest, TextsXmlCannotHoldReadBackTheSameInEveryReader) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  const std::optional<std::string> soffice = test::libreOffice();
+  if (!python || !soffice) GTEST_SKIP() << "python3-openpyxl or LibreOffice is not installed";
+  test::TempDir dir;
+  // A NUL, a BEL, a vertical tab, a "_x0041_" and non-characters, where a file brings them.
+  dir.write("a\xEF\xBF\xBF.txt", std::string("c=1\x01組\r\nt=t") + '\0' +
+                                     "_x0041_\r\nn=n\r\nx=55\r\n12\r\n34\r\n/end\r\n");
+  dir.write("b\xEF\xBF\xBE.txt", cp932(crlf({"c=2組", "t=t", "n=n", "x=55", "12", "/end"})));
+  dir.write("xquestions.txt", "q\x07\x0Bx\r\n" + std::string(40000, 'w') + "\r\n");
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  dir.write("check.py", kHostileCheck);
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.out, "ok\n");
+
+  ASSERT_TRUE(
+      test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
+  // LibreOffice gives the escaped characters back: the data sheet is the CSV, byte for byte.
+  EXPECT_EQ(dataSheetsAsCsv(dir, 1), dir.read("xsummary.csv"));
+  const std::string page = dir.read("xsummary.html");
+  for (const char* shown : {"1U+0001組", "tU+0000_x0041_", "a\xEF\xBF\xBF.txt", "qU+0007U+000Bx"}) {
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
+}
+
+constexpr int kSheetRows = 40;
+
+constexpr const char* kSheetsCheck = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def expect(ok, what):
+    if not ok: problems.append(what)
+names = book.sheetnames
+people = [n for n in names if n.startswith("まとめ")]
+data = [n for n in names if n.startswith("data")]
+files = [n for n in names if n.startswith("files")]
+expect(data == ["data", "data2", "data3"], "data sheets %r" % data)
+expect(files == ["files", "files2"], "files sheets %r" % files)
+expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % people)
+for name in names:
+    expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
+for name in data + files:
+    expect(book[name]["A1"].value in ("scope", "file"), "%s begins with %r" % (name, book[name]["A1"].value))
+for name in people[1:]:
+    expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
+rows = sum(book[n].max_row - 1 for n in data)
+expect(rows == 40 * 2 + 2 + 3 * 3 + 3, "data rows %d" % rows)
+charts = 0
+for name in people:
+    for chart in book[name]._charts:
+        charts += 1
+        expect(chart.anchor._from.row + 15 < 40, "chart at row %d of %s" % (chart.anchor._from.row, name))
+        ref = chart.series[0].val.numRef.f
+        expect(ref.startswith("'%s'!" % name) or ref.startswith("%s!" % name), "%s charts %s" % (name, ref))
+expect(charts == 3, "charts %d" % charts)
+print("\n".join(problems) if problems else "ok")
+)PY";
+
+// A group of 40 classes, whose tables are longer than a sheet (they go on row by row, the
+// chart left out), and one of 3 classes whose question blocks each fit a sheet with their
+// chart; 94 data rows and 43 files over sheets of 40 rows.
+TEST(SummaryWorkbookEdgeTest, TablesLongerThanASheetGoOnInTheNextSheet) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  const std::optional<std::string> soffice = test::libreOffice();
+  if (!python || !soffice) GTEST_SKIP() << "python3-openpyxl or LibreOffice is not installed";
+  test::TempDir dir;
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = "a" + std::to_string(100 + i);
+    dir.write(name + ".txt", cp932(crlf({"c=" + name, "t=t", "n=n", "x=55", "12", "/end"})));
+  }
+  for (const char* name : {"b1", "b2", "b3"}) {
+    dir.write(std::string(name) + ".txt",
+              cp932(crlf({std::string("c=") + name, "t=t", "n=n", "x=555", "123", "/end"})));
+  }
+  FolderFrame frame(dir.str());
+  SummaryOptions options;
+  options.sheetRows = kSheetRows;
+  ASSERT_EQ(runSummary(frame, options), Outcome::Done);
+  dir.write("check.py", kSheetsCheck);
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.out, "ok\n");
+  ASSERT_TRUE(
+      test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
+  EXPECT_EQ(dataSheetsAsCsv(dir, 3), dir.read("xsummary.csv"));
+}
+
+}  // namespace
+}  // namespace shukei

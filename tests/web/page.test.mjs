@@ -1,0 +1,108 @@
+// The page against the command line: every command on the golden fixtures and on generated
+// folders, each file of #save-all and each List1 entry the same; the page's own controls.
+import assert from 'node:assert/strict';
+import { statSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { encodingsFolder, listingFolder, listingOrder } from './fixtures.mjs';
+import { commands, launch, openPage, pagePath, pickFolder, runCli, runPage, workbookParts } from './harness.mjs';
+
+const root = new URL('../..', import.meta.url).pathname;
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+function assertSameOutputs(web, cli, what) {
+  assert.deepEqual([...web.outputs.keys()].sort(), [...cli.outputs.keys()].sort(), `${what}: the files written`);
+  for (const [path, bytes] of cli.outputs) {
+    if (path.endsWith('.xlsx')) {
+      const webParts = workbookParts(web.outputs.get(path));
+      for (const [part, content] of workbookParts(bytes)) {
+        assert.ok(webParts.get(part)?.equals(content), `${what}: ${path}, its part ${part}`);
+      }
+      assert.equal(webParts.size, workbookParts(bytes).size, `${what}: ${path}, its parts`);
+    } else {
+      assert.ok(web.outputs.get(path).equals(bytes), `${what}: the bytes of ${path}`);
+    }
+  }
+}
+
+const folders = {
+  'example': () => join(root, 'tests/data/tally/example'),
+  'no-class': () => join(root, 'tests/data/tally/no-class'),
+  'second-fails': () => join(root, 'tests/data/tally/second-fails'),
+  'examples/survey': () => join(root, 'examples/survey'),
+  'generated encodings and faults': encodingsFolder,
+};
+const texts = [
+  {},
+  { Text1: 'report.csv', Text2: 'xclasses.txt', Text3: '55-5' },
+];
+
+describe('the page gives the command line\'s bytes and messages', () => {
+  for (const [name, make] of Object.entries(folders)) {
+    test(name, async () => {
+      const folder = make();
+      const page = await openPage(browser);
+      for (const text of texts) {
+        for (const [index, command] of commands.entries()) {
+          // A fresh pick for each command, as the command line sees the folder afresh.
+          await pickFolder(page, folder);
+          const web = await runPage(page, index, text);
+          const cli = runCli(folder, command, text);
+          const what = `${name}, ${command} ${JSON.stringify(text)}`;
+          assert.deepEqual(web.messages, cli.messages, `${what}: List1`);
+          assert.deepEqual(web.diagnostics, cli.diagnostics, `${what}: the diagnostics`);
+          assertSameOutputs(web, cli, what);
+          assert.deepEqual(web.links.sort(), [...cli.outputs.keys()].sort(), `${what}: the download links`);
+        }
+      }
+      assert.deepEqual(page.errors, [], 'errors in the page');
+      assert.deepEqual(page.requests.filter((url) => !/^(file|data|blob):/.test(url)), [], 'requests outside file:, data: and blob:');
+      await page.context().close();
+    });
+  }
+});
+
+test('File1 lists the picked folder as the window does', async () => {
+  const page = await openPage(browser);
+  assert.deepEqual(await pickFolder(page, listingFolder()), listingOrder);
+  await page.context().close();
+});
+
+test('Label6 counts the digit positions of Text3 as it is typed', async () => {
+  const page = await openPage(browser);
+  assert.equal(await page.textContent('#Label6'), ' 16');
+  for (const [typed, shown] of [['', ' 0'], ['- . -', ' 0'], ['5 5.5-5', ' 4'], ['55x', ' 3'], ['5－5', ' 3'], ['5'.repeat(20), ' 20']]) {
+    await page.fill('#Text3', typed);
+    assert.equal(await page.textContent('#Label6'), shown, `Text3 "${typed}"`);
+  }
+  await page.context().close();
+});
+
+test('the window\'s captions and defaults', async () => {
+  const page = await openPage(browser);
+  const shown = await page.evaluate(() => ['Command1', 'Command2', 'Command3', 'Command4', 'Text1', 'Text2', 'Text3', 'Label5']
+    .map((id) => { const e = document.getElementById(id); return e.tagName === 'INPUT' ? e.value : e.textContent; }));
+  assert.deepEqual(shown, ['ファイルの集計結果を↓に格納', '↓で指定されるファイルを作成', '集計db → xdata.txt', '一覧表とグラフを作成',
+    'xdata.csv', 'xclasses.txt', '555-555-555-555-5555', 'Max        桁数 =']);
+  await page.context().close();
+});
+
+test('the summary opens xsummary.html in a new tab', async () => {
+  const page = await openPage(browser);
+  await pickFolder(page, join(root, 'examples/survey'));
+  const [popup] = await Promise.all([page.waitForEvent('popup'), page.click('#Command4')]);
+  assert.match(popup.url(), /^blob:/);
+  await page.context().close();
+});
+
+test('the page is one file under 3 MB that declares a policy forbidding every fetch', async () => {
+  assert.ok(statSync(pagePath).size < 3 * 1024 * 1024, `${statSync(pagePath).size} bytes`);
+  const page = await openPage(browser);
+  const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+  assert.match(policy, /default-src 'none'/);
+  assert.match(policy, /connect-src 'none'/);
+  assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
+  await page.context().close();
+});

@@ -1,0 +1,129 @@
+// The core as the page's worker calls it: one picked folder at a time, its listing for File1,
+// the three texts, and the four commands. What a run shows goes to the worker's JavaScript as
+// it happens (the functions named page*), so the page can show it while the run goes on.
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "export/Export.h"
+#include "frame/CommandFailure.h"
+#include "frame/FolderFrame.h"
+#include "summary/Summary.h"
+#include "tally/Tally.h"
+#include "templates/Templates.h"
+#include "text/Encoding.h"
+
+// clang-format off
+EM_JS(void, pageMessage, (const char* text, std::size_t size), {
+  Module.page.message(HEAPU8.slice(text, text + size));
+});
+EM_JS(void, pageRemoveTop, (), { Module.page.removeTop(); });
+EM_JS(void, pageDiagnostic, (const char* text, std::size_t size), {
+  Module.page.diagnostic(HEAPU8.slice(text, text + size));
+});
+EM_JS(void, pageSelect, (std::size_t index, std::size_t count), {
+  Module.page.select(index, count);
+});
+EM_JS(void, pageOpen, (const char* path, std::size_t size), {
+  Module.page.open(HEAPU8.slice(path, path + size));
+});
+// clang-format on
+
+namespace shukei {
+namespace {
+
+// The page's command frame: the picked folder in the worker's memory file system, whose
+// messages, diagnostics and selections go to the page as they come.
+class WebFrame : public FolderFrame {
+ public:
+  // Lists the folder at once, as File1 does when a folder is picked. Throws FileError.
+  explicit WebFrame(std::string folder);
+  void addMessage(std::string_view message) override;
+  void removeTopMessage() override;
+};
+
+WebFrame::WebFrame(std::string folder) : FolderFrame(std::move(folder)) {
+  onSelect([](std::size_t index, std::size_t count) { pageSelect(index, count); });
+  onDiagnostic([](std::string_view line) { pageDiagnostic(line.data(), line.size()); });
+}
+
+void WebFrame::addMessage(std::string_view message) {
+  FolderFrame::addMessage(message);
+  pageMessage(message.data(), message.size());
+}
+
+void WebFrame::removeTopMessage() {
+  FolderFrame::removeTopMessage();
+  pageRemoveTop();
+}
+
+std::unique_ptr<WebFrame> frame;
+std::string returned;  // the text a call gives back, alive until the next call
+
+}  // namespace
+}  // namespace shukei
+
+using shukei::frame;
+using shukei::returned;
+
+extern "C" {
+
+// Lists the folder for File1; false when it cannot be listed (the message is shown).
+EMSCRIPTEN_KEEPALIVE bool shukeiOpen(const char* folder) {
+  // The memory file system starts with a umask of 0777, which would give every output the
+  // mode 000 in the zip and in the folder; the command line's usual 022 applies.
+  ::umask(022);
+  frame.reset();
+  try {
+    frame = std::make_unique<shukei::WebFrame>(folder);
+    return true;
+  } catch (...) {
+    const std::string message = shukei::failureMessage(std::current_exception());
+    pageMessage(message.data(), message.size());
+    return false;
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t shukeiEntryCount() { return frame ? frame->entryCount() : 0; }
+
+// The name of entry index as File1 shows it: bytes that are no UTF-8 read as code page 932.
+EMSCRIPTEN_KEEPALIVE const char* shukeiEntryName(std::size_t index) {
+  returned = frame ? shukei::readableName(frame->entryName(index)) : std::string();
+  return returned.c_str();
+}
+
+// box: 0 Text1, 1 Text2, 2 Text3.
+EMSCRIPTEN_KEEPALIVE void shukeiSetText(int box, const char* text) {
+  if (frame) frame->setText(static_cast<shukei::TextBox>(box), text);
+}
+
+// command: 0 Command1 (tally) to 3 Command4 (summary); gives the Outcome as a number.
+EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
+  if (!frame) return static_cast<int>(shukei::Outcome::Failed);
+  shukei::Outcome outcome = shukei::Outcome::Failed;
+  switch (command) {
+    case 0:
+      outcome = shukei::runTally(*frame);
+      break;
+    case 1:
+      outcome = shukei::runTemplates(*frame);
+      break;
+    case 2:
+      outcome = shukei::runExport(*frame);
+      break;
+    default: {
+      shukei::SummaryOptions options;
+      options.openPage = [](const std::string& page) {
+        pageOpen(page.data(), page.size());
+        return true;
+      };
+      outcome = shukei::runSummary(*frame, options);
+    }
+  }
+  return static_cast<int>(outcome);
+}
+}
