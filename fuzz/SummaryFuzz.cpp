@@ -17,6 +17,7 @@
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
+#include "text/ReplacedFile.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
   survey.add(file);
   const shukei::SurveyReport report = shukei::reportOf(survey);
   try {
-    shukei::writeSummaryWorkbook(report, folder.path() + "/x.xlsx", folder.path());
+    const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
+                                   shukei::ReplacedFile::Placing::Replace);
+    shukei::writeSummaryWorkbook(report, out, folder.path());
   } catch (const shukei::FileError& error) {
     finding(std::string("the workbook does not open: ") + error.what());
   }

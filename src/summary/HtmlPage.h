@@ -5,21 +5,21 @@
 #include <string>
 #include <string_view>
 
-#include "summary/StagedFile.h"
 #include "summary/SurveyReport.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 
 class Page {
  public:
-  explicit Page(StagedFile& out) : m_out(out) {}
+  explicit Page(ReplacedFile& out) : m_out(out) {}
   Page& raw(std::string_view html);
   // Text with & < > " and ' escaped: every text from a file reaches the page through it.
   Page& text(std::string_view t);
   void flush();
 
  private:
-  StagedFile& m_out;
+  ReplacedFile& m_out;
   std::string m_html;
 };
 

@@ -1,5 +1,7 @@
 #include "summary/QuestionFile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -32,7 +34,8 @@ std::string readStart(ByteSource& source) {
 std::vector<std::string> readQuestions(const std::string& path, bool mustExist) {
   std::unique_ptr<ByteSource> source;
   try {
-    source = openFileSource(path);
+    // A link could publish any file the user may read (/etc/shadow, for root) in the page.
+    source = openFileSourceAt(AT_FDCWD, path, path, false);
   } catch (const FileError& error) {
     if (!mustExist && error.errorNumber() == ENOENT) return {};
     throw;

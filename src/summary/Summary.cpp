@@ -1,25 +1,22 @@
 #include "summary/Summary.h"
 
 #include <filesystem>
-#include <future>
 #include <optional>
-#include <system_error>
 
 #include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/FolderFrame.h"
 #include "frame/Listing.h"
-#include "process/PendingFiles.h"
-#include "process/Processors.h"
+#include "process/SideWork.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
-#include "summary/StagedFile.h"
 #include "summary/SummaryCsv.h"
+#include "summary/SummaryLock.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
-#include "text/FileError.h"
+#include "text/ReplacedFile.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -28,6 +25,8 @@ namespace {
 constexpr std::string_view kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
 constexpr std::string_view kNotOpened =
     "xsummary.html を開けるアプリケーションがありません。ファイルの場所: ";
+constexpr std::string_view kWaitingForAnother =
+    "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。";
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
@@ -44,42 +43,23 @@ bool usableName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// The workbook is written on a thread of its own beside the other two outputs, or in its
-// turn where no thread can be started.
-template <typename Write>
-std::future<void> startWorkbook(const Write& write) {
-  if (threadsAvailable()) {
-    try {
-      const SignalsHeld held;  // taken by this thread alone, as by the walk's workers
-      return std::async(std::launch::async, write);
-    } catch (const std::system_error&) {  // no thread can be started now
-    }
-  }
-  return std::async(std::launch::deferred, write);
-}
-
 void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
-  StagedFile workbook(joinPath(folder, kSummaryWorkbookName));
-  StagedFile csv(joinPath(folder, kSummaryCsvName));
-  StagedFile page(joinPath(folder, kSummaryPageName));
-  // The workbook takes longest (the library deflates every sheet on one thread): it is
-  // written beside the other two, all three reading the same survey.
+  constexpr auto kReplace = ReplacedFile::Placing::Replace;
+  ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace);
+  ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace);
+  ReplacedFile page(joinPath(folder, kSummaryPageName), kReplace);
   // The library's scratch files go to the system's folder for them: each has a name for a
   // moment before it is unlinked, and a signal in that moment would leave it behind, which
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
-  const auto writeBook = [&report, &workbook, &scratch, sheetRows] {
-    try {
-      writeSummaryWorkbook(report, workbook.temporaryPath(), scratch, sheetRows);
-    } catch (const FileError& error) {  // named as the output, not its hidden temporary
-      throw FileError(error.action(), workbook.path(), error.errorNumber());
-    }
-  };
-  std::future<void> book = startWorkbook(writeBook);
-  // On a failure here the future's destructor waits for the workbook before the files go.
+  // The workbook takes longest (the library deflates every sheet on one thread): it is
+  // written beside the other two, all three reading the same survey.
+  SideWork book([&report, &workbook, &scratch, sheetRows] {
+    writeSummaryWorkbook(report, workbook, scratch, sheetRows);
+  });
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);
-  book.get();
+  book.wait();
   commitAll({&workbook, &csv, &page});
 }
 
@@ -113,7 +93,11 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder, options.sheetRows);
+  {
+    const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
+    lock.removeStaleStaging();
+    writeOutputs(report, folder, options.sheetRows);
+  }
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

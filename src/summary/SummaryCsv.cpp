@@ -1,8 +1,8 @@
 #include "summary/SummaryCsv.h"
 
 #include "summary/DataTable.h"
-#include "summary/StagedFile.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -26,7 +26,7 @@ void appendCsvField(std::string& out, std::string_view field) {
 
 }  // namespace
 
-void writeSummaryCsv(const SurveyReport& report, StagedFile& out) {
+void writeSummaryCsv(const SurveyReport& report, ReplacedFile& out) {
   std::string line(kBom);
   for (std::size_t c = 0; c < kDataColumns.size(); ++c) {
     if (c > 0) line += ',';

@@ -9,9 +9,9 @@
 
 namespace shukei {
 
-class StagedFile;
+class ReplacedFile;
 
 // Writes the column names and every row of the data table.
-void writeSummaryCsv(const SurveyReport& report, StagedFile& out);
+void writeSummaryCsv(const SurveyReport& report, ReplacedFile& out);
 
 }  // namespace shukei

@@ -5,6 +5,7 @@
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -135,7 +136,7 @@ void groupSections(const SurveyReport& report, Page& page) {
 
 }  // namespace
 
-void writeSummaryPage(const SurveyReport& report, StagedFile& out) {
+void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   page.raw(kHead)

@@ -11,8 +11,8 @@
 
 namespace shukei {
 
-class StagedFile;
+class ReplacedFile;
 
-void writeSummaryPage(const SurveyReport& report, StagedFile& out);
+void writeSummaryPage(const SurveyReport& report, ReplacedFile& out);
 
 }  // namespace shukei

@@ -9,6 +9,7 @@
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
 #include "summary/WorkbookText.h"
+#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
@@ -229,9 +230,9 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 
 }  // namespace
 
-void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder, std::uint32_t sheetRows) {
-  Workbook book(path, scratchFolder);
+  Workbook book(out.temporaryPath(), out.path(), scratchFolder);
   const Formats formats = makeFormats(book);
   const std::string& title = report.title;
   const std::size_t peopleSheets = peopleSheet(report, book, formats, sheetRows);

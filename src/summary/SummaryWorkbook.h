@@ -13,13 +13,16 @@
 
 namespace shukei {
 
+class ReplacedFile;
+
 inline constexpr std::string_view kPeopleSheet = "まとめ";
 // The rows of a sheet in a spreadsheet.
 inline constexpr std::uint32_t kSheetRows = 1048576;
 
-// Writes the workbook at path, at most sheetRows rows a sheet (fewer only in a test); scratch
-// files of the library go into scratchFolder. Throws FileError.
-void writeSummaryWorkbook(const SurveyReport& report, const std::string& path,
+// Writes the workbook into out (through its temporary path, as the library writes the file
+// itself), at most sheetRows rows a sheet (fewer only in a test); scratch files of the library
+// go into scratchFolder. Throws FileError.
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder, std::uint32_t sheetRows = kSheetRows);
 
 }  // namespace shukei

@@ -7,8 +7,9 @@
 
 namespace shukei {
 
-Workbook::Workbook(const std::string& path, const std::string& scratchFolder)
-    : m_path(path), m_scratch(scratchFolder) {
+Workbook::Workbook(const std::string& path, const std::string& shownPath,
+                   const std::string& scratchFolder)
+    : m_path(path), m_shownPath(shownPath), m_scratch(scratchFolder) {
   lxw_workbook_options options{};
   // Rows go to scratch files as they are written: memory stays flat however many files.
   options.constant_memory = LXW_TRUE;
@@ -17,7 +18,7 @@ Workbook::Workbook(const std::string& path, const std::string& scratchFolder)
   m_workbook = workbook_new_opt(m_path.c_str(), &options);
   noteWriteFailure();
   if (m_workbook == nullptr) {
-    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
+    throw FileError(FileError::Action::Create, m_shownPath, errno != 0 ? errno : ENOMEM);
   }
 }
 
@@ -51,7 +52,7 @@ Part* Workbook::made(Part* part) {
   // The library gives nothing back when a sheet's scratch file cannot be created (no
   // descriptor left) or memory runs out; it would be used as a null pointer.
   if (part == nullptr) {
-    throw FileError(FileError::Action::Create, m_path, errno != 0 ? errno : ENOMEM);
+    throw FileError(FileError::Action::Create, m_shownPath, errno != 0 ? errno : ENOMEM);
   }
   return part;
 }
@@ -72,7 +73,7 @@ void Workbook::check(lxw_error error) {
 }
 
 void Workbook::fail(int fallback) const {
-  throw FileError(FileError::Action::Write, m_path,
+  throw FileError(FileError::Action::Write, m_shownPath,
                   m_writeFailure != 0 ? m_writeFailure : fallback);
 }
 

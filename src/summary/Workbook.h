@@ -11,8 +11,9 @@ namespace shukei {
 class Workbook {
  public:
   // A workbook to be written at path, holding at most a row of each sheet in memory; its
-  // scratch files go into scratchFolder. Throws FileError (Create).
-  Workbook(const std::string& path, const std::string& scratchFolder);
+  // scratch files go into scratchFolder. Failures name shownPath (the output path is written
+  // under). Throws FileError (Create).
+  Workbook(const std::string& path, const std::string& shownPath, const std::string& scratchFolder);
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
@@ -43,6 +44,7 @@ class Workbook {
   [[noreturn]] void fail(int fallback) const;
 
   std::string m_path;
+  std::string m_shownPath;
   std::string m_scratch;  // the options point into it
   lxw_workbook* m_workbook = nullptr;
   int m_writeFailure = 0;  // the errno of the first failed write seen, or 0

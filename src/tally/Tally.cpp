@@ -28,11 +28,12 @@ void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
   readTallyFile(reader, entry.path, run, file, messages);
 }  // the answer file is closed before its rows are written
 
-// An answer file read ahead of its turn: what reading it gave the file, and its MAX pattern
-// when that passed.
+// An answer file read ahead of its turn: what reading it gave the file, its MAX pattern
+// when that passed, and for a good file the rows of its block, formatted on the worker.
 struct ReadFile {
   FileState file;
   std::optional<Pattern> pattern;
+  std::string block;
 };
 
 // The tally's work on one answer file: read it, then write its rows; the run stops at the
@@ -43,26 +44,36 @@ class TallyWork : public FileWork<ReadFile> {
 
   std::optional<ReadFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     // Answer lines are only read after the file's own MAX pattern, so a run state of its own
-    // gives the same figures; only a pattern that passed carries over to the run.
+    // gives the same figures; only a pattern that passed carries over to the run. A good
+    // file's block shows that pattern and its own place, so it is formatted here; the row
+    // of a faulty file may show the pattern of a file before it and is left to its turn.
     ReadFile read;
     RunState run;
+    run.sequenceNumber = sequenceNumber(entry);
     readListedFile(entry, run, read.file, messages);
+    if (!read.file.failed && run.pattern) read.block = formatFileBlock(run, read.file);
     read.pattern = std::move(run.pattern);
     return read;
   }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
-    m_run.sequenceNumber = static_cast<long>(entry.index) + 1;
+    m_run.sequenceNumber = sequenceNumber(entry);
     if (!ahead) {
       readListedFile(entry, m_run, m_file, m_frame);
-    } else {
-      m_file = std::move(ahead->file);
-      if (ahead->pattern) m_run.pattern = std::move(ahead->pattern);
+      return reportStep(m_report, m_run, m_file, m_frame);
     }
-    return reportStep(m_report, m_run, m_file, m_frame);
+    const bool formatted = !ahead->file.failed && ahead->pattern;
+    if (ahead->pattern) m_run.pattern = std::move(ahead->pattern);
+    if (!formatted) return reportStep(m_report, m_run, ahead->file, m_frame);
+    reportFormattedStep(m_report, m_run, ahead->block, m_frame);
+    return true;
   }
 
  private:
+  static long sequenceNumber(const AnswerEntry& entry) {
+    return static_cast<long>(entry.index) + 1;
+  }
+
   CommandFrame& m_frame;
   TextWriter& m_report;
   RunState m_run;

@@ -146,17 +146,40 @@ void writeErrorRow(TextWriter& report, const RunState& run, const FileState& fil
 
 }  // namespace
 
+namespace {
+
+void writeHeaderOnce(TextWriter& report, RunState& run) {
+  if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);
+  run.headerWritten = true;
+}
+
+}  // namespace
+
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame) {
   if (file.failed) {
     writeErrorRow(report, run, file);
     frame.addMessage(kFaultyFileMessage);
     return false;
   }
-  if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);
-  run.headerWritten = true;
+  writeHeaderOnce(report, run);
   writeFileBlock(report, run, file);
   frame.addMessage(kGoodFileMessage);
   return true;
+}
+
+std::string formatFileBlock(const RunState& run, const FileState& file) {
+  std::string block;
+  TextWriter writer(stringSink(block));
+  writeFileBlock(writer, run, file);
+  writer.commit();
+  return block;
+}
+
+void reportFormattedStep(TextWriter& report, RunState& run, std::string_view block,
+                         CommandFrame& frame) {
+  writeHeaderOnce(report, run);
+  report.encoded(block);
+  frame.addMessage(kGoodFileMessage);
 }
 
 }  // namespace shukei

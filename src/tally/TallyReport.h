@@ -24,4 +24,12 @@ std::string statisticText(double x);
 // Gives whether the run goes on with the next entry.
 bool reportStep(TextWriter& report, RunState& run, const FileState& file, CommandFrame& frame);
 
+// The 14 lines of a good file's block as reportStep writes them, in code page 932: formatted
+// away from the run's thread, from the file's own place and pattern in run.
+std::string formatFileBlock(const RunState& run, const FileState& file);
+// The report step of a good file whose block was formatted by formatFileBlock (with the
+// pattern that run holds now): the same bytes and messages as reportStep.
+void reportFormattedStep(TextWriter& report, RunState& run, std::string_view block,
+                         CommandFrame& frame);
+
 }  // namespace shukei

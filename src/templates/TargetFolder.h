@@ -5,29 +5,15 @@
 
 #include <string>
 
+#include "text/FileSystem.h"
+
 namespace shukei {
-
-// A folder descriptor, closed when the handle goes.
-class FolderHandle {
- public:
-  FolderHandle() = default;
-  explicit FolderHandle(int fd) : m_fd(fd) {}
-  ~FolderHandle();
-  FolderHandle(FolderHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-  FolderHandle& operator=(FolderHandle&& other) noexcept;
-
-  int fd() const { return m_fd; }
-  bool valid() const { return m_fd >= 0; }
-
- private:
-  int m_fd = -1;
-};
 
 enum class FolderPlace { Inside, Outside, Failed };
 
 struct TargetFolder {
   FolderPlace place = FolderPlace::Failed;
-  FolderHandle handle;  // valid when Inside
+  UniqueFd handle;      // valid when Inside
   int errorNumber = 0;  // the reason of Failed
 };
 

@@ -20,7 +20,7 @@ struct Target {
   TargetState state = TargetState::Uncheckable;
   std::string path;     // empty for Outside and ControlCharacter
   int errorNumber = 0;  // the reason of Uncheckable (an errno value or kNotRegularFile)
-  FolderHandle folder;  // where the file goes, when Missing
+  UniqueFd folder;      // where the file goes, when Missing
   std::string name;     // its name in that folder
 };
 

@@ -1,18 +1,14 @@
 #include "text/FieldReader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "text/FileError.h"
+#include "text/FileSystem.h"
 #include "text/Text.h"
 
 #ifdef __SSE2__
@@ -26,21 +22,18 @@ constexpr std::size_t kChunkSize = 64 * 1024;
 
 class FileSource : public ByteSource {
  public:
-  FileSource(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
-  ~FileSource() override { ::close(m_fd); }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
+  FileSource(UniqueFd file, std::string path) : m_file(std::move(file)), m_path(std::move(path)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
-    for (;;) {
-      const ssize_t got = ::read(m_fd, buffer, size);
-      if (got >= 0) return static_cast<std::size_t>(got);
-      if (errno != EINTR) throw FileError(FileError::Action::Read, m_path, errno);
+    std::size_t got = 0;
+    if (const int error = readSome(m_file, buffer, size, got)) {
+      throw FileError(FileError::Action::Read, m_path, error);
     }
+    return got;
   }
 
  private:
-  int m_fd;
+  UniqueFd m_file;
   std::string m_path;
 };
 
@@ -112,31 +105,16 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path) {
-  int fd;
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-  do {
-    fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw FileError(FileError::Action::Open, path, errno);
-  struct stat info {};
-  int error = 0;
-  if (::fstat(fd, &info) != 0) {
-    error = errno;
-  } else if (S_ISDIR(info.st_mode)) {
-    error = EISDIR;
-  } else if (!S_ISREG(info.st_mode)) {
-    error = kNotRegularFile;  // a FIFO may never end, a device may never stop giving bytes
-  }
-  if (error != 0) {
-    ::close(fd);
+                                             const std::string& path, bool followLink) {
+  UniqueFd file;
+  if (const int error = openForReading(folder, name, file, followLink)) {
     throw FileError(FileError::Action::Open, path, error);
   }
-  return std::make_unique<FileSource>(fd, path);
+  return std::make_unique<FileSource>(std::move(file), path);
 }
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
-  return openFileSourceAt(AT_FDCWD, path, path);
+  return openFileSourceAt(kCurrentFolder, path, path);
 }
 
 std::unique_ptr<ByteSource> stringSource(std::string bytes) {

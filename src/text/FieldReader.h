@@ -27,10 +27,11 @@ class ByteSource {
 // ENOENT when it does not exist, EISDIR when it is a folder, kNotRegularFile when it is a
 // FIFO, a device or a socket).
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
-// The same for name inside the open folder descriptor folder (or AT_FDCWD); path is the
-// name failures report.
+// The same for name inside the open folder descriptor folder (or kCurrentFolder); path is the
+// name failures report. Unless followLink, a link in name's place is refused as no regular
+// file (kNotRegularFile), wherever it points.
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path);
+                                             const std::string& path, bool followLink = true);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
 // A piece of a field: pieces end where the reader's buffer ends, so that no field is ever

@@ -18,6 +18,8 @@ class ByteSink {
   virtual void commit() = 0;
 };
 
+// The bytes of a ReplacedFile (ReplacedFile.h), put in place by commit().
+//
 // A file replaced as a whole: written to a hidden temporary file in the same folder and
 // renamed over path by commit(), with the previous file's permission bits. Until then the
 // previous file stays as it was; a sink destroyed without commit() removes its temporary

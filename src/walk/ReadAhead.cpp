@@ -1,18 +1,17 @@
 #include "walk/ReadAhead.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <thread>
 
 #include "process/Processors.h"
+#include "text/FileSystem.h"
 
 namespace shukei {
 
 bool fitsReadAhead(const std::string& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return true;
-  return static_cast<std::size_t>(info.st_size) <= kReadAheadBytes;
+  std::uint64_t size = 0;
+  if (sizeOf(path, size) != 0) return true;
+  return size <= kReadAheadBytes;
 }
 
 unsigned machineWorkers() {

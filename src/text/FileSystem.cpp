@@ -1,0 +1,157 @@
+#include "text/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "text/FileError.h"
+
+namespace shukei {
+
+const int kCurrentFolder = AT_FDCWD;
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    reset();
+    m_fd = other.m_fd;
+    other.m_fd = -1;
+  }
+  return *this;
+}
+
+int UniqueFd::reset() {
+  if (m_fd < 0) return 0;
+  // Don't retry close on EINTR: the descriptor is gone either way on Linux.
+  const int error = ::close(m_fd) != 0 ? errno : 0;
+  m_fd = -1;
+  return error;
+}
+
+int openForReading(int folder, const std::string& name, UniqueFd& file, bool followLink) {
+  int fd;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+  do {
+    fd = ::openat(folder, name.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && !followLink) return kNotRegularFile;
+  if (fd < 0) return errno;
+  UniqueFd opened(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  // A FIFO may never end, a device may never stop giving bytes.
+  if (!S_ISREG(info.st_mode)) return kNotRegularFile;
+  file = std::move(opened);
+  return 0;
+}
+
+int sizeOf(const std::string& path, std::uint64_t& size) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return 0;
+}
+
+int readSome(const UniqueFd& file, char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t read = ::read(file.fd(), buffer, size);
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int openFolder(int folder, const std::string& name, UniqueFd& opened) {
+  int fd;
+  // O_PATH: only looked at and named from, never read, so no right to read it is needed.
+  do {
+    fd = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  opened = UniqueFd(fd);
+  return 0;
+}
+
+int duplicate(int fd, UniqueFd& copy) {
+  const int second = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (second < 0) return errno;
+  copy = UniqueFd(second);
+  return 0;
+}
+
+int identify(int fd, FileIdentity& identity) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  identity = {info.st_dev, info.st_ino};
+  return 0;
+}
+
+int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file) {
+  constexpr std::size_t kMostName = 255 - 8;  // room for the dot and ".XXXXXX"
+  constexpr std::string_view kLetters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string slashless = name.substr(name.rfind('/') + 1);
+  const std::string stem =
+      name.substr(0, name.size() - slashless.size()) + "." + slashless.substr(0, kMostName) + ".";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    hidden = stem;
+    for (int i = 0; i < 6; ++i) hidden += kLetters[random() % kLetters.size()];
+    const int fd = ::openat(folder, hidden.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file = UniqueFd(fd);
+      return 0;
+    }
+    if (errno != EEXIST && errno != EINTR) return errno;
+  }
+  return EEXIST;
+}
+
+int copyModeOf(int folder, const std::string& name, const UniqueFd& file) {
+  struct stat previous {};
+  if (::fstatat(folder, name.c_str(), &previous, 0) != 0 || !S_ISREG(previous.st_mode)) return 0;
+  return ::fchmod(file.fd(), previous.st_mode & 0777) != 0 ? errno : 0;
+}
+
+int writeAll(const UniqueFd& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(file.fd(), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+int syncAndClose(UniqueFd& file) {
+  const int error = ::fsync(file.fd()) != 0 ? errno : 0;
+  const int closed = file.reset();
+  return error != 0 ? error : closed;
+}
+
+int renameOver(int folder, const std::string& hidden, const std::string& name) {
+  return ::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0 ? errno : 0;
+}
+
+void removeQuietly(int folder, const std::string& name) { ::unlinkat(folder, name.c_str(), 0); }
+
+bool existsAt(int folder, const std::string& name) {
+  struct stat existing {};
+  return ::fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool isFolderAt(int folder, const std::string& name) {
+  struct stat status {};
+  return ::fstatat(folder, name.c_str(), &status, 0) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace shukei

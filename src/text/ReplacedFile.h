@@ -1,0 +1,77 @@
+#pragma once
+// The one way a file is written whole: under a hidden temporary name in its own folder, put
+// in place only once complete, so that no file is ever seen half written under its name and a
+// previous file stays whole until then. Destroyed before that, or ended by SIGINT, SIGTERM or
+// SIGHUP, it leaves no hidden file behind.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "process/PendingFiles.h"
+#include "text/FileError.h"
+#include "text/FileSystem.h"
+
+namespace shukei {
+
+class ReplacedFile {
+ public:
+  // How the file is put in place: renamed over a previous file, whose permission bits it
+  // takes (a report only its owner could read stays so), or linked where nothing may stand
+  // yet (EEXIST when something does, or a link does, now or when it is put in place).
+  enum class Placing { Replace, CreateNew };
+
+  // The file at path (relative to the working folder, or absolute).
+  ReplacedFile(std::string path, Placing placing);
+  // The file name in the open folder descriptor folder, of which the file keeps a copy; path
+  // is the name failures report. Both throw FileError (Create).
+  ReplacedFile(int folder, std::string name, std::string path, Placing placing);
+  ~ReplacedFile();
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+  // The name failures report.
+  const std::string& path() const { return m_path; }
+  // Where the bytes go until the file is in place (relative to the working folder), for a
+  // library that writes the file itself; only for a file given by path.
+  const std::string& temporaryPath() const { return m_hidden; }
+
+  // Appends bytes (small writes are gathered). Throws FileError (Write).
+  void write(std::string_view bytes);
+  // Writes out what was gathered and makes the file durable. Throws FileError (Write).
+  void finish();
+  // Puts the finished file in place. Throws FileError (Create).
+  void putInPlace();
+  // finish(), then putInPlace().
+  void commit();
+  // Whether a folder stands where the file is to be put, which no rename replaces.
+  bool placeTakenByFolder() const { return isFolderAt(m_folder, m_name); }
+
+ private:
+  void flush();
+  [[noreturn]] void fail(FileError::Action action, int error) const;
+
+  UniqueFd m_ownFolder;  // the copy of a folder descriptor given, if any
+  int m_folder;          // what the names are relative to
+  std::string m_name;    // the file's name in m_folder
+  std::string m_path;    // the name failures report
+  std::string m_hidden;  // the hidden temporary's name in m_folder
+  Placing m_placing;
+  UniqueFd m_file;
+  std::optional<PendingFile> m_pending;  // in the signal handler's table until in place
+  std::string m_buffer;
+  off_t m_size = 0;        // bytes written to the file
+  off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
+  bool m_placed = false;
+};
+
+// Finishes every file, then puts them all in place: a failure before the first is put in
+// place (a folder standing in an output's place, too) leaves every previous file as it was.
+// Throws FileError.
+void commitAll(std::initializer_list<ReplacedFile*> files);
+
+}  // namespace shukei
