@@ -5,10 +5,16 @@
 #include "summary/WorkbookText.h"
 
 namespace shukei {
+namespace {
+
+// The page goes to its file in pieces of about this size.
+constexpr std::size_t kPagePiece = std::size_t{64} * 1024;
+
+}  // namespace
 
 Page& Page::raw(std::string_view html) {
   m_html += html;
-  if (m_html.size() > 64 * 1024) flush();
+  if (m_html.size() > kPagePiece) flush();
   return *this;
 }
 

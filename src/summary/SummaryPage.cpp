@@ -1,5 +1,6 @@
 #include "summary/SummaryPage.h"
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"

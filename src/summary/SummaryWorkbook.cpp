@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "answers/ValueCounts.h"
 #include "summary/ClassSheets.h"
 #include "summary/Palette.h"
 #include "summary/SheetWriter.h"

@@ -52,7 +52,7 @@ class TallyWork : public FileWork<ReadFile> {
     run.sequenceNumber = sequenceNumber(entry);
     readListedFile(entry, run, read.file, messages);
     if (!read.file.failed && run.pattern) read.block = formatFileBlock(run, read.file);
-    read.pattern = std::move(run.pattern);
+    read.pattern = run.pattern;
     return read;
   }
 
@@ -63,7 +63,7 @@ class TallyWork : public FileWork<ReadFile> {
       return reportStep(m_report, m_run, m_file, m_frame);
     }
     const bool formatted = !ahead->file.failed && ahead->pattern;
-    if (ahead->pattern) m_run.pattern = std::move(ahead->pattern);
+    if (ahead->pattern) m_run.pattern = ahead->pattern;
     if (!formatted) return reportStep(m_report, m_run, ahead->file, m_frame);
     reportFormattedStep(m_report, m_run, ahead->block, m_frame);
     return true;
