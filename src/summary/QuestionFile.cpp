@@ -1,5 +1,7 @@
 #include "summary/QuestionFile.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <memory>
 
@@ -11,7 +13,8 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kMostBytes = 1024 * 1024;  // far beyond 99 lines of question text
+// Far beyond 99 lines of question text.
+constexpr std::size_t kMostBytes = std::size_t{1024} * 1024;
 // A question per digit position, with room for a labels line before each.
 constexpr std::size_t kMostLines = 2 * static_cast<std::size_t>(kMaxPositions);
 
@@ -32,7 +35,8 @@ std::string readStart(ByteSource& source) {
 std::vector<std::string> readQuestions(const std::string& path, bool mustExist) {
   std::unique_ptr<ByteSource> source;
   try {
-    source = openFileSource(path);
+    // A link could publish any file the user may read (/etc/shadow, for root) in the page.
+    source = openFileSourceAt(AT_FDCWD, path, path, false);
   } catch (const FileError& error) {
     if (!mustExist && error.errorNumber() == ENOENT) return {};
     throw;

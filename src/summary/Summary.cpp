@@ -1,15 +1,18 @@
 #include "summary/Summary.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
+#include "frame/FolderFrame.h"
 #include "frame/Listing.h"
 #include "process/SideWork.h"
 #include "summary/Collect.h"
 #include "summary/Questions.h"
 #include "summary/SummaryCsv.h"
+#include "summary/SummaryLock.h"
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
@@ -22,6 +25,8 @@ namespace {
 constexpr std::string_view kCreated = "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。";
 constexpr std::string_view kNotOpened =
     "xsummary.html を開けるアプリケーションがありません。ファイルの場所: ";
+constexpr std::string_view kWaitingForAnother =
+    "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。";
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
@@ -80,9 +85,19 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   for (const SurveyFile& file : survey.files) {
     if (file.fault) frame.addMessage(faultMessage(file));
   }
-  const SurveyReport report = reportOf(survey);
+  std::optional<Survey> previous;
+  if (!options.previous.empty()) {
+    // Its faults were told when it was summarised: only its figures count here.
+    FolderFrame old(options.previous);
+    previous = collectSurvey(old);
+  }
+  const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  writeOutputs(report, folder, options.sheetRows);
+  {
+    const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
+    lock.removeStaleStaging();
+    writeOutputs(report, folder, options.sheetRows);
+  }
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);

@@ -105,9 +105,9 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 }  // namespace
 
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path) {
+                                             const std::string& path, bool followLink) {
   UniqueFd file;
-  if (const int error = openForReading(folder, name, file)) {
+  if (const int error = openForReading(folder, name, file, followLink)) {
     throw FileError(FileError::Action::Open, path, error);
   }
   return std::make_unique<FileSource>(std::move(file), path);
@@ -325,6 +325,15 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   s.decoder = Decoder(s.encoding);
   bytes.remove_prefix(byteOrderMarkSize(bytes));
   s.decoder.decode(bytes, s.text);
+}
+
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
+    : m_state(std::make_unique<State>()) {
+  State& s = *m_state;
+  s.source = std::move(source);
+  s.encoding = encoding;
+  s.decoder = Decoder(encoding);
+  if (s.readChunk()) s.decoder.decode(s.rawBytes(), s.text);
 }
 
 FieldReader::~FieldReader() = default;

@@ -28,9 +28,10 @@ class ByteSource {
 // FIFO, a device or a socket).
 std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 // The same for name inside the open folder descriptor folder (or kCurrentFolder); path is the
-// name failures report.
+// name failures report. Unless followLink, a link in name's place is refused as no regular
+// file (kNotRegularFile), wherever it points.
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
-                                             const std::string& path);
+                                             const std::string& path, bool followLink = true);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
 // A piece of a field: pieces end where the reader's buffer ends, so that no field is ever
@@ -51,6 +52,9 @@ class FieldReader {
  public:
   // Reads the start of the source to choose its encoding.
   explicit FieldReader(std::unique_ptr<ByteSource> source);
+  // Reads a source known to be in encoding from its first byte on, a byte-order mark
+  // included: a part of a file that starts at a character after the file's start.
+  FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding);
   ~FieldReader();
   FieldReader(FieldReader&&) noexcept;
   FieldReader& operator=(FieldReader&&) noexcept;

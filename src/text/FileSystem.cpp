@@ -30,12 +30,14 @@ int UniqueFd::reset() {
   return error;
 }
 
-int openForReading(int folder, const std::string& name, UniqueFd& file) {
+int openForReading(int folder, const std::string& name, UniqueFd& file, bool followLink) {
   int fd;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
   do {
-    fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::openat(folder, name.c_str(), flags);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && !followLink) return kNotRegularFile;
   if (fd < 0) return errno;
   UniqueFd opened(fd);
   struct stat info {};

@@ -36,8 +36,9 @@ class UniqueFd {
 extern const int kCurrentFolder;
 
 // Opens name in folder (a descriptor or kCurrentFolder) for reading, never waiting: a regular
-// file only (EISDIR for a folder, kNotRegularFile for a FIFO, a device or a socket).
-int openForReading(int folder, const std::string& name, UniqueFd& file);
+// file only (EISDIR for a folder, kNotRegularFile for a FIFO, a device or a socket, and for a
+// link in name's place unless followLink).
+int openForReading(int folder, const std::string& name, UniqueFd& file, bool followLink = true);
 // The size of the file at path (links followed).
 int sizeOf(const std::string& path, std::uint64_t& size);
 // Reads up to size bytes into buffer; got is 0 at the end.

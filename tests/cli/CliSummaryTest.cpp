@@ -66,6 +66,43 @@ TEST(CliSummaryTest, ExitStatusTellsGoodFaultyAndFailed) {
   }
 }
 
+// A question file is read only when it is a file of the folder itself: a link in its place
+// (to a secret outside, to a file of the folder, to nothing) is refused, named or not, with a
+// ★★★ message and exit status 2, and nothing is written, so its lines are published nowhere.
+TEST(CliSummaryTest, QuestionFileThatIsALinkIsNeverRead) {
+  test::TempDir outside;
+  const fs::path secret = outside.write("shadow", "root:secret-hash:19000\r\n");
+  const struct {
+    const char* name;
+    const char* link;  // the question file's name in the folder
+    fs::path target;
+    std::vector<std::string> extra;
+  } cases[] = {
+      {"default name, a file outside", "xquestions.txt", secret, {}},
+      {"named, a file outside", "q.txt", secret, {"--questions", "q.txt"}},
+      {"default name, a file of the folder", "xquestions.txt", "notes.txt", {}},
+      {"default name, pointing nowhere", "xquestions.txt", "missing.txt", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    writeGood(dir, "a1.txt");
+    dir.write("notes.txt", "root:secret-hash:19000\r\n");
+    fs::create_symlink(c.target, dir.path() / c.link);
+    const auto before = test::snapshot(dir.path());
+    std::vector<std::string> args{"summary", dir.str()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const test::CliResult run = runShukei(args);
+    EXPECT_EQ(run.status, 2) << run.out;
+    EXPECT_NE(run.out.find("★★★ファイル「" + dir.str() + "/" + c.link +
+                           "」を開けません（通常のファイルではありません）"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("secret"), std::string::npos);
+    EXPECT_EQ(test::snapshot(dir.path()), before);
+  }
+}
+
 TEST(CliSummaryTest, OpenHandsThePageToXdgOpenAsOneArgument) {
   test::TempDir bin;
   const fs::path record = bin.path() / "opened";
