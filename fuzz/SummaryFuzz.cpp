@@ -41,7 +41,8 @@ void compareCounts(const shukei::SurveyFile& file, const shukei::FileState& tall
     for (int v = 0; v <= 9; ++v) {
       const std::int64_t count = file.counts[q][static_cast<std::size_t>(v)];
       lines += count;
-      if (v > 0 && count != tallied.stats.valueCount(static_cast<int>(q) + 1, v)) {
+      if (v > 0 &&
+          count != tallied.stats.at(static_cast<int>(q) + 1)[static_cast<std::size_t>(v)]) {
         finding("the summary counts another number of an answer than the tally");
       }
     }

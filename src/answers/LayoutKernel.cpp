@@ -82,7 +82,7 @@ void countBlocks(const LayoutBatch& batch, std::size_t at, BatchCounts& counts) 
   }
 #pragma GCC unroll 9
   for (int v = 0; v < Top; ++v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(&counts[static_cast<std::size_t>(v + 1)][at]),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&counts[static_cast<std::size_t>(v) + 1][at]),
                      sums[v]);
   }
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kRecordEnd = ",999";
 // Bytes of a record held before they are written: a record longer than that is written in
 // pieces of about that size.
-constexpr std::size_t kRecordHeld = 64 * 1024;
+constexpr std::size_t kRecordHeld = std::size_t{64} * 1024;
 
 // How far a byte of an answer line moves the record: a separator adds nothing, a byte that
 // begins a character adds "," and itself, a continuation byte joins its character's field.

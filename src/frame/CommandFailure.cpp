@@ -26,7 +26,7 @@ std::string stopped(std::string_view reason, std::string_view detail = {}) {
 
 }  // namespace
 
-std::string failureMessage(std::exception_ptr failure) {
+std::string failureMessage(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const FileError& error) {

@@ -15,7 +15,7 @@ namespace shukei {
 
 // The message-list entry for a failure: "★★★", that the command stopped, and why, in the
 // system's own words (a FileError gives its usual entry).
-std::string failureMessage(std::exception_ptr failure);
+std::string failureMessage(const std::exception_ptr& failure);
 
 // Adds the entry for the exception being handled to the message list, if the list can still
 // take it, and gives Outcome::Failed. For the catch (...) at the top of a command.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "answers/AnswerFile.h"
+#include "answers/CheckingHandler.h"
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
@@ -14,73 +15,46 @@
 namespace shukei {
 namespace {
 
-// The summary's handler of one answer file: the header values, and per digit position how
-// many gave each answer. A fault is kept with where it broke; the file's figures are dropped.
-class SurveyHandler : public AnswerHandler {
+// The summary's handler of one answer file: the checking handler's header values, and per
+// digit position how many gave each answer, blank sheets apart. A fault is kept with where it
+// broke; the file's figures are dropped.
+class SurveyHandler : public CheckingHandler {
  public:
-  SurveyHandler(SurveyFile& file, std::string_view path, MessageList* diagnostics)
-      : m_file(file), m_path(path), m_diagnostics(diagnostics) {}
+  SurveyHandler(SurveyFile& file, PositionCounts& counts, std::string_view path,
+                MessageList* diagnostics)
+      : CheckingHandler({&file.className, &file.title, &file.teacher, &file.pattern}, counts,
+                        BlankLines::Apart),
+        m_file(file),
+        m_counts(counts),
+        m_path(path),
+        m_diagnostics(diagnostics) {}
 
-  void header(int lineNumber, std::string_view value) override {
-    (lineNumber == 1 ? m_file.className : lineNumber == 2 ? m_file.title : m_file.teacher) = value;
+ private:
+  void patternPassed(const Pattern& pattern) override {
+    const auto first = pattern.maxima.begin() + 1;
+    m_file.maxima.assign(first, first + pattern.count);
   }
 
-  std::optional<Stop> pattern(std::string_view text) override {
-    m_file.pattern = text;
-    Stop stop{Rule::BadPattern};
-    m_pattern = readPattern(text, &stop);
-    if (!m_pattern) return stop;
-    const auto first = m_pattern->maxima.begin() + 1;
-    m_file.maxima.assign(first, first + m_pattern->count);
-    m_file.counts.assign(m_file.maxima.size(), ValueCounts{});
-    return std::nullopt;
-  }
-
-  std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
-    std::optional<Stop> stop =
-        readAnswerPiece(piece, *m_pattern, m_position, [this](int p, std::uint8_t a) {
-          ++m_file.counts[static_cast<std::size_t>(p - 1)][a];
-          m_anyAnswer = m_anyAnswer || a != 0;
-        });
-    if (!stop && last) {
-      stop = endAnswerLine(m_position, *m_pattern, piece.size());
-      if (!stop) endLine();
+  void fileChecked() override {
+    m_file.respondents = static_cast<long>(checkedLines());
+    m_file.blank = static_cast<long>(blankLines());
+    m_file.counts.resize(m_file.maxima.size());
+    for (std::size_t q = 0; q < m_file.counts.size(); ++q) {
+      m_file.counts[q] = m_counts.at(static_cast<int>(q) + 1);
     }
-    if (stop || last) {
-      m_position = 0;
-      m_anyAnswer = false;
-    }
-    return stop;
   }
 
-  void fault(const Fault& fault) override {
+  void ruleBroken(const Fault& fault) override {
     // A question and its character only where a digit position was being read.
     m_file.fault = FileFault{ruleMessage(fault.rule, fault.line), fault.line, fault.position,
                              fault.position > 0 ? fault.character : std::string()};
-    m_file.counts.clear();
-    m_file.respondents = 0;
-    m_file.blank = 0;
     if (m_diagnostics) m_diagnostics->addDiagnostic(diagnosticLine(m_path, fault));
   }
 
- private:
-  // A line of 0 only is a sheet handed in blank (or the template's zero row): no
-  // respondent, and its zeros are no one's "no answer".
-  void endLine() {
-    if (m_anyAnswer) {
-      ++m_file.respondents;
-      return;
-    }
-    ++m_file.blank;
-    for (ValueCounts& counts : m_file.counts) --counts[0];
-  }
-
   SurveyFile& m_file;
+  const PositionCounts& m_counts;
   std::string_view m_path;
   MessageList* m_diagnostics;
-  std::optional<Pattern> m_pattern;
-  int m_position = 0;        // digit positions read of the answer line in progress
-  bool m_anyAnswer = false;  // the line in progress has an answer other than 0
 };
 
 // The summary's files are UTF-8 throughout: a name that is not (one copied from a Windows
@@ -127,7 +101,8 @@ SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_vie
                           MessageList* diagnostics) {
   SurveyFile file;
   file.name = std::move(name);
-  SurveyHandler handler(file, path, diagnostics);
+  PositionCounts counts;
+  SurveyHandler handler(file, counts, path, diagnostics);
   readAnswerFile(reader, handler);
   return file;
 }

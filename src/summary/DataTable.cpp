@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "answers/ValueCounts.h"
 #include "text/DecimalText.h"
 
 namespace shukei {
 namespace {
-
-constexpr int kSignificantDigits = 15;
 
 Cell optionalNumber(const std::optional<double>& x) { return x ? Cell::of(*x) : Cell{}; }
 

@@ -13,7 +13,8 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kMostBytes = 1024 * 1024;  // far beyond 99 lines of question text
+// Far beyond 99 lines of question text.
+constexpr std::size_t kMostBytes = std::size_t{1024} * 1024;
 // A question per digit position, with room for a labels line before each.
 constexpr std::size_t kMostLines = 2 * static_cast<std::size_t>(kMaxPositions);
 

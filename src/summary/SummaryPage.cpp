@@ -1,5 +1,6 @@
 #include "summary/SummaryPage.h"
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
@@ -60,12 +61,15 @@ void appendEscaped(std::string& out, std::string_view text) {
   }
 }
 
+// The page goes to its file in pieces of about this size.
+constexpr std::size_t kPagePiece = std::size_t{64} * 1024;
+
 class Page {
  public:
   explicit Page(ReplacedFile& out) : m_out(out) {}
   Page& raw(std::string_view html) {
     m_html += html;
-    if (m_html.size() > 64 * 1024) flush();
+    if (m_html.size() > kPagePiece) flush();
     return *this;
   }
   Page& text(std::string_view t) {

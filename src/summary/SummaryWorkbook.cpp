@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
-#include "summary/Figures.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"

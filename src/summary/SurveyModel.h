@@ -4,17 +4,15 @@
 // Good files whose MAX patterns give the same position maxima form a group, numbered from 1
 // in the order their first file is listed.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace shukei {
+#include "answers/ValueCounts.h"
 
-// How many answered 0 (no answer) and each of the values 1 to 9 at one digit position.
-using ValueCounts = std::array<std::int64_t, 10>;
+namespace shukei {
 
 // Where and how an answer file broke a rule, or why it could not be read.
 struct FileFault {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "summary/Figures.h"
+#include "answers/ValueCounts.h"
 #include "summary/SurveyModel.h"
 
 namespace shukei {

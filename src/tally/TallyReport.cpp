@@ -1,9 +1,9 @@
 #include "tally/TallyReport.h"
 
 #include <charconv>
-#include <cmath>
 #include <string_view>
 
+#include "answers/ValueCounts.h"
 #include "text/DecimalText.h"
 
 namespace shukei {
@@ -27,41 +27,25 @@ constexpr std::string_view kErrorTail = ", ファイル内容に問題があり�
 constexpr std::string_view kGoodFileMessage = "集計しました。";
 constexpr std::string_view kFaultyFileMessage = "★★★ファイル内容に問題があり集計できませんでした。";
 
-constexpr int kSignificantDigits = 15;
-
 std::string joined(std::string_view text, long long number) {
   std::string out(text);
   out += std::to_string(number);
   return out;
 }
 
-double average(const PositionStats& stats, int k) {
-  return stats.answerSum(k) / static_cast<double>(stats.answerCount(k));
-}
+using Statistic = double (*)(const ValueCounts&);
 
-double deviation(const PositionStats& stats, int k) {
-  // With a hundred million answers s * s is no longer exact, and the formula misses zero
-  // for equal answers (even goes below it, which gave "nan"); the value counts know it.
-  if (stats.hasOneValue(k)) return 0;
-  const double n = static_cast<double>(stats.answerCount(k));
-  const double s = stats.answerSum(k);
-  const double variance = (stats.squareSum(k) - s * s / n) / n;
-  return variance > 0 ? std::sqrt(variance) : 0;
-}
-
-using Statistic = double (*)(const PositionStats&, int);
-
-void writeStatistics(TextWriter& report, const PositionStats& stats, Statistic statistic) {
+void writeStatistics(TextWriter& report, const PositionCounts& stats, Statistic statistic) {
   // The sixteen fields go out as one text item: a report of many small files is mostly such
   // groups of fields, and one item instead of sixteen or more is a tenth of its time.
   std::string fields;
   fields.reserve(kReportPositions * kNoAnswer.size());
   for (int k = 1; k <= kReportPositions; ++k) {
-    if (stats.answerCount(k) == 0) {
+    if (answered(stats.at(k)) == 0) {
       fields += kNoAnswer;
     } else {
       fields += ',';
-      fields += statisticText(statistic(stats, k));
+      fields += statisticText(statistic(stats.at(k)));
     }
   }
   report.text(fields);
@@ -79,8 +63,8 @@ void writeCounts(TextWriter& report, Count count) {
   report.text(std::string_view(fields, static_cast<std::size_t>(out - fields)));
 }
 
-void writeAnswerCounts(TextWriter& report, const PositionStats& stats) {
-  writeCounts(report, [&stats](int k) { return stats.answerCount(k); });
+void writeAnswerCounts(TextWriter& report, const PositionCounts& stats) {
+  writeCounts(report, [&stats](int k) { return answered(stats.at(k)); });
 }
 
 // Items 1 to 6 of the a line, which the error row shares.
@@ -91,9 +75,9 @@ void writeFileHead(TextWriter& report, const RunState& run, const FileState& fil
   report.text(",").text(file.className).text(",").text(file.title).text(",").text(file.teacher);
 }
 
-void writeValueLine(TextWriter& report, long sequenceNumber, const PositionStats& stats, int v) {
+void writeValueLine(TextWriter& report, long sequenceNumber, const PositionCounts& stats, int v) {
   report.integer(sequenceNumber).text(joined(kDLineHead, v)).text(joined(kDLineMiddle, v));
-  writeCounts(report, [&stats, v](int k) { return stats.valueCount(k, v); });
+  writeCounts(report, [&stats, v](int k) { return stats.at(k)[static_cast<std::size_t>(v)]; });
   report.text(kDataEnd).lineEnd();
 }
 
@@ -118,9 +102,9 @@ void writeReportHeader(TextWriter& report, int positionCount) {
 }
 
 void writeFileBlock(TextWriter& report, const RunState& run, const FileState& file) {
-  const PositionStats& stats = file.stats;
+  const PositionCounts& stats = file.stats;
   writeFileHead(report, run, file);
-  writeStatistics(report, stats, average);
+  writeStatistics(report, stats, mean);
   writeAnswerCounts(report, stats);
   writeStatistics(report, stats, deviation);
   report.text(kDataEnd).lineEnd();

@@ -20,7 +20,7 @@
 namespace shukei {
 
 // The files read ahead are at most this large; the output a job holds back, likewise.
-inline constexpr std::size_t kReadAheadBytes = 128 * 1024;
+inline constexpr std::size_t kReadAheadBytes = std::size_t{128} * 1024;
 
 // Whether the file at path is small enough to be read ahead. A file that cannot be looked
 // at is read ahead, so that its failure is reported in its turn like any other.

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "SummaryFixture.h"
+#include "answers/ValueCounts.h"
 #include "frame/FolderFrame.h"
 #include "summary/DataTable.h"
-#include "summary/Figures.h"
 #include "summary/Summary.h"
 
 namespace shukei {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "answers/AnswerCounter.h"
 #include "support/AnswerLines.h"
-#include "tally/AnswerCounter.h"
 
 namespace shukei {
 namespace {
@@ -21,7 +21,7 @@ TEST(AnswerCounter, CountsAsTheRuleWholeAndInPieces) {
     SCOPED_TRACE(text);
     const std::optional<Pattern> pattern = readPattern(text);
     ASSERT_TRUE(pattern);
-    PositionStats whole, pieces, expected;
+    PositionCounts whole, pieces, expected;
     auto wholeCounter = std::make_unique<AnswerCounter>(*pattern, whole);
     auto piecesCounter = std::make_unique<AnswerCounter>(*pattern, pieces);
     for (int round = 0; round < 2000; ++round) {
@@ -47,9 +47,9 @@ TEST(AnswerCounter, CountsAsTheRuleWholeAndInPieces) {
     wholeCounter->flush();
     piecesCounter->flush();
     for (int p = 1; p <= pattern->count; ++p) {
-      for (int v = 1; v <= 9; ++v) {
-        ASSERT_EQ(expected.valueCount(p, v), whole.valueCount(p, v)) << p << ", " << v;
-        ASSERT_EQ(expected.valueCount(p, v), pieces.valueCount(p, v)) << p << ", " << v;
+      for (std::size_t v = 1; v <= 9; ++v) {
+        ASSERT_EQ(expected.at(p)[v], whole.at(p)[v]) << p << ", " << v;
+        ASSERT_EQ(expected.at(p)[v], pieces.at(p)[v]) << p << ", " << v;
       }
     }
   }

@@ -1,11 +1,11 @@
-#include "tally/AnswerCounter.h"
+#include "answers/AnswerCounter.h"
 
 namespace shukei {
 
 std::optional<Stop> AnswerCounter::readPiece(std::string_view piece, bool last) {
   std::optional<Stop> broken =
       readAnswerPiece(piece, m_pattern, m_position,
-                      [&stats = m_stats](int p, std::uint8_t a) { stats.count(p, a); });
+                      [&counts = m_counts](int p, std::uint8_t a) { counts.count(p, a); });
   if (!broken && last) broken = endAnswerLine(m_position, m_pattern, piece.size());
   if (broken || last) m_position = 0;
   return broken;
@@ -17,7 +17,7 @@ void AnswerCounter::flush() {
 
 void AnswerCounter::flush(std::size_t layout) {
   flushBatch(m_batches[layout], m_pattern.layouts[layout], m_pattern.count,
-             [&stats = m_stats](int p, std::uint8_t v, std::uint8_t n) { stats.add(p, v, n); });
+             [&counts = m_counts](int p, std::uint8_t v, std::uint8_t n) { counts.add(p, v, n); });
 }
 
 }  // namespace shukei

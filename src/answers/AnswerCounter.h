@@ -1,5 +1,5 @@
 #pragma once
-// Checks the answer lines of one file and counts their answers into its statistics. A line
+// Checks the answer lines of one file and counts their answers per digit position. A line
 // typed in a layout of the pattern goes through the layout kernel, which counts lines in
 // batches; any other line, and a line handed over in pieces, through the rule loop.
 
@@ -10,15 +10,15 @@
 #include "answers/LayoutKernel.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
-#include "tally/TallyState.h"
+#include "answers/ValueCounts.h"
 
 namespace shukei {
 
 class AnswerCounter {
  public:
-  // Counts into stats against pattern; both must outlive the counter.
-  AnswerCounter(const Pattern& pattern, PositionStats& stats)
-      : m_pattern(pattern), m_stats(stats) {}
+  // Counts into counts against pattern; both must outlive the counter.
+  AnswerCounter(const Pattern& pattern, PositionCounts& counts)
+      : m_pattern(pattern), m_counts(counts) {}
 
   // Checks one whole answer line and counts its answers; gives the first broken rule. The
   // answers before a broken rule are counted too.
@@ -34,14 +34,14 @@ class AnswerCounter {
   }
   // The same for a line handed over in pieces: each piece in turn, last tells the last one.
   std::optional<Stop> readPiece(std::string_view piece, bool last);
-  // Counts the lines held in batches into the statistics: before they are read.
+  // Counts the lines held in batches: before the counts are read.
   void flush();
 
  private:
   void flush(std::size_t layout);
 
   const Pattern& m_pattern;
-  PositionStats& m_stats;
+  PositionCounts& m_counts;
   std::array<LayoutBatch, 2> m_batches;  // one per layout of the pattern
   int m_position = 0;                    // digit positions read so far of a line in pieces
 };
