@@ -26,8 +26,8 @@ inline constexpr std::size_t kMostClassSheets = 100;
 // Whether the survey gets its class sheets and pages: at most kMostClassSheets classes.
 bool classSheetsWritten(const SurveyReport& report);
 
-// Nothing beyond kMostClassSheets classes. Each on one sheet as long as it fits (sheetRows; a class sheet holds a few rows per
-// question), named unlike every sheet taken.
+// Nothing beyond kMostClassSheets classes. Each on one sheet as long as it fits (sheetRows;
+// a class sheet holds a few rows per question), named unlike every sheet taken.
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken);
 
