@@ -1,16 +1,26 @@
 #pragma once
 // A written workbook read back: every member of the zip inflates to what its checksum says,
-// and every XML member is well-formed. The workbook library writes its sheets through scratch
-// files without looking at the result of a write, so a full disk or a file size limit met
-// there gives a workbook that no spreadsheet opens, and nothing else tells.
+// and every XML member is whole. The workbook library writes its parts through scratch files
+// without looking at the result of a write, so a full disk or a file size limit met there
+// gives a workbook that no spreadsheet opens, and nothing else tells.
 
 #include <optional>
 #include <string>
 
 namespace shukei {
 
+enum class XmlReading {
+  // An XML member must be well-formed (parsed by expat); one beyond kParsedXmlBytes (the
+  // rows of a large sheet) need only end with the end tag of its first element, as a part cut
+  // short never does: parsing a sheet of a million rows would take longer than writing it.
+  Quick,
+  Whole,  // every XML member must be well-formed: what a reader needs
+};
+
+inline constexpr unsigned long long kParsedXmlBytes = 16ull << 20;
+
 // The name of the first member that is broken (or "" when the zip itself cannot be read);
 // nothing when the whole workbook is sound.
-std::optional<std::string> brokenWorkbookMember(const std::string& path);
+std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading);
 
 }  // namespace shukei
