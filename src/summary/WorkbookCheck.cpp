@@ -23,7 +23,7 @@ bool memberIsSound(unzFile zip, bool xml) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
   std::unique_ptr<XML_ParserStruct, ParserFree> parser(xml ? XML_ParserCreate("UTF-8") : nullptr);
   bool sound = !xml || parser != nullptr;
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024> chunk{};
   for (;;) {
     const int got = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
     if (got < 0) sound = false;
