@@ -61,6 +61,22 @@ void WebFrame::removeTopMessage() {
   pageRemoveTop();
 }
 
+// A failed run repeats one line of its messages among the diagnostics, as the command line
+// does on standard error: its newest "★★★" message, or else its newest message.
+void repeatFailure(const WebFrame& frame, std::size_t before) {
+  const auto& messages = frame.messages();  // newest first
+  const std::size_t added = messages.size() > before ? messages.size() - before : 0;
+  if (added == 0) return;
+  std::string line = messages.front();
+  for (std::size_t k = 0; k < added; ++k) {
+    if (messages[k].starts_with("★★★")) {
+      line = messages[k];
+      break;
+    }
+  }
+  pageDiagnostic(line.data(), line.size());
+}
+
 std::unique_ptr<WebFrame> frame;
 std::string returned;  // the text a call gives back, alive until the next call
 
@@ -105,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE void shukeiSetText(int box, const char* text) {
 EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
   if (!frame) return static_cast<int>(shukei::Outcome::Failed);
   shukei::Outcome outcome = shukei::Outcome::Failed;
+  const std::size_t before = frame->messages().size();
   switch (command) {
     case 0:
       outcome = shukei::runTally(*frame);
@@ -124,6 +141,7 @@ EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
       outcome = shukei::runSummary(*frame, options);
     }
   }
+  if (outcome == shukei::Outcome::Failed) shukei::repeatFailure(*frame, before);
   return static_cast<int>(outcome);
 }
 }

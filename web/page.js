@@ -125,6 +125,7 @@ function runCommand(index) {
   button.dataset.caption = button.textContent;
   button.textContent = running;
   $('progress').textContent = '';
+  $('diagnostics').textContent = ''; // the panel shows one run, as standard error does
   const texts = ['Text1', 'Text2', 'Text3'].map((id) => $(id).value);
   worker.postMessage({ type: 'run', command: index, texts });
 }

@@ -58,6 +58,12 @@ std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long 
   }
 }
 
+void reportFault(const FieldReader& reader, Fault& broken, AnswerHandler& handler) {
+  // The rules count columns in the field; the line has the field's lead before it.
+  broken.column += static_cast<long>(reader.leadingCharacters());
+  handler.fault(broken);
+}
+
 }  // namespace
 
 void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
@@ -84,12 +90,27 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
       broken = readAnswerLine(reader, first, lineNumber, handler);
     }
     if (broken) {
-      // The rules count columns in the field; the line has the field's lead before it.
-      broken->column += static_cast<long>(reader.leadingCharacters());
-      handler.fault(*broken);
+      reportFault(reader, *broken, handler);
       return;
     }
   }
+}
+
+long readAnswerRange(FieldReader& reader, AnswerHandler& handler) {
+  long lineNumber = 0;
+  while (!reader.atEnd()) {
+    const FieldPiece first = reader.readPiece();
+    ++lineNumber;
+    if (isEndMarker(first.text())) {
+      handler.end(lineNumber);
+      return lineNumber;
+    }
+    if (std::optional<Fault> broken = readAnswerLine(reader, first, lineNumber, handler)) {
+      reportFault(reader, *broken, handler);
+      return lineNumber;
+    }
+  }
+  return lineNumber;
 }
 
 }  // namespace shukei

@@ -54,4 +54,10 @@ class AnswerHandler {
 // read.
 void readAnswerFile(FieldReader& reader, AnswerHandler& handler);
 
+// Walks a part of a file that starts at a line after its four header lines, as
+// readAnswerFile walks the rest of the file, its lines counted from 1: each line is an answer
+// line or the end marker. The part's end is not the file's: it ends the walk without a call
+// of end() or fault(). Gives the number of lines read. Throws FileError.
+long readAnswerRange(FieldReader& reader, AnswerHandler& handler);
+
 }  // namespace shukei

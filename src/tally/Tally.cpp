@@ -10,6 +10,7 @@
 #include "tally/ReportName.h"
 #include "tally/TallyFile.h"
 #include "tally/TallyReport.h"
+#include "tally/TallySplit.h"
 #include "tally/TallyState.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
@@ -40,7 +41,8 @@ struct ReadFile {
 // first faulty file.
 class TallyWork : public FileWork<ReadFile> {
  public:
-  TallyWork(CommandFrame& frame, TextWriter& report) : m_frame(frame), m_report(report) {}
+  TallyWork(CommandFrame& frame, TextWriter& report)
+      : m_frame(frame), m_report(report), m_workers(readAheadWorkers(frame)) {}
 
   std::optional<ReadFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     // Answer lines are only read after the file's own MAX pattern, so a run state of its own
@@ -59,7 +61,10 @@ class TallyWork : public FileWork<ReadFile> {
   bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
     m_run.sequenceNumber = sequenceNumber(entry);
     if (!ahead) {
-      readListedFile(entry, m_run, m_file, m_frame);
+      // A large file is split across the workers; one that cannot be is read whole.
+      if (!readTallySplit(entry.path, entry.lowered, m_run, m_file, m_frame, m_workers)) {
+        readListedFile(entry, m_run, m_file, m_frame);
+      }
       return reportStep(m_report, m_run, m_file, m_frame);
     }
     const bool formatted = !ahead->file.failed && ahead->pattern;
@@ -76,6 +81,7 @@ class TallyWork : public FileWork<ReadFile> {
 
   CommandFrame& m_frame;
   TextWriter& m_report;
+  const unsigned m_workers;
   RunState m_run;
   FileState m_file;
 };

@@ -40,20 +40,54 @@ class TallyHandler : public CheckingHandler {
     m_messages.addMessage(fileSummary(m_file));
   }
 
+ protected:
   // A faulty file's row shows no figures.
   void ruleBroken(const Fault& fault) override {
-    m_messages.addMessage(ruleMessage(fault.rule, fault.line));
-    m_messages.addDiagnostic(diagnosticLine(m_path, fault));
-    m_file.failed = true;
+    reportTallyFault(m_path, fault, m_file, m_messages);
   }
 
+ private:
   std::string_view m_path;
   RunState& m_run;
   FileState& m_file;
   MessageList& m_messages;
 };
 
+// The handler of the first part of a large file: the part's end, where the walk finds no
+// end marker, is no fault.
+class StartHandler : public TallyHandler {
+ public:
+  using TallyHandler::TallyHandler;
+  std::optional<long> partLines() const { return m_partLines; }
+
+ private:
+  void ruleBroken(const Fault& fault) override {
+    if (fault.rule == Rule::NoEndMarker) {
+      m_partLines = fault.line - 1;
+    } else {
+      TallyHandler::ruleBroken(fault);
+    }
+  }
+
+  std::optional<long> m_partLines;
+};
+
 }  // namespace
+
+void reportTallyFault(std::string_view path, const Fault& fault, FileState& file,
+                      MessageList& messages) {
+  messages.addMessage(ruleMessage(fault.rule, fault.line));
+  messages.addDiagnostic(diagnosticLine(path, fault));
+  file.failed = true;
+}
+
+std::optional<long> readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
+                                   FileState& file, MessageList& messages) {
+  file.failed = false;
+  StartHandler handler(path, run, file, messages);
+  readAnswerFile(reader, handler);
+  return handler.partLines();
+}
 
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
                    MessageList& messages) {

@@ -2,6 +2,10 @@
 // Reading one answer file for the tally: the rules checked field by field, the answers
 // counted per digit position, and the file's progress shown in the message list.
 
+#include <optional>
+#include <string_view>
+
+#include "answers/AnswerFile.h"
 #include "frame/CommandFrame.h"
 #include "tally/TallyState.h"
 #include "text/FieldReader.h"
@@ -15,5 +19,17 @@ namespace shukei {
 // read.
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
                    MessageList& messages);
+
+// As readTallyFile, for the first part of a large file that ends at a line end: the part's
+// end is no fault. Gives the number of lines read when the walk reached the part's end;
+// nothing when it ended at an end marker or at a broken rule (set and shown as by
+// readTallyFile).
+std::optional<long> readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
+                                   FileState& file, MessageList& messages);
+
+// What the tally does at a broken rule of the file at path: its message and diagnostic, and
+// the file marked failed.
+void reportTallyFault(std::string_view path, const Fault& fault, FileState& file,
+                      MessageList& messages);
 
 }  // namespace shukei

@@ -326,6 +326,15 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   s.decoder.decode(bytes, s.text);
 }
 
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
+    : m_state(std::make_unique<State>()) {
+  State& s = *m_state;
+  s.source = std::move(source);
+  s.encoding = encoding;
+  s.decoder = Decoder(encoding);
+  if (s.readChunk()) s.decoder.decode(s.rawBytes(), s.text);
+}
+
 FieldReader::~FieldReader() = default;
 FieldReader::FieldReader(FieldReader&&) noexcept = default;
 FieldReader& FieldReader::operator=(FieldReader&&) noexcept = default;

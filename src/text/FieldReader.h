@@ -52,6 +52,9 @@ class FieldReader {
  public:
   // Reads the start of the source to choose its encoding.
   explicit FieldReader(std::unique_ptr<ByteSource> source);
+  // Reads a source known to be in encoding from its first byte on, a byte-order mark
+  // included: a part of a file that starts at a character after the file's start.
+  FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding);
   ~FieldReader();
   FieldReader(FieldReader&&) noexcept;
   FieldReader& operator=(FieldReader&&) noexcept;

@@ -1,7 +1,8 @@
 // The page against the command line: every command on the golden fixtures and on generated
 // folders, each file of #save-all and each List1 entry the same; the page's own controls.
 import assert from 'node:assert/strict';
-import { statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodingsFolder, listingFolder, listingOrder } from './fixtures.mjs';
@@ -105,4 +106,53 @@ test('the page is one file under 3 MB that declares a policy forbidding every fe
   assert.match(policy, /connect-src 'none'/);
   assert.doesNotMatch(policy, /script-src[^;]*'unsafe-inline'/);
   await page.context().close();
+});
+
+// The File System Access API needs a secure origin for a folder of its own (the origin's
+// private file system stands in for the folder the user would pick), so this one page comes
+// from a server on the loopback.
+test('"フォルダに保存" keeps an existing answer file and replaces the report whole', async () => {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/shukei.html`);
+    await page.waitForSelector('body[data-ready=true]');
+    await page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      for (const [name, text] of [['s1.txt', 'mine'], ['xdata.csv', 'old']]) {
+        const writable = await (await root.getFileHandle(name, { create: true })).createWritable();
+        await writable.write(text);
+        await writable.close();
+      }
+      window.showDirectoryPicker = async () => root;
+    });
+    const read = (path) => page.evaluate(async (parts) => {
+      let folder = await navigator.storage.getDirectory();
+      for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part);
+      const file = await (await folder.getFileHandle(parts[parts.length - 1])).getFile();
+      return Array.from(new Uint8Array(await file.arrayBuffer()));
+    }, path.split('/')).then((bytes) => Buffer.from(bytes));
+    const folder = encodingsFolder();
+    for (const [index, command] of [[1, 'templates'], [0, 'tally']]) {
+      await pickFolder(page, folder);
+      const web = await runPage(page, index);
+      await page.click('#save-folder');
+      await page.waitForFunction(() => document.getElementById('saved').textContent !== '');
+      const cli = runCli(folder, command);
+      assert.deepEqual([...web.outputs.keys()].sort(), [...cli.outputs.keys()].sort());
+      for (const [path, bytes] of cli.outputs) {
+        const expected = path === 's1.txt' ? Buffer.from('mine') : bytes; // it existed: kept
+        assert.ok((await read(path)).equals(expected), `${command}: ${path} in the folder`);
+      }
+      if (command === 'templates') assert.match(await page.textContent('#saved'), /s1\.txt/);
+    }
+    await context.close();
+  } finally {
+    server.close();
+  }
 });

@@ -1,0 +1,63 @@
+// The page's figures beside the command line's: the benchmark folder (bench-generate's
+// 2,000 files x 1,000 lines) and a class-sized survey (30 files x 40 lines), each command
+// timed inside the worker (from the click's arrival to the core's return), the folder's
+// reading from the pick to File1's listing. Prints medians; fails only when a run does.
+// usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate)
+import { execFileSync } from 'node:child_process';
+import { rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { classFolder } from './fixtures.mjs';
+import { cliPath, commands, launch, openPage, pickFolder, tempFolder } from './harness.mjs';
+
+const root = new URL('../..', import.meta.url).pathname;
+const bin = join(process.env.BUILD_DIR || join(root, 'build'), 'bin');
+const [files = '2000', lines = '1000'] = process.argv.slice(2);
+const rounds = 3;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+function nativeSeconds(folder, command) {
+  const times = [];
+  for (let i = 0; i < rounds; i++) {
+    const start = process.hrtime.bigint();
+    try { execFileSync(cliPath, [command, folder], { stdio: 'ignore' }); } catch (error) { if (error.status > 1) throw error; }
+    times.push(Number(process.hrtime.bigint() - start) / 1e9);
+  }
+  return median(times);
+}
+
+async function pageSeconds(page, folder, index) {
+  const times = [];
+  for (let i = 0; i < rounds; i++) {
+    const runs = Number(await page.getAttribute('body', 'data-runs') || 0);
+    await page.click(`#Command${index + 1}`);
+    await page.waitForSelector(`body[data-runs="${runs + 1}"]`, { timeout: 600000 });
+    times.push(Number(await page.getAttribute('#progress', 'data-milliseconds')) / 1000);
+  }
+  return median(times);
+}
+
+async function measure(name, folder) {
+  const browser = await launch();
+  const page = await openPage(browser);
+  const start = Date.now();
+  await pickFolder(page, folder);
+  const read = (Date.now() - start) / 1000;
+  console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s`);
+  for (const index of [0, 2, 3]) {
+    const web = await pageSeconds(page, folder, index);
+    const native = nativeSeconds(folder, commands[index]);
+    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x)`);
+  }
+  await browser.close();
+}
+
+const bench = tempFolder('shukei-web-bench-');
+try {
+  execFileSync(join(bin, 'bench-generate'), [bench, files, lines], { stdio: 'ignore' });
+  await measure(`${files} files x ${lines} lines`, bench);
+  const small = classFolder();
+  await measure('30 files x 40 lines', small);
+  rmSync(small, { recursive: true, force: true });
+} finally {
+  rmSync(bench, { recursive: true, force: true });
+}
