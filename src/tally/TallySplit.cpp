@@ -22,7 +22,7 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kScanBytes = 64 * 1024;  // even, as UTF-16 needs
+constexpr std::size_t kScanBytes = std::size_t{64} * 1024;  // even, as UTF-16 needs
 constexpr long kHeaderLines = 4;
 
 class UniqueFd {
@@ -262,7 +262,7 @@ bool readTallySplit(const std::string& path, std::string_view loweredName, RunSt
       throw;
     }
   }
-  run = std::move(splitRun);
+  run = splitRun;
   file = std::move(split);
   log.replayInto(messages);
   return true;
