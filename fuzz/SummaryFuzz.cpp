@@ -2,8 +2,8 @@
 // summary must find it faulty exactly when the tally does, with the same words; for a good
 // file its counts must be the tally's at every question and add up to its answer lines.
 // Then the workbook of a survey of that file, with the same bytes as its question file, must
-// open: the workbook's own reading back (every zip member inflates, every XML member is
-// well-formed, by expat) finds nothing wrong, whatever the texts hold.
+// open: every zip member inflates and every XML member is well-formed (parsed by expat),
+// whatever the texts hold.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "summary/Questions.h"
 #include "summary/SummaryWorkbook.h"
 #include "summary/SurveyReport.h"
+#include "summary/WorkbookCheck.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
@@ -71,8 +72,12 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
     const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
                                    shukei::ReplacedFile::Placing::Replace);
     shukei::writeSummaryWorkbook(report, out, folder.path());
+    if (const auto broken =
+            shukei::brokenWorkbookMember(out.temporaryPath(), shukei::XmlReading::Whole)) {
+      finding("the workbook does not open: its member " + *broken + " is no well-formed XML");
+    }
   } catch (const shukei::FileError& error) {
-    finding(std::string("the workbook does not open: ") + error.what());
+    finding(std::string("the workbook cannot be written: ") + error.what());
   }
 }
 

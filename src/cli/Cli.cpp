@@ -152,6 +152,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->add_option("--questions", request.summary.questions,
                    "question file, one question text a line (used when it exists)")
       ->capture_default_str();
+  summary->add_option("--previous", request.summary.previous,
+                      "folder of the previous survey, to show its means and the change");
   summary->add_flag("--open", request.openPage, "open xsummary.html when it is written");
   addJobs(summary, request);
   summary->callback([&runner, &request, summary] {

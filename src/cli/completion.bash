@@ -10,7 +10,7 @@ _shukei_options() {
     tally) echo "--report= --jobs= --help" ;;
     templates) echo "--classes= --pattern= --help" ;;
     export) echo "--jobs= --help" ;;
-    summary) echo "--questions= --open --jobs= --help" ;;
+    summary) echo "--questions= --previous= --open --jobs= --help" ;;
   esac
 }
 
@@ -21,7 +21,7 @@ _shukei_folder() {
   for ((i = $1 + 1; i < cword; i++)); do
     word=${words[i]}
     case $word in
-      --report | --classes | --pattern | --questions | --jobs | -j) ((i++)) ;;
+      --report | --classes | --pattern | --questions | --previous | --jobs | -j) ((i++)) ;;
       -*) ;;
       *)
         printf '%s\n' "$word"
@@ -60,6 +60,10 @@ _shukei() {
   case $prev in
     --report | --classes | --questions)
       _shukei_names_in "$(_shukei_folder "$at")"
+      return
+      ;;
+    --previous)
+      COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
     --pattern) return ;;

@@ -1,10 +1,12 @@
 #include "summary/Summary.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "answers/Rules.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
+#include "frame/FolderFrame.h"
 #include "frame/Listing.h"
 #include "process/SideWork.h"
 #include "summary/Collect.h"
@@ -83,7 +85,13 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   for (const SurveyFile& file : survey.files) {
     if (file.fault) frame.addMessage(faultMessage(file));
   }
-  const SurveyReport report = reportOf(survey);
+  std::optional<Survey> previous;
+  if (!options.previous.empty()) {
+    // Its faults were told when it was summarised: only its figures count here.
+    FolderFrame old(options.previous);
+    previous = collectSurvey(old);
+  }
+  const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
   {
     const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });

@@ -17,6 +17,8 @@ inline constexpr std::string_view kSummaryPageName = "xsummary.html";
 struct SummaryOptions {
   std::string questions{kDefaultQuestionsName};  // the question file, in the working folder
   bool questionsNamed = false;                   // named by the user: then it must exist
+  // The folder of the previous survey to compare with; empty: none.
+  std::string previous;
   // Opens the written page (its full path) with the desktop's default application; gives
   // false when nothing could open it. Empty: the page is not opened.
   std::function<bool(const std::string&)> openPage;

@@ -2,6 +2,7 @@
 
 #include "answers/ValueCounts.h"
 #include "summary/DataTable.h"
+#include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "summary/WorkbookText.h"
@@ -23,80 +24,45 @@ table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files th, .files td { border-bottom: 0.2mm solid #ccc; }
 .files .fault td { color: #b00020; font-weight: bold; }
+.files td.name { white-space: nowrap; } .files td.pattern { overflow-wrap: anywhere; max-width: 32mm; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
-.bars th { width: 30mm; font-weight: normal; } .bars td.bar { width: 90mm; }
+.bars th { width: 30mm; font-weight: normal; white-space: nowrap; } .bars td.bar { width: 80mm; }
 .bars tr.total th, .bars tr.total td { font-weight: bold; border-top: 0.3mm solid #444; }
-.bars svg { display: block; width: 90mm; height: 4mm; }
+svg.bar { display: block; width: 100%; height: 4mm; }
+.overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
+.overview th { white-space: nowrap; font-weight: normal; }
+.overview tr.total th, .overview tr.total td { font-weight: bold; }
+.scale span { padding: 0 1.5mm; }
+section.class { break-before: page; page-break-before: always; }
+section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-weight: normal; }
+.rule { font-size: 9pt; }
+.classtable { font-size: 9pt; } .classtable td, .classtable th { padding: 0.3mm 1.2mm; }
+.classtable tr.first td, .classtable tr.first th { border-top: 0.2mm solid #bbb; }
+.classtable th.question { width: 52mm; font-weight: normal; vertical-align: top; }
+.classtable td.unit { white-space: nowrap; color: #555; } .classtable td.own { color: #000; font-weight: bold; }
+.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 3mm; }
+.mark { font-weight: bold; width: 4mm; }
 .legend span { display: inline-block; margin-right: 3mm; }
 .legend svg { width: 3mm; height: 3mm; vertical-align: middle; margin-right: 1mm; }
 @media print { h2 { break-after: avoid; } }
 </style>
 )";
 
-// Text for HTML, & < > " and ' escaped: every text from a file reaches the page through it.
-void appendEscaped(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
-// The page goes to its file in pieces of about this size.
-constexpr std::size_t kPagePiece = std::size_t{64} * 1024;
-
-class Page {
- public:
-  explicit Page(ReplacedFile& out) : m_out(out) {}
-  Page& raw(std::string_view html) {
-    m_html += html;
-    if (m_html.size() > kPagePiece) flush();
-    return *this;
-  }
-  Page& text(std::string_view t) {
-    appendEscaped(m_html, shownText(t));
-    return *this;
-  }
-  void flush() {
-    m_out.write(m_html);
-    m_html.clear();
-  }
-
- private:
-  ReplacedFile& m_out;
-  std::string m_html;
-};
-
 void fileRowHtml(const FileEntry& entry, Page& page) {
   if (entry.status == FileStatus::Ignored) {
-    page.raw("<tr class=\"ignored\"><td>").text(entry.name);
+    page.raw("<tr class=\"ignored\"><td class=\"name\">").text(entry.name);
     page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
     page.raw("<td>").text(kIgnoredStatus).raw("（").text(kIgnoredReason).raw("）</td></tr>\n");
     return;
   }
   const SurveyFile& file = *entry.file;
-  page.raw(file.fault ? "<tr class=\"fault\"><td>" : "<tr><td>").text(file.name);
-  page.raw("</td><td>").text(file.className).raw("</td><td>").text(file.teacher);
-  page.raw("</td><td>").text(file.pattern).raw("</td><td class=\"num\">");
+  page.raw(file.fault ? "<tr class=\"fault\">" : "<tr>").raw("<td class=\"name\">").text(file.name);
+  page.raw("</td><td class=\"name\">").text(file.className).raw("</td><td class=\"name\">");
+  page.raw("").text(file.teacher).raw("</td><td class=\"pattern\">").text(file.pattern);
+  page.raw("</td><td class=\"num\">");
   if (!file.fault) {
     page.raw(std::to_string(file.respondents)).raw("</td><td class=\"num\">");
     page.raw(file.blank > 0 ? std::to_string(file.blank) : "").raw("</td><td>正常</td></tr>\n");
@@ -125,39 +91,18 @@ void notes(const SurveyReport& report, Page& page) {
   page.raw("</section>\n");
 }
 
-void legend(int maximum, Page& page) {
-  page.raw("<p class=\"legend\">");
-  for (int v = 1; v <= maximum; ++v) {
-    page.raw("<span><svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\" fill=\"")
-        .raw(valueColour(v, maximum))
-        .raw("\"/></svg>")
-        .raw(std::to_string(v))
-        .raw("</span>");
-  }
-  page.raw("</p>\n");
-}
-
-// One bar: a segment per answer value, as its share of the answers.
+// One row of a question's bars: the bar and the figures of a class, grade or whole.
 void barRow(const Unit& unit, std::size_t q, Page& page) {
   const QuestionFigures& figures = unit.questions[q];
   const Figures& f = figures.figures;
-  const int maximum = figures.maximum;
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>")
       .text(unit.name)
       .raw("</th><td class=\"bar\">");
-  page.raw("<svg viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
-  double x = 0;
-  for (int v = 1; v <= maximum && f.answered > 0; ++v) {
-    const double share = 100.0 * static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) /
-                         static_cast<double>(f.answered);
-    if (share <= 0) continue;
-    page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
-    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, maximum)).raw("\"/>");
-    x += share;
-  }
-  page.raw("</svg></td><td class=\"num\">n=").raw(std::to_string(f.answered));
-  page.raw("</td><td class=\"num\">平均 ").raw(f.mean ? twoDecimals(*f.mean) : "—");
-  page.raw("</td><td class=\"num\">SD ").raw(f.sd ? twoDecimals(*f.sd) : "—").raw("</td></tr>\n");
+  shareBar(figures, page);
+  page.raw("</td><td class=\"num\">").raw(std::to_string(f.answered));
+  page.raw("</td><td class=\"num\">").raw(figureText(f.mean));
+  page.raw("</td><td class=\"num\">").raw(figureText(f.sd));
+  page.raw("</td><td class=\"num\">").raw(percentText(figures.positive)).raw("</td></tr>\n");
 }
 
 void questionSection(const SurveyReport& report, const GroupReport& group, std::size_t q,
@@ -168,8 +113,11 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   page.raw("-q").raw(std::to_string(question)).raw("\"><h3>").raw(questionName(question));
   if (!report.question(question).text.empty()) page.raw("　").text(report.question(question).text);
   page.raw("</h3>\n");
-  legend(maximum, page);
-  page.raw("<table class=\"bars\">\n");
+  const Question& about = report.question(question);
+  legend(about, maximum, page);
+  page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
+  page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
+  page.raw("<th class=\"num\">肯定的回答率</th></tr>\n");
   for (const std::size_t c : group.classes) barRow(report.classes[c], q, page);
   for (const Unit& grade : group.grades) barRow(grade, q, page);
   barRow(group.whole, q, page);
@@ -202,8 +150,10 @@ void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
       .raw(title.empty() ? "" : " ")
       .raw("集計のまとめ</h1>\n");
   notes(report, page);
+  if (!report.classes.empty()) overviewSection(report, page);
   filesTable(report, page);
   groupSections(report, page);
+  classSections(report, page);
   page.raw("</body></html>\n");
   page.flush();
 }

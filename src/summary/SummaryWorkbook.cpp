@@ -1,13 +1,12 @@
 #include "summary/SummaryWorkbook.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <functional>
 
 #include "answers/ValueCounts.h"
-#include "summary/DataTable.h"
+#include "summary/ClassSheets.h"
 #include "summary/Palette.h"
+#include "summary/SheetWriter.h"
 #include "summary/SummaryTexts.h"
 #include "summary/Workbook.h"
 #include "summary/WorkbookText.h"
@@ -17,114 +16,11 @@ namespace shukei {
 namespace {
 
 constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
-constexpr double kBarPixels = 18;
+constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
+constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
 
-// One table written row by row, as a workbook that keeps one row in memory needs, over as
-// many sheets as it takes: "data", then "data2", "data3", …, no row beyond a sheet's last,
-// each sheet begun by start (its header row, its column widths) and each after the first
-// also by head (the heading of the group it goes on with). Every text passes cellText;
-// whatever the library refuses is a failure of the workbook.
-class SheetWriter {
- public:
-  using Start = std::function<void(SheetWriter&)>;
-
-  SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start = {})
-      : m_book(book), m_name(std::move(name)), m_rows(rows), m_start(std::move(start)) {
-    begin();
-  }
-  lxw_worksheet* sheet() const { return m_sheet; }
-  const std::string& sheetName() const { return m_sheetName; }
-  std::size_t sheetNumber() const { return m_sheets; }
-  Workbook& book() const { return m_book; }
-  lxw_row_t row() const { return m_row; }
-  void setHead(Start head) { m_head = std::move(head); }
-
-  // Room for rows more: a new sheet when they do not fit on this one, unless it holds no
-  // more than its beginning (a block longer than a sheet goes on row by row).
-  void reserve(lxw_row_t rows) {
-    if (!m_beginning && m_row + rows > m_rows && m_row > m_begun) begin();
-  }
-  void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr) {
-    if (t.empty()) return;
-    inSheet();
-    errno = 0;
-    m_book.check(worksheet_write_string(m_sheet, m_row, col, cellText(t).c_str(), format));
-  }
-  void number(lxw_col_t col, double n, lxw_format* format = nullptr) {
-    inSheet();
-    errno = 0;
-    m_book.check(worksheet_write_number(m_sheet, m_row, col, n, format));
-  }
-  void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr) {
-    if (c.kind == Cell::Kind::Text) text(col, c.text, format);
-    if (c.kind == Cell::Kind::Number) number(col, c.number, format);
-  }
-  void cells(Row row) {
-    reserve(1);
-    for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
-    next();
-  }
-  void next(lxw_row_t rows = 1) { m_row += rows; }
-
- private:
-  void begin() {
-    ++m_sheets;
-    m_sheetName = m_sheets == 1 ? m_name : m_name + std::to_string(m_sheets);
-    m_sheet = m_book.addSheet(m_sheetName);
-    m_row = 0;
-    m_beginning = true;  // no new sheet while this one is begun
-    if (m_start) m_start(*this);
-    if (m_head && m_sheets > 1) m_head(*this);
-    m_beginning = false;
-    m_begun = m_row;
-  }
-  // A row past the sheet's last goes on a new sheet.
-  void inSheet() {
-    if (!m_beginning && m_row >= m_rows) begin();
-  }
-
-  Workbook& m_book;
-  std::string m_name;
-  lxw_row_t m_rows;  // the rows of a sheet
-  Start m_start;
-  Start m_head;
-  std::string m_sheetName;
-  std::size_t m_sheets = 0;
-  lxw_worksheet* m_sheet = nullptr;
-  lxw_row_t m_row = 0;
-  lxw_row_t m_begun = 0;  // the rows of the sheet's beginning
-  bool m_beginning = false;
-};
-
-struct Formats {
-  lxw_format* title;
-  lxw_format* bold;
-  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
-  lxw_format* mean;
-  lxw_format* boldMean;
-};
-
-Formats makeFormats(Workbook& book) {
-  Formats f{book.addFormat(), book.addFormat(), book.addFormat(), book.addFormat(),
-            book.addFormat()};
-  format_set_bold(f.title);
-  format_set_font_size(f.title, 14);
-  format_set_bold(f.bold);
-  format_set_bold(f.boldRight);
-  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
-  format_set_num_format(f.mean, "0.00");
-  format_set_num_format(f.boldMean, "0.00");
-  format_set_bold(f.boldMean);
-  return f;
-}
-
-void meanCells(SheetWriter& out, const Unit& unit, lxw_format* format) {
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const Figures& f = unit.questions[q].figures;
-    if (f.mean) out.number(static_cast<lxw_col_t>(3 + q), *f.mean, format);
-  }
-}
+lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
 
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
@@ -132,49 +28,81 @@ void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.number(2, static_cast<double>(unit.respondents), format);
 }
 
-// Classes x questions with the mean of each, a colour scale over the classes' means; the
-// grades and the whole group below them. On one sheet unless it is longer than a sheet.
-void meansTable(const SurveyReport& report, const GroupReport& group, SheetWriter& out,
-                Formats& f) {
-  out.reserve(static_cast<lxw_row_t>(group.classes.size() + group.grades.size() + 3));
+// Two columns per question: the mean and the positive share, or the previous mean and the
+// change.
+void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Formats& f) {
+  const bool bold = unit.scope != Scope::File;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const QuestionFigures& figures = unit.questions[q];
+    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    if (comparing) {
+      out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
+      out.optionalNumber(at + 1, figures.change, f.change);
+    } else {
+      out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean);
+      out.optionalNumber(at + 1, figures.positive, bold ? f.boldShare : f.share);
+    }
+  }
+}
+
+// Classes x questions, a colour scale over the classes' figures of each column (running
+// the other way for a reversed question), the grades and the whole group below them.
+// Gives the row of the first class.
+lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
+                       SheetWriter& out, const Formats& f) {
+  out.reserve(static_cast<lxw_row_t>(group.classes.size() + group.grades.size() + 4));
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(static_cast<lxw_col_t>(3 + q), questionName(static_cast<int>(q) + 1), f.boldRight);
+    out.text(col(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
+  }
+  out.next();
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(col(kFirstFigure + 2 * q), comparing ? "前回" : "平均", f.boldRight);
+    out.text(col(kFirstFigure + 2 * q + 1), comparing ? "変化" : "肯定的回答率", f.boldRight);
   }
   out.next();
   const lxw_row_t first = out.row();
   const std::size_t sheet = out.sheetNumber();
   for (const std::size_t c : group.classes) {
     unitHead(out, report.classes[c], nullptr);
-    meanCells(out, report.classes[c], f.mean);
+    figureCells(out, report.classes[c], comparing, f);
     out.next();
   }
-  if (!group.maxima.empty() && out.sheetNumber() == sheet) {
-    lxw_conditional_format scale{};
-    scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
-    errno = 0;
-    out.book().check(worksheet_conditional_format_range(
-        out.sheet(), first, 3, out.row() - 1, static_cast<lxw_col_t>(2 + group.maxima.size()),
-        &scale));
+  // A table longer than a sheet has no colour scale: its rows are on two sheets.
+  for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
+    const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
+    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
+    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, false);
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f.bold);
-    meanCells(out, grade, f.boldMean);
+    figureCells(out, grade, comparing, f);
     out.next();
   }
   unitHead(out, group.whole, f.bold);
-  meanCells(out, group.whole, f.boldMean);
+  figureCells(out, group.whole, comparing, f);
   out.next(2);
+  return first;
+}
+
+// The heading of answer v: its value and, where the question file gives one, its label.
+std::string answerHeading(const Question& question, int v) {
+  const auto at = static_cast<std::size_t>(v - 1);
+  std::string heading = std::to_string(v);
+  if (at < question.labels.size() && !question.labels[at].empty()) {
+    heading += " " + question.labels[at];
+  }
+  return heading;
 }
 
 void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* format) {
   out.text(0, unit.name, format);
   const QuestionFigures& figures = unit.questions[q];
   for (int v = 1; v <= figures.maximum; ++v) {
-    out.number(static_cast<lxw_col_t>(v),
-               static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
+    out.number(col(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
   }
   out.next();
 }
@@ -184,78 +112,85 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
-    const auto col = static_cast<lxw_col_t>(v);
     chart_series_set_categories(series, sheet.c_str(), header + 1, 0, last, 0);
-    chart_series_set_values(series, sheet.c_str(), header + 1, col, last, col);
-    chart_series_set_name_range(series, sheet.c_str(), header, col);
+    chart_series_set_values(series, sheet.c_str(), header + 1, col(v), last, col(v));
+    chart_series_set_name_range(series, sheet.c_str(), header, col(v));
     lxw_chart_fill fill{};
     fill.color = valueRgb(v, maximum);
     chart_series_set_fill(series, &fill);
   }
   chart_title_set_name(chart, chartText(title).c_str());
-  // Bars from the top down in the order of the table, the whole group last.
+  // Bars from the top down in the order of the table, the whole group last, every class
+  // named on the axis however many there are.
   chart_axis_set_reverse(chart->y_axis);
+  chart_axis_set_interval_unit(chart->y_axis, 1);
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+  chart_set_series_gap(chart, 40);  // bars thick enough to read
   return chart;
 }
 
-// The counts of each answer by class for one question, and its chart beside them, on one
-// sheet; a block longer than a sheet goes on row by row, without its chart.
+// The counts of each answer by class for one question, and its chart beside them; the next
+// block starts below the chart.
 void questionBlock(const SurveyReport& report, const GroupReport& group, std::size_t q,
-                   Workbook& book, SheetWriter& out, Formats& f) {
-  const int question = static_cast<int>(q) + 1;
+                   Workbook& book, SheetWriter& out, const Formats& f) {
+  const int number = static_cast<int>(q) + 1;
+  const Question& question = report.question(number);
   const int maximum = group.maxima[q];
+  std::string title = questionName(number);
+  if (!question.text.empty()) title += "　" + question.text;
   const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
-  const double height = std::max(kChartHeight, bars * kBarPixels + 110);
+  const double height = std::max(kChartHeight, bars * kBarPixels + 160);
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
   out.reserve(std::max(static_cast<lxw_row_t>(bars) + 2, chartRows) + 1);
-  std::string title = questionName(question);
-  if (!report.question(question).text.empty()) title += "　" + report.question(question).text;
   const lxw_row_t top = out.row();
   const std::size_t sheet = out.sheetNumber();
   out.text(0, title, f.bold);
   out.next();
   const lxw_row_t header = out.row();
+  // The labels wrap in their cells: a row high enough for three lines of them.
+  checked(book, [&] { return worksheet_set_row(out.sheet(), header, 45, nullptr); });
   out.text(0, "クラス", f.bold);
-  for (int v = 1; v <= maximum; ++v) {
-    out.text(static_cast<lxw_col_t>(v), std::to_string(v), f.boldRight);
-  }
+  for (int v = 1; v <= maximum; ++v) out.text(col(v), answerHeading(question, v), f.heading);
   out.next();
   for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
   for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
   countRow(out, group.whole, q, f.bold);
-  if (out.sheetNumber() != sheet) {
+  if (out.sheetNumber() != sheet) {  // a block longer than a sheet goes on without its chart
     out.next();
     return;
   }
   lxw_chart_options place{};
-  place.x_scale = 1;
+  place.x_scale = 1.25;
   place.y_scale = height / kChartHeight;
   lxw_chart* chart = questionChart(book, out.sheetName(), header, out.row() - 1, maximum, title);
-  errno = 0;
-  book.check(worksheet_insert_chart_opt(out.sheet(), top, static_cast<lxw_col_t>(maximum + 2),
-                                        chart, &place));
+  checked(book, [&] {
+    return worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2), chart, &place);
+  });
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
 
 std::string groupHeading(const SurveyReport& report, const GroupReport& group) {
-  return "グループ" + std::to_string(group.number) + "（MAX " +
-         report.classes[group.classes.front()].first->pattern + "）";
+  const Unit& first = report.classes[group.classes.front()];
+  return "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
+         std::to_string(group.classes.size()) + "クラス、" +
+         std::to_string(group.whole.respondents) + "人）";
 }
 
-void peopleSheet(const SurveyReport& report, Workbook& book, Formats& f, lxw_row_t rows) {
-  SheetWriter out(book, std::string(kPeopleSheet), rows, [](SheetWriter& sheet) {
-    errno = 0;
-    sheet.book().check(worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr));
+// Gives the number of sheets it took.
+std::size_t peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f,
+                        lxw_row_t rows) {
+  const std::string title = report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
+  SheetWriter out(book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
+    checked(sheet.book(), [&] { return worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr); });
+    setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
   });
-  const std::string& title = report.title;
-  out.text(0, title + (title.empty() ? "" : " ") + "集計のまとめ", f.title);
+  out.text(0, title, f.title);
   out.next();
-  out.text(0, filesLine(report));
+  out.text(0, filesLine(report) + "（filesシート）");
   out.next();
   for (const std::string& note : surveyNotes(report)) {
-    out.text(0, note, f.bold);
+    out.text(0, note, f.note);
     out.next();
   }
   out.next();
@@ -269,16 +204,28 @@ void peopleSheet(const SurveyReport& report, Workbook& book, Formats& f, lxw_row
     });
     out.text(0, heading, f.title);
     out.next();
-    meansTable(report, group, out, f);
-    for (std::size_t q = 0; q < group.maxima.size(); ++q)
+    const lxw_row_t headings = out.row();
+    const lxw_row_t first = figuresTable(report, group, false, out, f);
+    if (group.number == 1 && out.sheetNumber() == 1) {
+      // The first sheet repeats the headings of the first table and freezes at its first mean.
+      setUpPrinting(out, title, {headings, headings + 1, 1, first, kFirstFigure});
+    }
+    if (report.hasPrevious) {
+      out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
+      out.next();
+      figuresTable(report, group, true, out, f);
+    }
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       questionBlock(report, group, q, book, out, f);
+    }
   }
   out.setHead({});
+  return out.sheetNumber();
 }
 
 template <std::size_t N>
 void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, lxw_format* bold) {
-  for (std::size_t c = 0; c < N; ++c) out.text(static_cast<lxw_col_t>(c), names[c], bold);
+  for (std::size_t c = 0; c < N; ++c) out.text(col(c), names[c], bold);
   out.next();
 }
 
@@ -287,16 +234,28 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
                           const std::string& scratchFolder, std::uint32_t sheetRows) {
   Workbook book(out.temporaryPath(), out.path(), scratchFolder);
-  Formats formats = makeFormats(book);
-  peopleSheet(report, book, formats, sheetRows);
-  SheetWriter data(book, "data", sheetRows, [&formats](SheetWriter& sheet) {
+  const Formats formats = makeFormats(book);
+  const std::string& title = report.title;
+  const std::size_t peopleSheets = peopleSheet(report, book, formats, sheetRows);
+  SheetWriter data(book, std::string(kDataSheet), sheetRows, [&](SheetWriter& sheet) {
     headerRow(sheet, kDataColumns, formats.bold);
+    setUpPrinting(sheet, title, {0, 0, 4, 1, 4});  // the class in column D
   });
   forEachDataRow(report, [&data](Row row) { data.cells(row); });
-  SheetWriter files(book, "files", sheetRows, [&formats](SheetWriter& sheet) {
+  SheetWriter files(book, std::string(kFilesSheet), sheetRows, [&](SheetWriter& sheet) {
     headerRow(sheet, kFileColumns, formats.bold);
+    setUpPrinting(sheet, title, {0, 0, 1, 1, 1});
   });
   for (const FileEntry& file : report.files) files.cells(fileRow(file));
+  // The class sheets are named beside every sheet written before them.
+  std::vector<std::string> taken;
+  for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},
+                                    std::pair{std::string(kDataSheet), data.sheetNumber()},
+                                    std::pair{std::string(kFilesSheet), files.sheetNumber()}}) {
+    taken.push_back(name);
+    for (std::size_t n = 2; n <= count; ++n) taken.push_back(name + std::to_string(n));
+  }
+  writeClassSheets(report, book, formats, sheetRows, taken);
   book.close();
 }
 

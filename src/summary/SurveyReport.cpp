@@ -199,15 +199,14 @@ std::optional<std::string> gradeOf(std::string_view className) {
 }
 
 std::optional<double> positiveShare(const ValueCounts& counts, int maximum, bool reversed) {
-  std::int64_t answered = 0;
-  for (int v = 1; v <= 9; ++v) answered += counts[static_cast<std::size_t>(v)];
-  if (answered == 0 || maximum < 2) return std::nullopt;
+  const std::int64_t all = answered(counts);
+  if (all == 0 || maximum < 2) return std::nullopt;
   const int width = maximum <= 3 ? 1 : 2;
   std::int64_t good = 0;
   for (int k = 0; k < width; ++k) {
     good += counts[static_cast<std::size_t>(reversed ? 1 + k : maximum - k)];
   }
-  return static_cast<double>(good) / static_cast<double>(answered);
+  return static_cast<double>(good) / static_cast<double>(all);
 }
 
 std::string_view differenceMark(const std::optional<double>& difference) {

@@ -1,6 +1,7 @@
 #include "summary/Workbook.h"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
@@ -28,7 +29,9 @@ Workbook::~Workbook() {
 
 lxw_worksheet* Workbook::addSheet(const std::string& name) {
   errno = 0;
-  return made(workbook_add_worksheet(m_workbook, name.c_str()));
+  lxw_worksheet* sheet = made(workbook_add_worksheet(m_workbook, name.c_str()));
+  m_sheets.push_back(sheet);
+  return sheet;
 }
 
 lxw_format* Workbook::addFormat() {
@@ -78,12 +81,23 @@ void Workbook::fail(int fallback) const {
 }
 
 void Workbook::close() {
+  // The rows written so far wait in each sheet's scratch file, whose failed writes the
+  // library never asks about; its stream still knows.
+  for (lxw_worksheet* sheet : m_sheets) {
+    FILE* rows = sheet->optimize_tmpfile;
+    errno = 0;
+    if (rows != nullptr && (std::fflush(rows) != 0 || std::ferror(rows) != 0)) {
+      noteWriteFailure();
+      fail(errno != 0 ? errno : EIO);
+    }
+  }
   errno = 0;
   const lxw_error error = workbook_close(m_workbook);
   m_workbook = nullptr;  // closed or not, the library has freed it
   check(error);
-  // A scratch file cut short leaves a member that is no XML, or none at all.
-  if (brokenWorkbookMember(m_path)) fail(EIO);
+  // The parts are put together through scratch files too: one cut short leaves a member
+  // without its end, or none at all.
+  if (brokenWorkbookMember(m_path, XmlReading::Ends)) fail(EIO);
 }
 
 }  // namespace shukei

@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <string>
+#include <vector>
 
 namespace shukei {
 
@@ -48,6 +49,7 @@ class Workbook {
   std::string m_scratch;  // the options point into it
   lxw_workbook* m_workbook = nullptr;
   int m_writeFailure = 0;  // the errno of the first failed write seen, or 0
+  std::vector<lxw_worksheet*> m_sheets;
 };
 
 }  // namespace shukei

@@ -1,9 +1,11 @@
 #include "text/Encoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "text/Cp932Table.h"
 #include "text/Text.h"
@@ -55,10 +57,63 @@ void appendCodePoint(char32_t point, std::string& out) {
   out.append(bytes, size);
 }
 
+// One character as UTF-8; size 0 for none.
+struct Utf8Char {
+  std::array<char, 4> bytes{};
+  std::uint8_t size = 0;
+};
+
+Utf8Char utf8Char(char32_t point) {
+  Utf8Char character;
+  if (point == 0) return character;
+  std::string bytes;
+  appendCodePoint(point, bytes);
+  std::memcpy(character.bytes.data(), bytes.data(), bytes.size());
+  character.size = static_cast<std::uint8_t>(bytes.size());
+  return character;
+}
+
+// Code page 932's characters as UTF-8, made once from the tables, so that decoding copies a
+// character's bytes as they stand.
+class Utf8Tables {
+ public:
+  Utf8Tables() {
+    std::size_t rows = 0;
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+      const auto b = static_cast<unsigned char>(byte);
+      m_singles[byte - 0x80] = utf8Char(cp932::single(b));
+      if (cp932::isLead(b)) ++rows;
+    }
+    m_pairs.resize(rows * 256);
+    for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+      const auto l = static_cast<unsigned char>(lead);
+      if (!cp932::isLead(l)) continue;
+      for (unsigned trail = 0; trail <= 0xFF; ++trail) {
+        m_pairs[(cp932::kLeadRows[lead - 0x80] - 1u) * 256u + trail] =
+            utf8Char(cp932::pair(l, static_cast<unsigned char>(trail)));
+      }
+    }
+  }
+  const Utf8Char& single(unsigned char byte) const { return m_singles[byte - 0x80]; }
+  const Utf8Char& pair(unsigned char lead, unsigned char trail) const {
+    return m_pairs[(cp932::kLeadRows[lead - 0x80] - 1u) * 256u + trail];
+  }
+
+ private:
+  std::array<Utf8Char, 128> m_singles;
+  std::vector<Utf8Char> m_pairs;
+};
+
+const Utf8Tables& utf8Tables() {
+  static const Utf8Tables tables;
+  return tables;
+}
+
 // Decodes code page 932; gives the number of bytes used. When !final a lead byte at the end
 // is left unused, for the next chunk. A lead byte whose pair is no character stands alone,
 // and the byte after it is read on its own.
 std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::string& out) {
+  const Utf8Tables& tables = utf8Tables();
   std::size_t i = 0;
   while (i < size) {
     const std::size_t run = asciiRun(data + i, size - i);
@@ -66,16 +121,20 @@ std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::str
     i += run;
     while (i < size && static_cast<unsigned char>(data[i]) >= 0x80) {
       const auto byte = static_cast<unsigned char>(data[i]);
-      char32_t point = cp932::single(byte);
+      const Utf8Char* decoded = &tables.single(byte);
       std::size_t used = 1;
       if (cp932::isLead(byte)) {
         if (i + 1 == size && !final) return i;
         if (i + 1 < size) {
-          const char32_t pair = cp932::pair(byte, static_cast<unsigned char>(data[i + 1]));
-          if (pair != 0) point = pair, used = 2;
+          const Utf8Char& pair = tables.pair(byte, static_cast<unsigned char>(data[i + 1]));
+          if (pair.size != 0) decoded = &pair, used = 2;
         }
       }
-      appendCodePoint(point != 0 ? point : kReplacement, out);
+      if (decoded->size == 0) {
+        appendCodePoint(kReplacement, out);
+      } else {
+        out.append(decoded->bytes.data(), decoded->size);
+      }
       i += used;
     }
   }

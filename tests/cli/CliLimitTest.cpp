@@ -166,6 +166,10 @@ TEST(CliLimit, TemplateFolderThatCannotBeClimbedForWantOfDescriptorsIsUncheckabl
 // summary's workbook is written through scratch files of the system's temporary folder, which
 // the limit cuts short too.
 TEST(CliLimit, FileSizeLimitIsAWriteFailureOfEveryCommand) {
+#if defined(__SANITIZE_THREAD__)
+  // ThreadSanitizer writes a file of its own before main, and the limit ends it there.
+  GTEST_SKIP() << "ThreadSanitizer writes a file of its own before the program starts";
+#endif
   const struct {
     const char* command;
     std::vector<std::string> outputs;  // the run names one of them

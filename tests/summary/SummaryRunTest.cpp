@@ -76,7 +76,8 @@ TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
   EXPECT_EQ(messages[1].rfind("集計できる回答ファイルがありません。", 0), 0u);
   const std::string page = dir.read("xsummary.html");
   EXPECT_NE(page.find("集計できる回答ファイルがありません。"), std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"ignored\"><td>1年2組.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=\"ignored\"><td class=\"name\">1年2組.txt</td>"),
+            std::string::npos);
   EXPECT_NE(page.find("対象外（ファイル名の先頭が a, b, c, d, e, m, s のどれでもない"),
             std::string::npos);
   EXPECT_EQ(dir.read("xsummary.csv").find("\r\nfile,"), std::string::npos);  // no rows

@@ -47,7 +47,7 @@ book = openpyxl.load_workbook(sys.argv[1])
 problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
-expect(book.sheetnames == ["まとめ", "data", "files"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
 expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt"], "names %r" % [r[0] for r in files])

@@ -22,7 +22,7 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 
-expect(book.sheetnames == ["まとめ", "data", "files"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2,1"], "sheets %r" % book.sheetnames)
 rows = list(book["data"].iter_rows(values_only=True))
 columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
            "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
@@ -61,10 +61,10 @@ expect(files[1][5] == 3 and files[1][6] == "ok", "good file %r" % (files[1],))
 people = book["まとめ"]
 expect(len(people._charts) == 6, "charts %d" % len(people._charts))
 means = [c for row in people.iter_rows() for c in row if isinstance(c.value, float)]
-expect(means and all(c.number_format == "0.00" for c in means), "mean formats")
+expect(means and all(c.number_format in ("0.00", "0%") for c in means), "mean formats")
 # Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
 expect(any(abs(c.value - 7 / 3) < 1e-14 for c in means), "a mean at full precision")
-expect(people["A7"].value == "1-1" and people["A7"].data_type == "s", "first class %r" % people["A7"].value)
+expect(people["A8"].value == "1-1" and people["A8"].data_type == "s", "first class %r" % people["A8"].value)
 print("\n".join(problems) if problems else "ok")
 )PY";
 

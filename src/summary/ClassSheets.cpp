@@ -1,0 +1,163 @@
+#include "summary/ClassSheets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "summary/Palette.h"
+#include "summary/SheetNames.h"
+#include "summary/SummaryWorkbook.h"
+#include "summary/WorkbookText.h"
+
+namespace shukei {
+namespace {
+
+constexpr lxw_row_t kHeadingRow = 4;
+constexpr double kRowPixels = 20;
+
+lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
+
+// The columns of the table; the shares of the answers follow the last.
+struct Columns {
+  lxw_col_t mean = 1, positive = 2, difference = 3, mark = 4, previous = 5, change = 6;
+  lxw_col_t firstShare = 5;
+};
+
+Columns columnsOf(bool comparing) {
+  Columns c;
+  if (comparing) c.firstShare = 7;
+  return c;
+}
+
+void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
+              const Question& labels, const Formats& f) {
+  out.text(0, "設問・対象", f.bold);
+  out.text(c.mean, "平均", f.boldRight);
+  out.text(c.positive, "肯定的回答率", f.boldRight);
+  out.text(c.difference, "全体との差", f.boldRight);
+  out.text(c.mark, "印", f.bold);
+  if (comparing) {
+    out.text(c.previous, "前回", f.boldRight);
+    out.text(c.change, "変化", f.boldRight);
+  }
+  for (int v = 1; v <= maximum; ++v) {
+    std::string heading = std::to_string(v);
+    const auto at = static_cast<std::size_t>(v - 1);
+    if (at < labels.labels.size() && !labels.labels[at].empty()) heading += " " + labels.labels[at];
+    out.text(col(c.firstShare + v - 1), heading, f.heading);
+  }
+  out.next();
+}
+
+void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& unit, std::size_t q,
+             const Formats& f) {
+  const QuestionFigures& figures = unit.questions[q];
+  const bool bold = unit.scope == Scope::File;
+  out.text(0, "　" + unit.name, bold ? f.bold : nullptr);
+  out.optionalNumber(c.mean, figures.figures.mean, bold ? f.boldMean : f.mean);
+  out.optionalNumber(c.positive, figures.positive, bold ? f.boldShare : f.share);
+  if (unit.scope != Scope::Total) {
+    out.optionalNumber(c.difference, figures.difference, f.change);
+    out.text(c.mark, differenceMark(figures.difference), f.bold);
+  }
+  if (comparing) {
+    out.optionalNumber(c.previous, figures.previousMean, f.mean);
+    out.optionalNumber(c.change, figures.change, f.change);
+  }
+  const auto answered = static_cast<double>(figures.figures.answered);
+  for (int v = 1; v <= figures.maximum && answered > 0; ++v) {
+    out.number(col(c.firstShare + v - 1),
+               static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) / answered,
+               f.share);
+  }
+  out.next();
+}
+
+// The shares of the answers of every row as stacked bars; the question rows are the gaps.
+void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
+                 lxw_row_t first, lxw_row_t last, const Columns& c, Workbook& book,
+                 SheetWriter& out) {
+  const GroupReport& group = report.groupOf(unit);
+  const int maximum = *std::max_element(group.maxima.begin(), group.maxima.end());
+  const std::size_t rows = last - first + 1;
+  lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
+  for (int v = 1; v <= maximum; ++v) {
+    lxw_chart_series* series = book.addSeries(chart);
+    const lxw_col_t values = col(c.firstShare + v - 1);
+    chart_series_set_categories(series, sheet.c_str(), first, 0, last, 0);
+    chart_series_set_values(series, sheet.c_str(), first, values, last, values);
+    chart_series_set_name_range(series, sheet.c_str(), kHeadingRow, values);
+    lxw_chart_fill fill{};
+    fill.color = valueRgb(v, maximum);
+    chart_series_set_fill(series, &fill);
+  }
+  chart_axis_set_reverse(chart->y_axis);
+  chart_axis_set_interval_unit(chart->y_axis, 1);
+  chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+  chart_set_series_gap(chart, 40);  // bars thick enough to read
+  chart_title_set_name(chart, chartText("回答の内訳").c_str());
+  lxw_chart_options place{};
+  place.x_scale = 1.2;
+  place.y_scale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
+  checked(book, [&] {
+    return worksheet_insert_chart_opt(out.sheet(), kHeadingRow, col(c.firstShare + maximum + 1),
+                                      chart, &place);
+  });
+}
+
+void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
+                Workbook& book, const Formats& f, lxw_row_t rows) {
+  SheetWriter out(book, name, rows);
+  const GroupReport& group = report.groupOf(unit);
+  const bool comparing = report.hasPrevious;
+  const Columns c = columnsOf(comparing);
+  checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 0, 16, nullptr); });
+  checked(book,
+          [&] { return worksheet_set_column(out.sheet(), 1, col(c.firstShare - 1), 11, nullptr); });
+  const SurveyFile& file = *unit.first;
+  out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
+           f.title);
+  out.next();
+  std::string people = "回答 " + std::to_string(unit.respondents) + " 人";
+  if (unit.blank > 0) people += "、白紙 " + std::to_string(unit.blank) + " 枚";
+  if (unit.grade > 0) people += "。学年の行は " + group.grades[unit.grade - 1].name + " 全体";
+  out.text(0, people + "。全体の行はこのグループの全クラス");
+  out.next();
+  out.text(0, std::string(kMarkRule));
+  out.next(2);
+  checked(book, [&] { return worksheet_set_row(out.sheet(), kHeadingRow, 45, nullptr); });
+  const Question* labels = &report.question(1);
+  headings(out, c, comparing, *std::max_element(group.maxima.begin(), group.maxima.end()), *labels,
+           f);
+  const lxw_row_t first = out.row();
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const int number = static_cast<int>(q) + 1;
+    const std::string& text = report.question(number).text;
+    out.text(0, questionName(number), f.bold);
+    out.text(1, text);
+    out.next();
+    unitRow(out, c, comparing, unit, q, f);
+    if (unit.grade > 0) unitRow(out, c, comparing, group.grades[unit.grade - 1], q, f);
+    unitRow(out, c, comparing, group.whole, q, f);
+  }
+  if (!unit.questions.empty()) {
+    sharesChart(report, unit, name, first, out.row() - 1, c, book, out);
+  }
+  const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
+  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
+}
+
+}  // namespace
+
+void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
+                      lxw_row_t sheetRows, std::vector<std::string> taken) {
+  std::vector<std::string> classNames;
+  for (const Unit& unit : report.classes) classNames.push_back(unit.name);
+  taken.emplace_back("History");  // a name spreadsheets keep for themselves
+  const std::vector<std::string> names = classSheetNames(classNames, taken);
+  for (std::size_t c = 0; c < report.classes.size(); ++c) {
+    classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
+  }
+}
+
+}  // namespace shukei

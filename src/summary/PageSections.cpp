@@ -1,0 +1,159 @@
+// The overview and the class pages of xsummary.html.
+
+#include <algorithm>
+#include <vector>
+
+#include "summary/HtmlPage.h"
+#include "summary/Palette.h"
+
+namespace shukei {
+namespace {
+
+// Where a mean stands among the classes' means of its question, 0 (lowest) to 1, as the
+// workbook's 3-colour scale places it: the lowest, the median and the highest.
+class ColumnScale {
+ public:
+  explicit ColumnScale(std::vector<double> means) {
+    if (means.empty()) return;
+    std::sort(means.begin(), means.end());
+    m_low = means.front();
+    m_high = means.back();
+    const std::size_t n = means.size();
+    m_middle = n % 2 == 1 ? means[n / 2] : (means[n / 2 - 1] + means[n / 2]) / 2;
+  }
+  double at(double mean) const {
+    if (mean <= m_middle) return m_middle > m_low ? 0.5 * (mean - m_low) / (m_middle - m_low) : 0.5;
+    return m_high > m_middle ? 0.5 + 0.5 * (mean - m_middle) / (m_high - m_middle) : 0.5;
+  }
+
+ private:
+  double m_low = 0, m_middle = 0, m_high = 0;
+};
+
+std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport& group) {
+  std::vector<ColumnScale> scales;
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    std::vector<double> means;
+    for (const std::size_t c : group.classes) {
+      const std::optional<double>& mean = report.classes[c].questions[q].figures.mean;
+      if (mean) means.push_back(*mean);
+    }
+    scales.emplace_back(std::move(means));
+  }
+  return scales;
+}
+
+void overviewRow(const SurveyReport& report, const Unit& unit,
+                 const std::vector<ColumnScale>* scales, Page& page) {
+  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>").text(unit.name);
+  page.raw("</th><td class=\"num\">").raw(std::to_string(unit.respondents)).raw("</td>");
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const std::optional<double>& mean = unit.questions[q].figures.mean;
+    page.raw("<td class=\"num\"");
+    if (scales != nullptr && mean) {
+      double at = (*scales)[q].at(*mean);
+      if (report.question(static_cast<int>(q) + 1).reversed) at = 1 - at;
+      page.raw(" style=\"background:").raw(colourText(scaleRgb(at))).raw("\"");
+    }
+    page.raw(">").raw(figureText(mean)).raw("</td>");
+  }
+  page.raw("</tr>\n");
+}
+
+std::string classId(const Unit& unit) {
+  std::string_view name = unit.first->name;
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".txt") name.remove_suffix(4);
+  return "class-" + std::string(name);
+}
+
+void classHeadings(bool comparing, Page& page) {
+  page.raw("<tr><th>設問</th><th>対象</th><th class=\"num\">平均</th>");
+  page.raw("<th class=\"num\">肯定的回答率</th><th class=\"num\">全体との差</th><th></th>");
+  if (comparing) page.raw("<th class=\"num\">前回</th><th class=\"num\">変化</th>");
+  page.raw("<th>回答の内訳</th></tr>\n");
+}
+
+void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::size_t rows,
+              const std::string& question, Page& page) {
+  const QuestionFigures& figures = unit.questions[q];
+  page.raw(first ? "<tr class=\"first\">" : "<tr>");
+  if (first) {
+    page.raw("<th class=\"question\" rowspan=\"").raw(std::to_string(rows)).raw("\">");
+    page.text(question).raw("</th>");
+  }
+  page.raw(unit.scope == Scope::File ? "<td class=\"unit own\">" : "<td class=\"unit\">");
+  page.text(unit.name).raw("</td><td class=\"num\">").raw(figureText(figures.figures.mean));
+  page.raw("</td><td class=\"num\">").raw(percentText(figures.positive)).raw("</td>");
+  const bool own = unit.scope != Scope::Total;
+  page.raw("<td class=\"num\">").raw(own ? changeText(figures.difference) : "").raw("</td>");
+  page.raw("<td class=\"mark\">").raw(own ? differenceMark(figures.difference) : "").raw("</td>");
+  if (comparing) {
+    page.raw("<td class=\"num\">").raw(figureText(figures.previousMean)).raw("</td>");
+    page.raw("<td class=\"num\">").raw(changeText(figures.change)).raw("</td>");
+  }
+  page.raw("<td class=\"bar\">");
+  shareBar(figures, page);
+  page.raw("</td></tr>\n");
+}
+
+void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
+  const GroupReport& group = report.groupOf(unit);
+  const SurveyFile& file = *unit.first;
+  page.raw("<section class=\"class\" id=\"").text(classId(unit)).raw("\"><h2>").text(unit.name);
+  page.raw(" <small>").text(file.name);
+  if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
+  page.raw("</small></h2>\n<p>回答 ").raw(std::to_string(unit.respondents)).raw(" 人");
+  if (unit.blank > 0) page.raw("、白紙 ").raw(std::to_string(unit.blank)).raw(" 枚");
+  page.raw("。全体はこのグループの全クラス（").raw(std::to_string(group.whole.respondents));
+  page.raw(" 人）。</p>\n<p class=\"rule\">").text(kMarkRule).raw("</p>\n");
+  const int maximum = *std::max_element(group.maxima.begin(), group.maxima.end());
+  legend(report.question(1), maximum, page);
+  page.raw("<table class=\"classtable\">\n");
+  classHeadings(report.hasPrevious, page);
+  const Unit* grade = unit.grade > 0 ? &group.grades[unit.grade - 1] : nullptr;
+  const std::size_t rows = grade != nullptr ? 3 : 2;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    const int number = static_cast<int>(q) + 1;
+    const Question& question = report.question(number);
+    const std::string heading =
+        questionName(number) + (question.text.empty() ? "" : "　" + question.text);
+    const bool comparing = report.hasPrevious;
+    classRow(unit, q, comparing, true, rows, heading, page);
+    if (grade != nullptr) classRow(*grade, q, comparing, false, rows, {}, page);
+    classRow(group.whole, q, comparing, false, rows, {}, page);
+  }
+  page.raw("</table></section>\n");
+}
+
+}  // namespace
+
+void overviewSection(const SurveyReport& report, Page& page) {
+  page.raw("<section id=\"overview\"><h2>クラス別の平均</h2>\n");
+  page.raw("<p class=\"scale\">色: 各設問のクラスの平均の中で ");
+  page.raw("<span style=\"background:").raw(colourText(worstRgb())).raw("\">低い</span> ");
+  page.raw("<span style=\"background:").raw(colourText(neutralRgb())).raw("\">中ほど</span> ");
+  page.raw("<span style=\"background:").raw(colourText(bestRgb())).raw("\">高い</span>");
+  page.raw("（[逆] の設問は逆の向き）</p>\n");
+  for (const GroupReport& group : report.groups) {
+    if (report.groups.size() > 1) {
+      page.raw("<h3>グループ").raw(std::to_string(group.number)).raw("</h3>\n");
+    }
+    page.raw("<table class=\"overview\"><tr><th>クラス</th><th class=\"num\">人数</th>");
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+      page.raw("<th class=\"num\">").raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
+    }
+    page.raw("</tr>\n");
+    const std::vector<ColumnScale> scales = scalesOf(report, group);
+    for (const std::size_t c : group.classes) overviewRow(report, report.classes[c], &scales, page);
+    for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
+    overviewRow(report, group.whole, nullptr, page);
+    page.raw("</table>\n");
+  }
+  page.raw("</section>\n");
+}
+
+void classSections(const SurveyReport& report, Page& page) {
+  for (const Unit& unit : report.classes) classSection(report, unit, page);
+}
+
+}  // namespace shukei

@@ -1,0 +1,67 @@
+#include "summary/SheetNames.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "text/Text.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::string_view kForbidden = "[]:*?/\\";
+
+bool isLeadByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The characters of text as a spreadsheet counts them: one beyond the first plane is two.
+std::size_t width(std::string_view character) { return character.size() == 4 ? 2 : 1; }
+
+// text cut to at most most characters, never inside one.
+std::string cut(const std::string& text, std::size_t most) {
+  std::size_t used = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = at + 1;
+    while (end < text.size() && !isLeadByte(text[end])) ++end;
+    const std::size_t w = width(std::string_view(text).substr(at, end - at));
+    if (used + w > most) break;
+    used += w;
+    at = end;
+  }
+  return text.substr(0, at);
+}
+
+std::string cleaned(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    out += control || kForbidden.find(c) != std::string_view::npos ? '_' : c;
+  }
+  // A name may neither begin nor end with an apostrophe.
+  if (!out.empty() && out.front() == '\'') out.front() = '_';
+  if (!out.empty() && out.back() == '\'') out.back() = '_';
+  return out.empty() ? "クラス" : out;
+}
+
+}  // namespace
+
+std::vector<std::string> classSheetNames(const std::vector<std::string>& classNames,
+                                         const std::vector<std::string>& taken) {
+  std::vector<std::string> used;
+  for (const std::string& name : taken) used.push_back(lowerAscii(name));
+  std::vector<std::string> names;
+  for (const std::string& className : classNames) {
+    const std::string base = cleaned(className);
+    std::string name = cut(base, kMostSheetNameCharacters);
+    for (int n = 2; std::find(used.begin(), used.end(), lowerAscii(name)) != used.end(); ++n) {
+      const std::string suffix = "(" + std::to_string(n) + ")";
+      std::string stem = cut(base, kMostSheetNameCharacters - suffix.size());
+      if (!stem.empty() && stem.back() == '\'') stem.back() = '_';
+      name = stem + suffix;
+    }
+    used.push_back(lowerAscii(name));
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace shukei

@@ -1,0 +1,148 @@
+#include "summary/SheetWriter.h"
+
+#include "summary/Palette.h"
+#include "summary/WorkbookText.h"
+
+namespace shukei {
+namespace {
+
+constexpr std::uint8_t kA4 = 9;
+
+constexpr std::size_t kMostHeaderBytes = 200;  // the library takes 255 characters
+
+// A text in a page header, where "&" starts a code, cut to what a header holds.
+std::string headerText(std::string_view text) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    // Cut only before a character's first byte.
+    if (out.size() >= kMostHeaderBytes && (static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
+    if (c == '&') out += '&';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+SheetWriter::SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start)
+    : m_book(book), m_name(std::move(name)), m_rows(rows), m_start(std::move(start)) {
+  begin();
+}
+
+void SheetWriter::reserve(lxw_row_t rows) {
+  if (!m_beginning && m_row + rows > m_rows && m_row > m_begun) begin();
+}
+
+void SheetWriter::begin() {
+  ++m_sheets;
+  m_sheetName = m_sheets == 1 ? m_name : m_name + std::to_string(m_sheets);
+  m_sheet = m_book.addSheet(m_sheetName);
+  m_row = 0;
+  m_beginning = true;  // no new sheet while this one is begun
+  if (m_start) m_start(*this);
+  if (m_head && m_sheets > 1) m_head(*this);
+  m_beginning = false;
+  m_begun = m_row;
+}
+
+void SheetWriter::inSheet() {
+  if (!m_beginning && m_row >= m_rows) begin();
+}
+
+void SheetWriter::text(lxw_col_t col, std::string_view t, lxw_format* format) {
+  if (t.empty()) return;
+  inSheet();
+  const std::string value = cellText(t);
+  checked(m_book,
+          [&] { return worksheet_write_string(m_sheet, m_row, col, value.c_str(), format); });
+}
+
+void SheetWriter::number(lxw_col_t col, double n, lxw_format* format) {
+  inSheet();
+  checked(m_book, [&] { return worksheet_write_number(m_sheet, m_row, col, n, format); });
+}
+
+void SheetWriter::optionalNumber(lxw_col_t col, const std::optional<double>& n,
+                                 lxw_format* format) {
+  if (n) number(col, *n, format);
+}
+
+void SheetWriter::cell(lxw_col_t col, const Cell& c, lxw_format* format) {
+  if (c.kind == Cell::Kind::Text) text(col, c.text, format);
+  if (c.kind == Cell::Kind::Number) number(col, c.number, format);
+}
+
+void SheetWriter::cells(Row row) {
+  reserve(1);
+  for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
+  next();
+}
+
+Formats makeFormats(Workbook& book) {
+  Formats f{};
+  for (lxw_format** format : {&f.title, &f.bold, &f.boldRight, &f.heading, &f.mean, &f.boldMean,
+                              &f.share, &f.boldShare, &f.change, &f.wrap, &f.note}) {
+    *format = book.addFormat();
+  }
+  format_set_bold(f.title);
+  format_set_font_size(f.title, 14);
+  format_set_bold(f.bold);
+  format_set_bold(f.boldRight);
+  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
+  format_set_bold(f.heading);
+  format_set_align(f.heading, LXW_ALIGN_RIGHT);
+  format_set_text_wrap(f.heading);
+  format_set_num_format(f.mean, "0.00");
+  format_set_num_format(f.boldMean, "0.00");
+  format_set_bold(f.boldMean);
+  format_set_num_format(f.share, "0%");
+  format_set_num_format(f.boldShare, "0%");
+  format_set_bold(f.boldShare);
+  format_set_num_format(f.change, "+0.00;-0.00;0.00");
+  format_set_text_wrap(f.wrap);
+  format_set_align(f.wrap, LXW_ALIGN_VERTICAL_TOP);
+  format_set_bold(f.note);
+  format_set_font_color(f.note, 0xB00020);
+  return f;
+}
+
+void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& layout) {
+  lxw_worksheet* sheet = out.sheet();
+  worksheet_set_landscape(sheet);
+  worksheet_set_paper(sheet, kA4);
+  worksheet_fit_to_pages(sheet, 1, 0);
+  checked(out.book(),
+          [&] { return worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading); });
+  if (layout.repeatedColumns > 0) {
+    checked(out.book(),
+            [&] { return worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1); });
+  }
+  worksheet_freeze_panes(sheet, layout.frozenRow, layout.frozenColumn);
+  const std::string header = "&C" + headerText(cellText(title));
+  checked(out.book(), [&] { return worksheet_set_header(sheet, header.c_str()); });
+  checked(out.book(), [&] { return worksheet_set_footer(sheet, "&C&P / &N"); });
+}
+
+void colourScale(SheetWriter& out, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
+                 bool centredOnZero) {
+  if (last < first) return;
+  lxw_conditional_format scale{};
+  scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
+  scale.min_color = reversed ? bestRgb() : worstRgb();
+  scale.mid_color = neutralRgb();
+  scale.max_color = reversed ? worstRgb() : bestRgb();
+  if (centredOnZero) {  // a change: a whole point down is as red as it gets
+    scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.min_value = -1;
+    scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.mid_value = 0;
+    scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
+    scale.max_value = 1;
+  }
+  checked(out.book(), [&] {
+    return worksheet_conditional_format_range(out.sheet(), first, col, last, col, &scale);
+  });
+}
+
+}  // namespace shukei

@@ -1,0 +1,107 @@
+#pragma once
+// Writing the summary's sheets: cells row by row (the workbook keeps one row of a sheet in
+// memory), the formats they share, and the print set-up every sheet gets.
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "summary/DataTable.h"
+#include "summary/Workbook.h"
+
+namespace shukei {
+
+// Calls the library with errno cleared (so that a failed scratch write underneath is kept
+// for the reason) and fails the workbook on anything but success.
+template <typename Call>
+void checked(Workbook& book, Call&& call) {
+  errno = 0;
+  book.check(call());
+}
+
+// One table written row by row, as a workbook that keeps one row in memory needs, over as
+// many sheets as it takes: "data", then "data2", "data3", …, no row beyond a sheet's last,
+// each sheet begun by start (its header row, its column widths, its print set-up) and each
+// after the first also by head (the heading of the group it goes on with). Every text
+// passes cellText; whatever the library refuses is a failure of the workbook.
+class SheetWriter {
+ public:
+  using Start = std::function<void(SheetWriter&)>;
+
+  SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start = {});
+  lxw_worksheet* sheet() const { return m_sheet; }
+  const std::string& sheetName() const { return m_sheetName; }
+  std::size_t sheetNumber() const { return m_sheets; }
+  Workbook& book() const { return m_book; }
+  lxw_row_t row() const { return m_row; }
+  void setHead(Start head) { m_head = std::move(head); }
+
+  // Room for rows more: a new sheet when they do not fit on this one, unless it holds no
+  // more than its beginning (a block longer than a sheet goes on row by row).
+  void reserve(lxw_row_t rows);
+  // An empty text writes nothing.
+  void text(lxw_col_t col, std::string_view t, lxw_format* format = nullptr);
+  void number(lxw_col_t col, double n, lxw_format* format = nullptr);
+  void optionalNumber(lxw_col_t col, const std::optional<double>& n, lxw_format* format);
+  void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr);
+  // The row's cells from column 0, then the next row.
+  void cells(Row row);
+  void next(lxw_row_t rows = 1) { m_row += rows; }
+
+ private:
+  void begin();
+  // A row past the sheet's last goes on a new sheet.
+  void inSheet();
+
+  Workbook& m_book;
+  std::string m_name;
+  lxw_row_t m_rows;  // the rows of a sheet
+  Start m_start;
+  Start m_head;
+  std::string m_sheetName;
+  std::size_t m_sheets = 0;
+  lxw_worksheet* m_sheet = nullptr;
+  lxw_row_t m_row = 0;
+  lxw_row_t m_begun = 0;  // the rows of the sheet's beginning
+  bool m_beginning = false;
+};
+
+struct Formats {
+  lxw_format* title;
+  lxw_format* bold;
+  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
+  lxw_format* heading;    // the same, wrapped in its cell (an answer and its label)
+  lxw_format* mean;
+  lxw_format* boldMean;
+  lxw_format* share;  // a share as a percentage
+  lxw_format* boldShare;
+  lxw_format* change;  // a signed difference of means
+  lxw_format* wrap;    // a question text, wrapped in its cell
+  lxw_format* note;    // what the reader must be told
+};
+
+Formats makeFormats(Workbook& book);
+
+// What a sheet repeats and freezes when printed and scrolled.
+struct PrintLayout {
+  lxw_row_t firstHeading = 0;  // rows repeated on each printed page
+  lxw_row_t lastHeading = 0;
+  lxw_col_t repeatedColumns = 1;  // columns from A repeated on each printed page
+  lxw_row_t frozenRow = 1;        // the first figure: panes frozen above and left of it
+  lxw_col_t frozenColumn = 1;
+};
+
+// A4 landscape, one page wide, the layout's headings and columns on every page, its panes
+// frozen, the survey title at the top of each page and its number at the bottom.
+void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
+
+// The 3-colour scale of the palette over a column's cells, from the worst to the best value
+// (the lowest is the best when reversed); for a change, fixed from -1 through 0 to +1.
+void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
+                 bool centredOnZero = false);
+
+}  // namespace shukei
