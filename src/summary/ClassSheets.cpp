@@ -149,8 +149,13 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
 
 }  // namespace
 
+bool classSheetsWritten(const SurveyReport& report) {
+  return report.classes.size() <= kMostClassSheets;
+}
+
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken) {
+  if (!classSheetsWritten(report)) return;
   std::vector<std::string> classNames;
   for (const Unit& unit : report.classes) classNames.push_back(unit.name);
   taken.emplace_back("History");  // a name spreadsheets keep for themselves

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "summary/ClassSheets.h"
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 
@@ -153,6 +154,7 @@ void overviewSection(const SurveyReport& report, Page& page) {
 }
 
 void classSections(const SurveyReport& report, Page& page) {
+  if (!classSheetsWritten(report)) return;
   for (const Unit& unit : report.classes) classSection(report, unit, page);
 }
 

@@ -1,5 +1,7 @@
 #include "summary/SummaryTexts.h"
 
+#include "summary/ClassSheets.h"
+
 namespace shukei {
 
 std::string filesLine(const SurveyReport& report) {
@@ -24,6 +26,11 @@ std::vector<std::string> surveyNotes(const SurveyReport& report) {
                     unit.first->pattern +
                     "」はほかのクラスの MAX と違うため、ほかのクラスの全体に含まれていません。"
                     "MAX の入力の誤りかもしれません。");
+  }
+  if (report.classes.size() > kMostClassSheets) {
+    notes.push_back("クラスが " + std::to_string(report.classes.size()) + " あり " +
+                    std::to_string(kMostClassSheets) +
+                    " を超えるため、クラスごとのシートとページは作りません。");
   }
   if (report.classes.empty()) notes.emplace_back(kNoGoodFile);
   return notes;

@@ -83,6 +83,27 @@ TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
   EXPECT_EQ(dir.read("xsummary.csv").find("\r\nfile,"), std::string::npos);  // no rows
 }
 
+// A folder of more classes than a school has (every school's files at once) gets no class
+// pages or sheets, and is told so; a school's does.
+TEST(SummaryRunTest, ClassPagesOnlyForASchoolsClasses) {
+  for (const std::size_t classes : {std::size_t{100}, std::size_t{101}}) {
+    SCOPED_TRACE(classes);
+    TempDir dir;
+    for (std::size_t c = 0; c < classes; ++c) {
+      dir.write("a" + std::to_string(c) + ".txt",
+                cp932(crlf({"c=" + std::to_string(c), "t=t", "n=n", "x=5", "3", "/end"})));
+    }
+    FolderFrame frame(dir.str());
+    EXPECT_EQ(runSummary(frame), Outcome::Done);
+    const std::string page = dir.read("xsummary.html");
+    const bool told =
+        oldestFirst(frame).front().find("を超えるため、クラスごとのシートとページは作りません") !=
+        std::string::npos;
+    EXPECT_EQ(told, classes > 100);
+    EXPECT_EQ(page.find("<section class=\"class\"") == std::string::npos, classes > 100);
+  }
+}
+
 TEST(SummaryRunTest, RunningCaptionDoesNothing) {
   TempDir dir;
   test::writeSmallSurvey(dir);
