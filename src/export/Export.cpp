@@ -61,6 +61,8 @@ FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExpor
     messages.addDiagnostic(diagnosticLine(entry.path, *broken));
     return FileOutcome::Faulty;
   } catch (const FileError& error) {
+    // A failure of the export's own file ends the run, at the command's one catch.
+    if (error.path() != entry.path) throw;
     messages.addMessage(fileFailureMessage(error));
     return FileOutcome::Failed;
   }
@@ -171,15 +173,11 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
-  try {
-    RawExport out(joinPath(frame.workingFolder(), kExportName));
-    return exportListing(frame, out);
-  } catch (const ExportFailure& failure) {
-    frame.addMessage(fileFailureMessage(failure.error));
-    return Outcome::Failed;
-  }
+  RawExport out(joinPath(frame.workingFolder(), kExportName));
+  return exportListing(frame, out);
 } catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  // A failure of the export's own file is a FileError among them; no run ends in an abort.
+  return reportFailure(frame);
 }
 
 }  // namespace shukei
