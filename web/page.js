@@ -117,6 +117,9 @@ worker.onmessage = (event) => {
   }
 };
 
+// A worker that cannot start (a browser without WebAssembly) says so where every message goes.
+worker.onerror = (event) => addMessage(`★★★ページの中で処理が止まりました: ${event.message}`);
+
 // A command, as the window's button: nothing while one runs; its caption reads "running".
 function runCommand(index) {
   if (busy || !folderName) return;

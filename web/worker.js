@@ -117,7 +117,7 @@ const ready = createShukeiCore({
 }).then((module) => {
   core = module;
   postMessage({ type: 'ready' });
-});
+}, (error) => postMessage({ type: 'failed', error: String(error) }));
 
 onmessage = async (event) => {
   await ready;

@@ -43,6 +43,12 @@ inline constexpr std::array<ControlPlace, 17> kControlPlaces{{
     {"Command4", 240, 5775, 2775, 300},  // the summary, in the free band under List1
 }};
 
+// Beside Command4 in the free band under List1, the summary's own control: the folder of the
+// previous survey to compare with. No specified control moves for it.
+inline constexpr ControlPlace kPreviousPlace{"Previous", 3120, 5775, 3255, 300};
+inline constexpr std::string_view kPreviousCaption = "前回と比べる…";
+inline constexpr std::string_view kPreviousChosen = "前回: ";
+
 // The captions of the labels as the window starts; Label6 becomes the counter at load.
 inline constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kLabelCaptions{{
     {"Label1", "Drive"},

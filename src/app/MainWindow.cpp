@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,7 +78,10 @@ MainWindow::MainWindow(const std::string& startFolder)
                              m_list1,
                              {m_command1, m_command2, m_command3, m_command4}};
       }()),
-      m_openPage([](const QUrl& page) { return QDesktopServices::openUrl(page); }) {
+      m_openPage([](const QUrl& page) { return QDesktopServices::openUrl(page); }),
+      m_chooseFolder([this](const QString& from) {
+        return QFileDialog::getExistingDirectory(this, fromUtf8(kPreviousCaption), from);
+      }) {
   setObjectName(fromUtf8(kFormName));
   setWindowTitle(fromUtf8(kFormName));
   setFixedSize(clientSizeInPixels(*this));
@@ -111,6 +115,9 @@ void MainWindow::createControls() {
   m_text3 = makeText(place<QLineEdit>("Text3"), kDefaultPattern);
   m_command3 = makeButton(place<QPushButton>("Command3"), kExportCaption);
   m_command4 = makeButton(place<QPushButton>("Command4"), kSummaryCaption);
+  m_previous = makeButton(new QPushButton(this), kPreviousCaption);
+  m_previous->setObjectName(fromUtf8(kPreviousPlace.name));
+  m_previous->setGeometry(placeInPixels(kPreviousPlace, *this));
   for (const auto& [name, caption] : kLabelCaptions) {
     auto* label = place<QLabel>(name);
     label->setText(fromUtf8(caption));
@@ -140,6 +147,7 @@ void MainWindow::connectEvents() {
   connect(m_command3, &QPushButton::clicked, this, [this] { runCommand(runExport); });
   connect(m_command4, &QPushButton::clicked, this,
           [this] { runCommand([this](CommandFrame& frame) { return runSummaryHere(frame); }); });
+  connect(m_previous, &QPushButton::clicked, this, &MainWindow::choosePrevious);
 }
 
 void MainWindow::updateCounter() { m_label6->setText(counterCaption(m_text3->text())); }
@@ -175,7 +183,17 @@ Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
   options.openPage = [this](const std::string& page) {
     return m_openPage && m_openPage(pageUrl(page));
   };
+  options.previous = m_previousFolder;
   return runSummary(frame, options);
+}
+
+void MainWindow::choosePrevious() {
+  const QString from = m_previousFolder.empty() ? QString::fromStdString(m_dir1->path())
+                                                : QString::fromStdString(m_previousFolder);
+  const QString chosen = m_chooseFolder(from);
+  m_previousFolder = chosen.toStdString();
+  m_previous->setText(chosen.isEmpty() ? fromUtf8(kPreviousCaption)
+                                       : fromUtf8(kPreviousChosen) + QDir(chosen).dirName());
 }
 
 void MainWindow::runCommand(const std::function<Outcome(CommandFrame&)>& command) {

@@ -37,6 +37,10 @@ class MainWindow : public QWidget {
   // another.
   using PageOpener = std::function<bool(const QUrl&)>;
   void setPageOpener(PageOpener opener) { m_openPage = std::move(opener); }
+  // What asks for the previous survey's folder, starting at a folder; empty when none is
+  // chosen. A folder dialog unless a test sets another.
+  using FolderChooser = std::function<QString(const QString&)>;
+  void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
  private:
   template <typename Control>
@@ -52,6 +56,8 @@ class MainWindow : public QWidget {
   bool openFolder(const std::string& folder);
   void runCommand(const std::function<Outcome(CommandFrame&)>& command);
   Outcome runSummaryHere(CommandFrame& frame);
+  // Asks for the previous survey's folder; none chosen: the summary compares with nothing.
+  void choosePrevious();
 
   DriveList* m_drive1 = nullptr;
   FileList* m_file1 = nullptr;
@@ -61,12 +67,15 @@ class MainWindow : public QWidget {
   QPushButton* m_command2 = nullptr;
   QPushButton* m_command3 = nullptr;
   QPushButton* m_command4 = nullptr;
+  QPushButton* m_previous = nullptr;
+  std::string m_previousFolder;  // empty: none
   QLineEdit* m_text1 = nullptr;
   QLineEdit* m_text2 = nullptr;
   QLineEdit* m_text3 = nullptr;
   QLabel* m_label6 = nullptr;
   WidgetFrame m_frame;
   PageOpener m_openPage;
+  FolderChooser m_chooseFolder;
 };
 
 }  // namespace shukei

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "summary/WorkbookText.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -30,11 +31,25 @@ std::string cut(const std::string& text, std::size_t most) {
   return text.substr(0, at);
 }
 
+// Whether a character is one a sheet name may not hold: XML 1.0 has none of U+FFFE and
+// U+FFFF, and the format no escape for a name (chartText gives U+FFFD for them).
+bool outsideXml(std::string_view character) { return chartText(character) != character; }
+
 std::string cleaned(const std::string& name) {
   std::string out;
-  for (const char c : name) {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    out += control || kForbidden.find(c) != std::string_view::npos ? '_' : c;
+  for (std::size_t at = 0; at < name.size();) {
+    std::size_t end = at + 1;
+    while (end < name.size() && !isLeadByte(name[end])) ++end;
+    const std::string_view character = std::string_view(name).substr(at, end - at);
+    at = end;
+    const char c = character.front();
+    // Control characters (C1 too, U+0085 included) and what XML cannot hold become "_".
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+                         (character.size() == 2 && static_cast<unsigned char>(c) == 0xC2 &&
+                          static_cast<unsigned char>(character[1]) < 0xA0);
+    const bool forbidden = character.size() == 1 && kForbidden.find(c) != std::string_view::npos;
+    out +=
+        control || forbidden || outsideXml(character) ? std::string("_") : std::string(character);
   }
   // A name may neither begin nor end with an apostrophe.
   if (!out.empty() && out.front() == '\'') out.front() = '_';

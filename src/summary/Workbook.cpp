@@ -96,8 +96,8 @@ void Workbook::close() {
   m_workbook = nullptr;  // closed or not, the library has freed it
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
-  // without its end, or none at all.
-  if (brokenWorkbookMember(m_path, XmlReading::Ends)) fail(EIO);
+  // that is no XML, without its end, or none at all.
+  if (brokenWorkbookMember(m_path, XmlReading::Quick)) fail(EIO);
 }
 
 }  // namespace shukei

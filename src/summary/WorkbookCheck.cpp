@@ -62,10 +62,10 @@ class EndCheck {
   bool m_firstDone = false;
 };
 
-// Reads the current member to its end; its XML is checked as it comes when xml is set.
-bool memberIsSound(unzFile zip, bool xml, XmlReading reading) {
+// Reads the current member to its end; its XML is parsed as it comes when parse is set,
+// else only its end is looked at.
+bool memberIsSound(unzFile zip, bool xml, bool parse) {
   if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  const bool parse = xml && reading == XmlReading::Whole;
   std::unique_ptr<XML_ParserStruct, ParserFree> parser(parse ? XML_ParserCreate("UTF-8") : nullptr);
   EndCheck ends;
   bool sound = !parse || parser != nullptr;
@@ -101,7 +101,10 @@ std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlRead
                                 0) != UNZ_OK) {
       return std::string();
     }
-    if (!memberIsSound(zip.get(), isXml(name.data()), reading)) return std::string(name.data());
+    const bool xml = isXml(name.data());
+    const bool parse =
+        xml && (reading == XmlReading::Whole || info.uncompressed_size <= kParsedXmlBytes);
+    if (!memberIsSound(zip.get(), xml, parse)) return std::string(name.data());
   }
   if (at != UNZ_END_OF_LIST_OF_FILE) return std::string();
   return std::nullopt;

@@ -10,10 +10,14 @@
 namespace shukei {
 
 enum class XmlReading {
-  Ends,   // an XML member must end with the end tag of its first element: a part cut short
-          // never does, and the reading costs little more than inflating it
-  Whole,  // an XML member must be well-formed (parsed by expat): what a reader needs
+  // An XML member must be well-formed (parsed by expat); one beyond kParsedXmlBytes (the
+  // rows of a large sheet) need only end with the end tag of its first element, as a part cut
+  // short never does: parsing a sheet of a million rows would take longer than writing it.
+  Quick,
+  Whole,  // every XML member must be well-formed: what a reader needs
 };
+
+inline constexpr unsigned long long kParsedXmlBytes = 16ull << 20;
 
 // The name of the first member that is broken (or "" when the zip itself cannot be read);
 // nothing when the whole workbook is sound.

@@ -25,6 +25,7 @@ class SummaryButtonTest : public QObject {
   void summaryOpensThePage_data();
   void summaryOpensThePage();
   void captionReadsRunningWhileItRuns();
+  void previousFolderIsComparedWith();
 
  private:
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -91,4 +92,40 @@ void SummaryButtonTest::captionReadsRunningWhileItRuns() {
 }
 
 QTEST_MAIN(SummaryButtonTest)
+// The folder chosen beside Command4 is the previous survey: its means stand beside this
+// year's in the data table; choosing none compares with nothing again.
+void SummaryButtonTest::previousFolderIsComparedWith() {
+  QTemporaryDir old;
+  QVERIFY(old.isValid());
+  QVERIFY(shukei::test::writeFile(
+      old.path(), "a1.txt", cp932(crlf({"c=1-1", "t=調査", "n=山田", "x=55-5", "33-3", "/end"}))));
+  MainWindow window(m_folder);
+  window.setPageOpener([](const QUrl&) { return true; });
+  QString offered;
+  QString answer = QDir::cleanPath(old.path());
+  window.setFolderChooser([&offered, &answer](const QString& from) {
+    offered = from;
+    return answer;
+  });
+  auto* previous = control<QPushButton>(window, "Previous");
+  QCOMPARE(previous->text(), QStringLiteral("前回と比べる…"));
+  QTest::mouseClick(previous, Qt::LeftButton);
+  QCOMPARE(offered, m_folder);  // it starts where the window is
+  QCOMPARE(previous->text(), QStringLiteral("前回: ") + QDir(answer).dirName());
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  const std::string table = shukei::test::readBytes((m_folder + "/xsummary.csv").toStdString());
+  // a1.txt's question 1: 1 now, 3 before.
+  QVERIFY(table.find(
+              "\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,3,-2\r\n") !=
+          std::string::npos);
+  answer.clear();
+  QTest::mouseClick(previous, Qt::LeftButton);
+  QCOMPARE(previous->text(), QStringLiteral("前回と比べる…"));
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  const std::string alone = shukei::test::readBytes((m_folder + "/xsummary.csv").toStdString());
+  QVERIFY(
+      alone.find("\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,,\r\n") !=
+      std::string::npos);
+}
+
 #include "SummaryButtonTest.moc"

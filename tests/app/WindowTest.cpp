@@ -122,8 +122,8 @@ void WindowTest::windowHasOnlyTheTabledControls() {
   names.sort();
   QStringList expected{"Command1", "Command2", "Command3", "Command4", "Dir1",   "Drive1",
                        "File1",    "Label1",   "Label2",   "Label3",   "Label4", "Label5",
-                       "Label6",   "List1",    "Text1",    "Text2",    "Text3"};
-  QCOMPARE(names, expected);
+                       "Label6",   "List1",    "Previous", "Text1",    "Text2",  "Text3"};
+  QCOMPARE(names, expected);  // Previous: the summary's own, beside Command4
 }
 
 void WindowTest::tabMovesFocusInTableOrder() {
@@ -131,12 +131,13 @@ void WindowTest::tabMovesFocusInTableOrder() {
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QStringList visited{QApplication::focusWidget()->objectName()};
-  for (int step = 0; step < 11; ++step) {
+  for (int step = 0; step < 12; ++step) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     visited.append(QApplication::focusWidget()->objectName());
   }
-  const QStringList expected{"Drive1", "File1",    "Dir1",  "List1",    "Command1", "Text1",
-                             "Text2",  "Command2", "Text3", "Command3", "Command4", "Drive1"};
+  const QStringList expected{"Drive1",   "File1",    "Dir1",     "List1", "Command1",
+                             "Text1",    "Text2",    "Command2", "Text3", "Command3",
+                             "Command4", "Previous", "Drive1"};
   QCOMPARE(visited, expected);
 }
 

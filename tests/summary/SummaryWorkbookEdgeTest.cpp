@@ -47,10 +47,13 @@ book = openpyxl.load_workbook(sys.argv[1])
 problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
-expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組"], "sheets %r" % book.sheetnames)
+# A class sheet's name has "_" for what a name may not hold: a control, U+FFFF, NEL (U+0085).
+expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
-expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt"], "names %r" % [r[0] for r in files])
+expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt", "c1.txt", "d1.txt"], "names %r" % [r[0] for r in files])
+expect(files[3][1] == "3_xFFFF_U+0085組", "class %r" % (files[3][1],))
+expect(files[4][0] == "d1.txt" and files[4][9] == "_xFFFF_", "offending character %r" % (files[4],))
 expect(files[1][1] == "1U+0001組" and files[1][2] == "tU+0000_x005F_x0041_", "texts %r" % (files[1],))
 headings = [c.value for row in book["まとめ"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
 expect(headings[0] == "問1　qU+0007U+000Bx", "heading %r" % headings[0][:40])
@@ -67,9 +70,11 @@ TEST(SummaryWorkbookEdgeTest, TextsXmlCannotHoldReadBackTheSameInEveryReader) {
   dir.write("a\xEF\xBF\xBF.txt", std::string("c=1\x01組\r\nt=t") + '\0' +
                                      "_x0041_\r\nn=n\r\nx=55\r\n12\r\n34\r\n/end\r\n");
   dir.write("b\xEF\xBF\xBE.txt", cp932(crlf({"c=2組", "t=t", "n=n", "x=55", "12", "/end"})));
+  dir.write("d1.txt", "c=4組\r\nt=t\r\nn=n\r\nx=55\r\n1\xEF\xBF\xBF\r\n/end\r\n");
+  dir.write("c1.txt", "c=3\xEF\xBF\xBF\xC2\x85組\r\nt=t\r\nn=n\r\nx=55\r\n12\r\n/end\r\n");
   dir.write("xquestions.txt", "q\x07\x0Bx\r\n" + std::string(40000, 'w') + "\r\n");
   FolderFrame frame(dir.str());
-  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);  // d1.txt: U+FFFF where an answer stands
   dir.write("check.py", kHostileCheck);
   const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
                                              "/xsummary.xlsx 2>&1");
