@@ -1,5 +1,7 @@
 #include "summary/HtmlPage.h"
 
+#include <cmath>
+
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
 #include "summary/WorkbookText.h"
@@ -49,7 +51,7 @@ void Page::flush() {
 }
 
 std::string percentText(const std::optional<double>& share) {
-  return share ? std::to_string(static_cast<int>(*share * 100 + 0.5)) + "%" : "—";
+  return share ? std::to_string(std::lround(*share * 100)) + "%" : "—";
 }
 
 std::string figureText(const std::optional<double>& x) { return x ? twoDecimals(*x) : "—"; }

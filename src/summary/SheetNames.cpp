@@ -62,6 +62,7 @@ std::string cleaned(const std::string& name) {
 std::vector<std::string> classSheetNames(const std::vector<std::string>& classNames,
                                          const std::vector<std::string>& taken) {
   std::vector<std::string> used;
+  used.reserve(taken.size());
   for (const std::string& name : taken) used.push_back(lowerAscii(name));
   std::vector<std::string> names;
   for (const std::string& className : classNames) {

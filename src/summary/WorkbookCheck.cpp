@@ -69,7 +69,7 @@ bool memberIsSound(unzFile zip, bool xml, bool parse) {
   std::unique_ptr<XML_ParserStruct, ParserFree> parser(parse ? XML_ParserCreate("UTF-8") : nullptr);
   EndCheck ends;
   bool sound = !parse || parser != nullptr;
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024> chunk{};
   for (;;) {
     const int got = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
     if (got < 0) sound = false;

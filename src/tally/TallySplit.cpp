@@ -146,7 +146,7 @@ bool readTallySplit(const std::string& path, std::string_view loweredName, RunSt
       throw;
     }
   }
-  run = std::move(splitRun);
+  run = splitRun;
   file = std::move(split);
   log.replayInto(messages);
   return true;

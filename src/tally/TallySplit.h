@@ -19,9 +19,9 @@ namespace shukei {
 // part's start costs nothing beside its reading, small enough that the workers share the
 // file evenly. Tests choose small ones.
 struct SplitSizes {
-  std::size_t least = 4 * 1024 * 1024;
-  std::size_t first = 256 * 1024;
-  std::size_t part = 4 * 1024 * 1024;
+  std::size_t least = std::size_t{4} * 1024 * 1024;
+  std::size_t first = std::size_t{256} * 1024;
+  std::size_t part = std::size_t{4} * 1024 * 1024;
 };
 
 // Reads the answer file at path as readTallyFile does, on `workers` threads (the caller's

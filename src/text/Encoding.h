@@ -15,7 +15,7 @@ namespace shukei {
 enum class Encoding { Cp932, Utf8, Utf16Le, Utf16Be };
 
 // How far into a file the UTF-8 test looks: the header lines stand there.
-inline constexpr std::size_t kDetectionWindow = 64 * 1024;
+inline constexpr std::size_t kDetectionWindow = std::size_t{64} * 1024;
 
 // The encoding of a file whose first bytes (up to kDetectionWindow of them) are given;
 // atEnd says whether the file ends there. Without a byte-order mark the file is UTF-8 only

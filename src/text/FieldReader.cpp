@@ -18,7 +18,7 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
 class FileSource : public ByteSource {
  public:
@@ -97,9 +97,8 @@ constexpr std::uint64_t zeroBytes(std::uint64_t word) {
 }
 
 std::size_t findQuote(const std::string& text, std::size_t from) {
-  const void* found = std::memchr(text.data() + from, '"', text.size() - from);
-  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
-               : text.size();
+  const std::size_t found = text.find('"', from);
+  return found == std::string::npos ? text.size() : found;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kScanBytes = 64 * 1024;  // even, as UTF-16 needs
+constexpr std::size_t kScanBytes = std::size_t{64} * 1024;  // even, as UTF-16 needs
 
 // Reads up to size bytes at offset; fewer only at the end of the file.
 std::size_t readAt(int fd, char* buffer, std::size_t size, off_t offset, const std::string& path) {

@@ -9,13 +9,13 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // Written bytes are handed to the disk in steps of this size while the file is written.
-constexpr off_t kWritebackStep = 2 * 1024 * 1024;
+constexpr off_t kWritebackStep = off_t{2} * 1024 * 1024;
 
 }  // namespace
 
-ReplacedFile::ReplacedFile(std::string path, Placing placing)
+ReplacedFile::ReplacedFile(const std::string& path, Placing placing)
     : ReplacedFile(kCurrentFolder, path, path, placing) {}
 
 ReplacedFile::ReplacedFile(int folder, std::string name, std::string path, Placing placing)

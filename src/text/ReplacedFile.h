@@ -26,7 +26,7 @@ class ReplacedFile {
   enum class Placing { Replace, CreateNew };
 
   // The file at path (relative to the working folder, or absolute).
-  ReplacedFile(std::string path, Placing placing);
+  ReplacedFile(const std::string& path, Placing placing);
   // The file name in the open folder descriptor folder, of which the file keeps a copy; path
   // is the name failures report. Both throw FileError (Create).
   ReplacedFile(int folder, std::string name, std::string path, Placing placing);

@@ -8,7 +8,7 @@
 namespace shukei {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 class FileSink : public ByteSink {
  public:
