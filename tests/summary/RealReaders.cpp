@@ -22,7 +22,19 @@ Ran runProgram(const std::string& commandLine) {
   return ran;
 }
 
+namespace {
+
+// Whether this process can start a program at all: the core's tests also run as WebAssembly
+// under node, which has no child processes, and there a reader is as good as not installed.
+bool startsPrograms() {
+  static const bool starts = runProgram("true").status == 0;
+  return starts;
+}
+
+}  // namespace
+
 std::optional<std::string> chromium() {
+  if (!startsPrograms()) return std::nullopt;
   for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
     if (::access(path, X_OK) == 0) return std::string(path);
   }
@@ -51,6 +63,7 @@ std::optional<std::string> pythonWithOpenpyxl() {
 }
 
 std::optional<std::string> libreOffice() {
+  if (!startsPrograms()) return std::nullopt;
   for (const char* path : {"/usr/bin/soffice", "/usr/bin/libreoffice"}) {
     if (::access(path, X_OK) == 0) return std::string(path);
   }

@@ -1,7 +1,7 @@
 // The page against the command line: every command on the golden fixtures and on generated
 // folders, each file of #save-all and each List1 entry the same; the page's own controls.
 import assert from 'node:assert/strict';
-import { readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -68,6 +68,19 @@ describe('the page gives the command line\'s bytes and messages', () => {
 test('File1 lists the picked folder as the window does', async () => {
   const page = await openPage(browser);
   assert.deepEqual(await pickFolder(page, listingFolder()), listingOrder);
+  await page.context().close();
+});
+
+test('several files picked where no folder can be: the tally of the folder they make', async () => {
+  const folder = join(root, 'examples/survey');
+  const page = await openPage(browser);
+  const names = readdirSync(folder);
+  await page.setInputFiles('#files', names.map((name) => join(folder, name)));
+  await page.waitForSelector('body[data-loads="1"]');
+  const web = await runPage(page, 0);
+  const cli = runCli(folder, 'tally');
+  assert.deepEqual(web.messages, cli.messages);
+  assertSameOutputs(web, cli, 'picked files');
   await page.context().close();
 });
 
