@@ -3,10 +3,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "frame/ExitStatus.h"
+
 namespace shukei {
 namespace {
-
-constexpr int kExitUsage = 2;
 
 // The options that every Qt program takes; QApplication reads them from argv itself.
 struct QtOption {

@@ -14,6 +14,7 @@
 #include "export/Export.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
+#include "frame/ExitStatus.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
 #include "tally/Tally.h"
@@ -23,8 +24,6 @@
 namespace shukei {
 namespace {
 
-constexpr int kExitFaulty = 1;
-constexpr int kExitFailure = 2;
 struct Request {
   std::string folder = ".";
   std::string report{kDefaultReportName};
@@ -40,7 +39,7 @@ using Runner = std::function<Outcome(CommandFrame&)>;
 int exitStatus(Outcome outcome) {
   switch (outcome) {
     case Outcome::Done:
-      return 0;
+      return kExitGood;
     case Outcome::Faulty:
       return kExitFaulty;
     case Outcome::Failed:
@@ -48,6 +47,15 @@ int exitStatus(Outcome outcome) {
       return kExitFailure;
   }
   return kExitFailure;
+}
+
+// Writes text and a line end; on a terminal its control characters show as visible signs.
+void printLine(std::ostream& stream, bool isTerminal, std::string_view text) {
+  if (isTerminal) {
+    stream << terminalText(text) << '\n';
+  } else {
+    stream << text << '\n';
+  }
 }
 
 // The exit status of a run whose messages have all been handed to printer; standard output
@@ -59,7 +67,7 @@ int finishRun(Outcome outcome, MessagePrinter& printer, std::ostream& err, bool 
   }
   const std::string& line = printer.failureLine();
   if (outcome == Outcome::Failed && !line.empty()) {
-    err << (errIsTerminal ? terminalText(line) : line) << '\n';
+    printLine(err, errIsTerminal, line);
   }
   return exitStatus(outcome);
 }
@@ -82,7 +90,8 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     // A diagnostic wipes the progress line first, so that the two are never glued.
     frame.onDiagnostic([&](std::string_view line) {
       progress.wipe();
-      err << (errIsTerminal ? terminalText(line) : std::string(line)) << '\n' << std::flush;
+      printLine(err, errIsTerminal, line);
+      err << std::flush;
     });
     const Outcome outcome = run(frame);
     progress.end();
@@ -90,8 +99,8 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
     return finishRun(outcome, printer, err, errIsTerminal);
   } catch (...) {  // the folder cannot be listed, or no memory is left even for that
     const std::string message = failureMessage(std::current_exception());
-    out << (outIsTerminal ? terminalText(message) : message) << '\n';
-    err << (errIsTerminal ? terminalText(message) : message) << '\n';
+    printLine(out, outIsTerminal, message);
+    printLine(err, errIsTerminal, message);
     return kExitFailure;
   }
 }

@@ -4,10 +4,11 @@
 #include <ostream>
 #include <string_view>
 
+#include "frame/ExitStatus.h"
+
 namespace shukei {
 namespace {
 
-constexpr int kExitUsage = 2;
 constexpr std::string_view kUsagePrefix = "shukei: ";
 
 constexpr std::string_view kUsageStatus =

@@ -73,4 +73,8 @@ std::string joinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
 }  // namespace shukei

@@ -19,6 +19,9 @@ std::vector<std::string> listSubfolders(const std::string& folder);
 // folder + separator + name; a folder that already ends with the separator (a root) gets none.
 std::string joinPath(std::string_view folder, std::string_view name);
 
+// Whether name names an entry of a folder itself: not empty, not "." or "..", no separator.
+bool isPlainName(std::string_view name);
+
 // Whether a sorts before b in the listing's order.
 bool listingOrder(std::string_view a, std::string_view b);
 

@@ -36,11 +36,7 @@ std::string faultMessage(const SurveyFile& file) {
   const FileFault& fault = *file.fault;
   // A file that cannot be read gets the file system's entry, which names it already.
   if (fault.unreadable) return escapeControls(fault.message);
-  return escapeControls(file.name + ": " + fault.message + faultPlace(fault));
-}
-
-bool usableName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+  return escapeControls(file.name + ": " + faultText(fault));
 }
 
 void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
@@ -68,7 +64,7 @@ void writeOutputs(const SurveyReport& report, const std::string& folder, std::ui
 Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   BusyCaption busy(frame, Command::Summary);
   if (!busy.held()) return Outcome::Busy;
-  if (!usableName(options.questions)) {
+  if (!isPlainName(options.questions)) {
     std::string message(kBadQuestionsName);
     message.replace(message.find('%'), 1, options.questions);
     frame.addMessage(message);

@@ -69,7 +69,7 @@ void fileRowHtml(const FileEntry& entry, Page& page) {
     return;
   }
   const FileFault& fault = *file.fault;
-  page.raw("</td><td class=\"num\"></td><td>").text(fault.message).text(faultPlace(fault));
+  page.raw("</td><td class=\"num\"></td><td>").text(faultText(fault));
   page.raw("</td></tr>\n");
 }
 

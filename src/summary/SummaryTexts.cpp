@@ -36,12 +36,12 @@ std::vector<std::string> surveyNotes(const SurveyReport& report) {
   return notes;
 }
 
-std::string faultPlace(const FileFault& fault) {
+std::string faultText(const FileFault& fault) {
   std::string where;
   if (fault.line > 0) where += std::to_string(fault.line) + "行目";
   if (fault.question > 0) where += "、" + questionName(fault.question);
   if (!fault.character.empty()) where += "、文字「" + fault.character + "」";
-  return where.empty() ? where : "（" + where + "）";
+  return where.empty() ? fault.message : fault.message + "（" + where + "）";
 }
 
 }  // namespace shukei

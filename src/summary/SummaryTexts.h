@@ -19,7 +19,8 @@ std::string filesLine(const SurveyReport& report);
 // stands alone, no good file.
 std::vector<std::string> surveyNotes(const SurveyReport& report);
 
-// "（5行目、問3、文字「6」）" of a fault, empty when it says nowhere.
-std::string faultPlace(const FileFault& fault);
+// The text of a fault in every output: the tally's words and where it broke,
+// "（5行目、問3、文字「6」）", which is left out when it says nowhere.
+std::string faultText(const FileFault& fault);
 
 }  // namespace shukei

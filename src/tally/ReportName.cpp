@@ -4,6 +4,7 @@
 
 #include "answers/Rules.h"
 #include "frame/Defaults.h"
+#include "frame/Listing.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -24,9 +25,7 @@ std::string_view refusalReason(const std::string& name, const std::string& class
   // cannot be led to the same file under another spelling.
   const std::string lowered = lowerAscii(name);
   if (isAnswerFileName(lowered)) return kAnswerFileRefusal;
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-    return kUnusableRefusal;
-  }
+  if (!isPlainName(name)) return kUnusableRefusal;
   if (lowered == lowerAscii(classListName)) return kClassListRefusal;
   if (lowered == kExportName) return kExportRefusal;
   return {};
