@@ -83,6 +83,10 @@ TEST(CliDiagnostics, NameTheFileLineColumnAndWhatIsWrongForEveryRule) {
       {"a line end inside quotes, after spaces", fileFrom({"x=55", "  \"1\r\n2\"", "/end"}), "5:5",
        "予期せぬ文字が使われています（\"U+000D\" は数字ではありません。設問2には \"0\"〜\"5\" "
        "で答えてください）"},
+      {"a control character of the upper half, U+0010 to U+001F",
+       fileFrom({"x=55", "1\x1f", "/end"}), "5:2",
+       "予期せぬ文字が使われています（\"U+001F\" は数字ではありません。設問2には \"0\"〜\"5\" "
+       "で答えてください）"},
       {"too short", fileFrom({"x=55-5", "12", "/end"}), "5:3",
        "文字数が不足です。  j=5（設問3から後の答えがありません）"},
       {"too short after a comma", fileFrom({"x=55", "12,1", "/end"}), "6:2",
