@@ -10,6 +10,8 @@
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
+#include "export/ExportFile.h"
+#include "export/ExportSplit.h"
 #include "export/RawExport.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
@@ -20,68 +22,6 @@
 
 namespace shukei {
 namespace {
-
-// The export's handler: every answer line goes out unchanged as a record, written as the
-// line comes. Only the rules of the file as a whole are checked (the end marker and the
-// header prefixes).
-class ExportHandler : public AnswerHandler {
- public:
-  ExportHandler(std::string_view name, RawExport& out) : m_name(name), m_out(out) {}
-  std::optional<Stop> answerPiece(long /*lineNumber*/, std::string_view piece, bool last) override {
-    if (!m_inLine) m_out.beginRecord(m_name);
-    m_out.recordPiece(piece);
-    if (last) m_out.endRecord();
-    m_inLine = !last;
-    return std::nullopt;
-  }
-  void fault(const Fault& fault) override { m_broken = fault; }
-  const std::optional<Fault>& broken() const { return m_broken; }
-
- private:
-  std::string_view m_name;
-  RawExport& m_out;
-  std::optional<Fault> m_broken;
-  bool m_inLine = false;  // within the pieces of an answer line
-};
-
-// How one answer file went: a file that could not be opened or read is a failure of the
-// file system, which the run's outcome tells apart from a broken rule.
-enum class FileOutcome { Good, Faulty, Failed };
-
-// Exports one answer file. Its records written before a fault stay.
-FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExport& out) {
-  messages.addMessage(entry.lowered);
-  try {
-    FieldReader reader = FieldReader::openFile(entry.path);
-    ExportHandler handler(entry.lowered, out);
-    readAnswerFile(reader, handler);
-    const std::optional<Fault>& broken = handler.broken();
-    if (!broken) return FileOutcome::Good;
-    messages.addMessage(ruleMessage(broken->rule, 0));
-    messages.addDiagnostic(diagnosticLine(entry.path, *broken));
-    return FileOutcome::Faulty;
-  } catch (const FileError& error) {
-    messages.addMessage(fileFailureMessage(error));
-    return FileOutcome::Failed;
-  }
-}
-
-// Records held in memory while a file is exported ahead of its turn; more than
-// kReadAheadBytes and the file is exported in its turn instead.
-struct HeldTooMuch {};
-
-class HeldRecords : public ByteSink {
- public:
-  explicit HeldRecords(std::string& records) : m_records(records) {}
-  void write(std::string_view bytes) override {
-    if (m_records.size() + bytes.size() > kReadAheadBytes) throw HeldTooMuch{};
-    m_records.append(bytes);
-  }
-  void commit() override {}
-
- private:
-  std::string& m_records;
-};
 
 // Record buffers given back once written, so that a worker reuses the memory of a file
 // before instead of asking the allocator afresh for every file.
@@ -117,13 +57,14 @@ struct ExportedFile {
 // after a faulty file.
 class ExportWork : public FileWork<ExportedFile> {
  public:
-  ExportWork(CommandFrame& frame, RawExport& out) : m_frame(frame), m_out(out) {}
+  ExportWork(CommandFrame& frame, RawExport& out)
+      : m_frame(frame), m_out(out), m_workers(readAheadWorkers(frame)) {}
 
   std::optional<ExportedFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     ExportedFile done;
     done.records = m_spare.take();
     try {
-      RawExport held(std::make_unique<HeldRecords>(done.records));
+      RawExport held(std::make_unique<HeldRecords>(done.records, kReadAheadBytes));
       done.outcome = exportFile(messages, entry, held);
       held.commit();
     } catch (const HeldTooMuch&) {
@@ -135,7 +76,9 @@ class ExportWork : public FileWork<ExportedFile> {
   bool takeTurn(const AnswerEntry& entry, std::optional<ExportedFile> ahead) override {
     FileOutcome outcome = FileOutcome::Good;
     if (!ahead) {
-      outcome = exportFile(m_frame, entry, m_out);
+      // A large file is split across the workers; one that cannot be is read whole.
+      const std::optional<FileOutcome> split = exportSplit(m_frame, entry, m_out, m_workers);
+      outcome = split ? *split : exportFile(m_frame, entry, m_out);
     } else {
       outcome = ahead->outcome;
       m_out.append(ahead->records);
@@ -155,6 +98,7 @@ class ExportWork : public FileWork<ExportedFile> {
  private:
   CommandFrame& m_frame;
   RawExport& m_out;
+  const unsigned m_workers;
   SpareBuffers m_spare;
   FileOutcome m_worst = FileOutcome::Good;
 };
@@ -171,15 +115,11 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
-  try {
-    RawExport out(joinPath(frame.workingFolder(), kExportName));
-    return exportListing(frame, out);
-  } catch (const ExportFailure& failure) {
-    frame.addMessage(fileFailureMessage(failure.error));
-    return Outcome::Failed;
-  }
+  RawExport out(joinPath(frame.workingFolder(), kExportName));
+  return exportListing(frame, out);
 } catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  // A failure of the export's own file is a FileError among them; no run ends in an abort.
+  return reportFailure(frame);
 }
 
 }  // namespace shukei

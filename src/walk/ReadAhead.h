@@ -41,15 +41,16 @@ class ReadAhead {
   using MakeTask = std::function<Task(std::size_t)>;
 
   // Runs the tasks of makeTask(0) to makeTask(count - 1) on `workers` threads, at most
-  // 4 x workers ahead of take(). makeTask is called in that order on the thread that
-  // constructs and takes, so it may read what that thread owns, and a task carries what it
-  // needs; with no workers each task is made and run inside take().
-  ReadAhead(std::size_t count, MakeTask makeTask, unsigned workers)
+  // 4 x workers ahead of take() (perWorker x workers, for results that hold more). makeTask
+  // is called in that order on the thread that constructs and takes, so it may read what
+  // that thread owns, and a task carries what it needs; with no workers each task is made
+  // and run inside take().
+  ReadAhead(std::size_t count, MakeTask makeTask, unsigned workers, std::size_t perWorker = 4)
       : m_makeTask(std::move(makeTask)),
         m_count(count),
-        m_window(4 * std::size_t{workers}),
+        m_window(perWorker * std::size_t{workers}),
         m_work(static_cast<unsigned>(std::min<std::size_t>(workers, count)),
-               2 * std::size_t{workers}) {
+               std::max<std::size_t>(1, std::min(2 * std::size_t{workers}, m_window / 2))) {
     submitMore();
   }
 

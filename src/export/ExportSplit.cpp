@@ -1,0 +1,144 @@
+#include "export/ExportSplit.h"
+
+#include <string>
+#include <vector>
+
+#include "answers/AnswerFile.h"
+#include "answers/Messages.h"
+#include "text/FileError.h"
+#include "text/FileParts.h"
+#include "walk/ReadAhead.h"
+
+namespace shukei {
+namespace {
+
+constexpr long kHeaderLines = 4;
+// The records of a part wait in memory for their turn, at most this many of them; a part
+// with more (a long line, many short lines under a long name) is made in its turn instead.
+constexpr std::size_t kMostHeld = 384 * 1024;
+
+// A part's records, made ahead of their turn, and where the part stopped.
+struct PartRecords {
+  std::string records;
+  long lines = 0;
+  bool ended = false;  // at the end marker
+  bool quoted = false;
+  bool tooMuch = false;  // its records are to be made in its turn
+};
+
+PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const AnswerEntry& entry) {
+  PartRecords part;
+  // A part's records are no fewer bytes than its characters: a long part is not even tried.
+  if (static_cast<std::size_t>(end - begin) > kMostHeld) {
+    part.tooMuch = true;
+    return part;
+  }
+  try {
+    RawExport held(std::make_unique<HeldRecords>(part.records, kMostHeld));
+    const PartSource* source = nullptr;
+    FieldReader reader = partReader(file, begin, end, entry.path, &source);
+    ExportHandler handler(entry.lowered, held);
+    part.lines = readAnswerRange(reader, handler);
+    part.ended = handler.ended();
+    part.quoted = source->quoted();
+    held.commit();
+  } catch (const HeldTooMuch&) {
+    part.tooMuch = true;
+    part.records = std::string();
+  }
+  return part;
+}
+
+// The file from begin to its end on this thread, after `lines` lines.
+FileOutcome exportRest(MessageList& messages, const CuttableFile& file, off_t begin, long lines,
+                       const AnswerEntry& entry, RawExport& out) {
+  const PartSource* source = nullptr;
+  FieldReader reader = partReader(file, begin, file.size, entry.path, &source);
+  ExportHandler handler(entry.lowered, out);
+  lines += readAnswerRange(reader, handler);
+  if (handler.ended()) return FileOutcome::Good;
+  reportExportFault(messages, entry.path, Fault{Rule::NoEndMarker, lines + 1, 1, 0, {}, 0});
+  return FileOutcome::Faulty;
+}
+
+// The parts after the first, their records written in order.
+FileOutcome exportParts(MessageList& messages, const CuttableFile& file,
+                        const std::vector<off_t>& bounds, long lines, const AnswerEntry& entry,
+                        RawExport& out, unsigned workers) {
+  const std::size_t parts = bounds.size() - 1;
+  ReadAhead<PartRecords> ahead(
+      parts,
+      [&](std::size_t k) {
+        return [&, k] { return exportPart(file, bounds[k], bounds[k + 1], entry); };
+      },
+      workers, 2);
+  for (std::size_t k = 0; k < parts; ++k) {
+    const PartRecords part = ahead.take();
+    // A double quote may open a field that runs on over the part's end: from the part's
+    // start, which begins a line, the rest is read in one.
+    if (part.quoted && k + 1 < parts)
+      return exportRest(messages, file, bounds[k], lines, entry, out);
+    out.append(part.records);
+    if (part.ended) return FileOutcome::Good;
+    lines += part.lines;
+  }
+  reportExportFault(messages, entry.path, Fault{Rule::NoEndMarker, lines + 1, 1, 0, {}, 0});
+  return FileOutcome::Faulty;
+}
+
+}  // namespace
+
+std::optional<FileOutcome> exportSplit(MessageList& messages, const AnswerEntry& entry,
+                                       RawExport& out, unsigned workers,
+                                       const ExportSplitSizes& sizes) {
+  if (workers == 0) return std::nullopt;
+  bool named = false;
+  try {
+    const std::optional<CuttableFile> file = openCuttable(entry.path, sizes.least);
+    if (!file) return std::nullopt;
+    const std::optional<off_t> firstEnd =
+        lineStartAfter(*file, static_cast<off_t>(sizes.first), entry.path);
+    if (!firstEnd || static_cast<std::size_t>(*firstEnd - file->mark) > kMostHeld) {
+      return std::nullopt;
+    }
+    // The first part is read as a whole file's start, its records held until it is known
+    // that the file can be split.
+    std::string records;
+    std::optional<Fault> broken;
+    bool ended = false;
+    bool quoted = false;
+    try {
+      RawExport held(std::make_unique<HeldRecords>(records, kMostHeld));
+      const PartSource* source = nullptr;
+      FieldReader reader = partReader(*file, file->mark, *firstEnd, entry.path, &source);
+      ExportHandler handler(entry.lowered, held);
+      readAnswerFile(reader, handler);
+      broken = handler.broken();
+      ended = handler.ended();
+      quoted = source->quoted();
+      held.commit();
+    } catch (const HeldTooMuch&) {
+      return std::nullopt;
+    }
+    const bool partEnded = broken && broken->rule == Rule::NoEndMarker;
+    if (partEnded && (broken->line - 1 < kHeaderLines || quoted)) return std::nullopt;
+    messages.addMessage(entry.lowered);
+    named = true;
+    out.append(records);
+    if (ended) return FileOutcome::Good;
+    if (!partEnded) {
+      reportExportFault(messages, entry.path, *broken);
+      return FileOutcome::Faulty;
+    }
+    const std::vector<off_t> bounds = partBounds(*file, *firstEnd, sizes.part, entry.path);
+    return exportParts(messages, *file, bounds, broken->line - 1, entry, out, workers);
+  } catch (const FileError& error) {
+    // A failure of the export's own file ends the run, at the command's one catch.
+    if (error.path() != entry.path) throw;
+    if (!named) messages.addMessage(entry.lowered);
+    messages.addMessage(fileFailureMessage(error));
+    return FileOutcome::Failed;
+  }
+}
+
+}  // namespace shukei

@@ -1,0 +1,80 @@
+// A large file exported in parts across the workers must give what exporting it whole on
+// one thread gives: the same records, messages and diagnostic, wherever the parts begin.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "export/ExportFile.h"
+#include "export/ExportSplit.h"
+#include "support/SplitCases.h"
+#include "support/TestFiles.h"
+#include "text/TextWriter.h"
+
+namespace shukei {
+namespace {
+
+using test::TempDir;
+
+class Recorded : public MessageList {
+ public:
+  void addMessage(std::string_view message) override { messages.emplace_back(message); }
+  void removeTopMessage() override {
+    if (!messages.empty()) messages.pop_back();
+  }
+  void addDiagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
+  std::vector<std::string> messages;
+  std::vector<std::string> diagnostics;
+};
+
+struct Exported {
+  FileOutcome outcome = FileOutcome::Good;
+  std::string records;
+  Recorded messages;
+};
+
+Exported exportWhole(const AnswerEntry& entry) {
+  Exported done;
+  RawExport out(stringSink(done.records));
+  done.outcome = exportFile(done.messages, entry, out);
+  out.commit();
+  return done;
+}
+
+TEST(ExportSplit, GivesWhatExportingTheFileWholeGives) {
+  TempDir dir;
+  std::size_t splits = 0;
+  for (const auto& [name, bytes] : test::splitCases()) {
+    const AnswerEntry entry{0, "A.TXT", "a.txt", dir.write("A.TXT", bytes).string()};
+    const Exported whole = exportWhole(entry);
+    for (const std::size_t first : {10U, 48U, 90U}) {
+      for (const std::size_t part : {1U, 5U, 14U, 40U}) {
+        SCOPED_TRACE(name + ", first part " + std::to_string(first) + ", parts " +
+                     std::to_string(part));
+        Exported split;
+        {
+          RawExport out(stringSink(split.records));
+          const std::optional<FileOutcome> outcome =
+              exportSplit(split.messages, entry, out, 2, {0, first, part});
+          out.commit();
+          if (outcome) {
+            split.outcome = *outcome;
+            ++splits;
+          } else {
+            EXPECT_TRUE(split.records.empty() && split.messages.messages.empty());
+          }
+        }
+        if (split.messages.messages.empty()) split = exportWhole(entry);
+        EXPECT_EQ(split.outcome, whole.outcome);
+        EXPECT_EQ(split.records, whole.records);
+        EXPECT_EQ(split.messages.messages, whole.messages.messages);
+        EXPECT_EQ(split.messages.diagnostics, whole.messages.diagnostics);
+      }
+    }
+  }
+  EXPECT_GT(splits, 700U);  // most of them were split indeed (not: a first part of 10 bytes)
+}
+
+}  // namespace
+}  // namespace shukei

@@ -1,0 +1,73 @@
+#include "support/SplitCases.h"
+
+#include "support/TestFiles.h"
+
+namespace shukei::test {
+
+std::string withEnds(const std::vector<std::string>& lines, std::string_view end) {
+  std::string text;
+  for (const std::string& line : lines) text += line + std::string(end);
+  return text;
+}
+
+std::vector<std::string> answerLines(std::size_t count) {
+  const char* kinds[] = {"12-3", "45-1", "21-5", "3-3", "  54-2", "11-1"};
+  std::vector<std::string> lines{"c=1年1組", "t=アンケート", "n=担任", "x=55-5"};
+  for (std::size_t i = 0; i < count; ++i) lines.emplace_back(kinds[(i * 7) % 6]);
+  lines.emplace_back("/end");
+  return lines;
+}
+
+namespace {
+
+std::string utf16(std::string_view ascii, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+}  // namespace
+
+// The files: good ones in each encoding and line end, and faults on every line.
+std::vector<std::pair<std::string, std::string>> splitCases() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::vector<std::string> good = answerLines(30);
+  files.emplace_back("good, CR LF", cp932(withEnds(good, "\r\n")));
+  files.emplace_back("good, LF", cp932(withEnds(good, "\n")));
+  files.emplace_back("good, CR alone (no split)", cp932(withEnds(good, "\r")));
+  files.emplace_back("good, UTF-8 with its mark", "\xEF\xBB\xBF" + withEnds(good, "\r\n"));
+  std::vector<std::string> ascii = good;
+  ascii[0] = "c=1-1", ascii[1] = "t=survey", ascii[2] = "n=teacher";
+  files.emplace_back("good, UTF-16 LE", utf16(withEnds(ascii, "\r\n"), false));
+  files.emplace_back("good, UTF-16 BE", utf16(withEnds(ascii, "\r\n"), true));
+  for (std::size_t at = 4; at < good.size(); ++at) {
+    for (const char* broken : {"12-9", "12-3-4", "1", "/end"}) {
+      std::vector<std::string> lines = good;
+      lines[at] = broken;
+      files.emplace_back("line " + std::to_string(at + 1) + " is " + broken,
+                         cp932(withEnds(lines, "\r\n")));
+    }
+  }
+  std::vector<std::string> unended = good;
+  unended.pop_back();
+  files.emplace_back("no end marker", cp932(withEnds(unended, "\r\n")));
+  std::vector<std::string> after = good;
+  after.insert(after.begin() + 10, {"/end", "\"12", "-9\"", "x"});
+  files.emplace_back("lines after the end marker", cp932(withEnds(after, "\r\n")));
+  std::vector<std::string> quoted = good;
+  quoted[12] = "\"12-3\r\n45-1\"";
+  quoted[20] = "\"12-3,";
+  files.emplace_back("a quoted field over line ends", cp932(withEnds(quoted, "\r\n")));
+  std::vector<std::string> longHeader = good;
+  longHeader[1] = "t=" + std::string(150, 'T');
+  files.emplace_back("a header line longer than the first part",
+                     cp932(withEnds(longHeader, "\r\n")));
+  std::vector<std::string> badPattern = good;
+  badPattern[3] = "x=5a";
+  files.emplace_back("a broken pattern", cp932(withEnds(badPattern, "\r\n")));
+  return files;
+}
+
+}  // namespace shukei::test
