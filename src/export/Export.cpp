@@ -115,15 +115,11 @@ Outcome exportListing(CommandFrame& frame, RawExport& out) {
 Outcome runExport(CommandFrame& frame) try {
   BusyCaption busy(frame, Command::Export);
   if (!busy.held()) return Outcome::Busy;
-  try {
-    RawExport out(joinPath(frame.workingFolder(), kExportName));
-    return exportListing(frame, out);
-  } catch (const ExportFailure& failure) {
-    frame.addMessage(fileFailureMessage(failure.error));
-    return Outcome::Failed;
-  }
+  RawExport out(joinPath(frame.workingFolder(), kExportName));
+  return exportListing(frame, out);
 } catch (...) {
-  return reportFailure(frame);  // no run ends in an abort, whatever failed
+  // A failure of the export's own file is a FileError among them; no run ends in an abort.
+  return reportFailure(frame);
 }
 
 }  // namespace shukei

@@ -19,6 +19,8 @@ FileOutcome exportFile(MessageList& messages, const AnswerEntry& entry, RawExpor
     reportExportFault(messages, entry.path, *broken);
     return FileOutcome::Faulty;
   } catch (const FileError& error) {
+    // A failure of the export's own file ends the run, at the command's one catch.
+    if (error.path() != entry.path) throw;
     messages.addMessage(fileFailureMessage(error));
     return FileOutcome::Failed;
   }

@@ -133,6 +133,8 @@ std::optional<FileOutcome> exportSplit(MessageList& messages, const AnswerEntry&
     const std::vector<off_t> bounds = partBounds(*file, *firstEnd, sizes.part, entry.path);
     return exportParts(messages, *file, bounds, broken->line - 1, entry, out, workers);
   } catch (const FileError& error) {
+    // A failure of the export's own file ends the run, at the command's one catch.
+    if (error.path() != entry.path) throw;
     if (!named) messages.addMessage(entry.lowered);
     messages.addMessage(fileFailureMessage(error));
     return FileOutcome::Failed;

@@ -31,17 +31,9 @@ constexpr std::array<std::uint8_t, 256> makeSteps() {
 
 constexpr std::array<std::uint8_t, 256> kSteps = makeSteps();
 
-TextWriter openExport(const std::string& path) {
-  try {
-    return TextWriter(replaceFile(path));
-  } catch (const FileError& error) {
-    throw ExportFailure{error};
-  }
-}
-
 }  // namespace
 
-RawExport::RawExport(const std::string& path) : m_writer(openExport(path)) {}
+RawExport::RawExport(const std::string& path) : m_writer(replaceFile(path)) {}
 RawExport::RawExport(std::unique_ptr<ByteSink> sink) : m_writer(std::move(sink)) {}
 
 void RawExport::beginRecord(std::string_view name) {
@@ -75,36 +67,16 @@ void RawExport::endRecord() {
   std::copy(kRecordEnd.begin(), kRecordEnd.end(), m_record.data() + m_size);
   m_size += kRecordEnd.size();
   writeRecord();
-  try {
-    m_writer.lineEnd();
-  } catch (const FileError& error) {
-    throw ExportFailure{error};
-  }
+  m_writer.lineEnd();
 }
 
 void RawExport::writeRecord() {
-  try {
-    m_writer.text(std::string_view(m_record.data(), m_size));
-  } catch (const FileError& error) {
-    throw ExportFailure{error};
-  }
+  m_writer.text(std::string_view(m_record.data(), m_size));
   m_size = 0;
 }
 
-void RawExport::append(std::string_view records) {
-  try {
-    m_writer.encoded(records);
-  } catch (const FileError& error) {
-    throw ExportFailure{error};
-  }
-}
+void RawExport::append(std::string_view records) { m_writer.encoded(records); }
 
-void RawExport::commit() {
-  try {
-    m_writer.commit();
-  } catch (const FileError& error) {
-    throw ExportFailure{error};
-  }
-}
+void RawExport::commit() { m_writer.commit(); }
 
 }  // namespace shukei

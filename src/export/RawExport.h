@@ -11,35 +11,24 @@
 
 namespace shukei {
 
-// A failure of the raw export file itself, kept apart from the failures of the answer
-// files that are read meanwhile.
-struct ExportFailure {
-  FileError error;
-};
-
 class RawExport {
  public:
   // Starts a new raw export at path; the previous file stays until commit(). Throws
-  // ExportFailure.
+  // FileError.
   explicit RawExport(const std::string& path);
   // A raw export into any sink (records held back in memory, for one).
   explicit RawExport(std::unique_ptr<ByteSink> sink);
 
-  // Writes the record of one answer line: the name, then each character of the line that
-  // is not a separator as a field of its own, then "999". Throws ExportFailure.
-  void record(std::string_view name, std::string_view line) {
-    beginRecord(name);
-    recordPiece(line);
-    endRecord();
-  }
-  // The same for a line handed over in pieces (none cutting a character): the record is
-  // written as it comes, so that a line of any length takes little memory.
+  // Writes the record of one answer line, handed over in pieces (none cutting a character):
+  // the name, then each character of the line that is not a separator as a field of its
+  // own, then "999". The record is written as it comes, so that a line of any length takes
+  // little memory. Each throws FileError.
   void beginRecord(std::string_view name);
   void recordPiece(std::string_view piece);
   void endRecord();
-  // Writes records made by another raw export, as the bytes it wrote. Throws ExportFailure.
+  // Writes records made by another raw export, as the bytes it wrote. Throws FileError.
   void append(std::string_view records);
-  // Puts the new raw export in place of the previous one. Throws ExportFailure.
+  // Puts the new raw export in place of the previous one. Throws FileError.
   void commit();
 
  private:

@@ -78,7 +78,7 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
                  lxw_row_t first, lxw_row_t last, const Columns& c, Workbook& book,
                  SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
-  const int maximum = *std::max_element(group.maxima.begin(), group.maxima.end());
+  const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
@@ -127,8 +127,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.next(2);
   checked(book, [&] { return worksheet_set_row(out.sheet(), kHeadingRow, 45, nullptr); });
   const Question* labels = &report.question(1);
-  headings(out, c, comparing, *std::max_element(group.maxima.begin(), group.maxima.end()), *labels,
-           f);
+  headings(out, c, comparing, group.highestMaximum(), *labels, f);
   const lxw_row_t first = out.row();
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;

@@ -107,7 +107,7 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   if (unit.blank > 0) page.raw("、白紙 ").raw(std::to_string(unit.blank)).raw(" 枚");
   page.raw("。全体はこのグループの全クラス（").raw(std::to_string(group.whole.respondents));
   page.raw(" 人）。</p>\n<p class=\"rule\">").text(kMarkRule).raw("</p>\n");
-  const int maximum = *std::max_element(group.maxima.begin(), group.maxima.end());
+  const int maximum = group.highestMaximum();
   legend(report.question(1), maximum, page);
   page.raw("<table class=\"classtable\">\n");
   classHeadings(report.hasPrevious, page);

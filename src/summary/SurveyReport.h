@@ -5,6 +5,7 @@
 // its difference from the whole and, beside a previous survey, the previous mean and the
 // change; and the files of the listing with their status. The writers only render it.
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ struct GroupReport {
   Unit whole;
   // A single class while another group holds more: its MAX pattern is likely a typo.
   bool lone = false;
+
+  // The largest position maximum; 0 for a pattern of no positions ("x=").
+  int highestMaximum() const {
+    return maxima.empty() ? 0 : *std::max_element(maxima.begin(), maxima.end());
+  }
 };
 
 enum class FileStatus { Good, Faulty, Ignored };

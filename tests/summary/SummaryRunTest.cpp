@@ -61,6 +61,16 @@ TEST(SummaryRunTest, AllGoodIsDoneAndAPageNothingOpensIsPointedAt) {
                               dir.str() + "/xsummary.html"}));
 }
 
+// A MAX pattern of no positions ("x=") makes a good file of blank lines: its class still gets
+// its sheet and its section, with no question in them, instead of a crash.
+TEST(SummaryRunTest, PatternOfNoPositionsIsSummarised) {
+  TempDir dir;
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=t", "n=n", "x=", "", "/end"})));
+  FolderFrame frame(dir.str());
+  EXPECT_EQ(runSummary(frame), Outcome::Done);
+  EXPECT_EQ(oldestFirst(frame), (std::vector<std::string>{kCreated}));
+}
+
 // Without one good answer file the summary says so, on the page and in the list, and the
 // files no command reads are named with the reason.
 TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
