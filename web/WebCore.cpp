@@ -78,12 +78,14 @@ void repeatFailure(const WebFrame& frame, std::size_t before) {
 }
 
 std::unique_ptr<WebFrame> frame;
+std::string previous;  // the previous survey's folder for the summary; empty: none
 std::string returned;  // the text a call gives back, alive until the next call
 
 }  // namespace
 }  // namespace shukei
 
 using shukei::frame;
+using shukei::previous;
 using shukei::returned;
 
 extern "C" {
@@ -112,6 +114,9 @@ EMSCRIPTEN_KEEPALIVE const char* shukeiEntryName(std::size_t index) {
   return returned.c_str();
 }
 
+// The folder of the previous survey that the summary compares with; "" for none.
+EMSCRIPTEN_KEEPALIVE void shukeiSetPrevious(const char* folder) { previous = folder; }
+
 // box: 0 Text1, 1 Text2, 2 Text3.
 EMSCRIPTEN_KEEPALIVE void shukeiSetText(int box, const char* text) {
   if (frame) frame->setText(static_cast<shukei::TextBox>(box), text);
@@ -134,6 +139,7 @@ EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
       break;
     default: {
       shukei::SummaryOptions options;
+      options.previous = previous;
       options.openPage = [](const std::string& page) {
         pageOpen(page.data(), page.size());
         return true;

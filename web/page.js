@@ -100,6 +100,9 @@ worker.onmessage = (event) => {
     $('progress').textContent = '';
     setBusy(false);
     document.body.dataset.loads = String(Number(document.body.dataset.loads || 0) + 1);
+  } else if (reply.type === 'previous') {
+    setBusy(false);
+    document.body.dataset.previous = String(reply.count);
   } else if (reply.type === 'done') {
     const button = $(commandIds[reply.command]);
     button.textContent = button.dataset.caption;
@@ -151,6 +154,28 @@ function pickedFolder(input) {
   const top = files[0].webkitRelativePath.split('/')[0];
   loadFolder(top, files.map((file) => ({ path: file.webkitRelativePath.split('/').slice(1).join('/'), file })));
   input.value = '';
+}
+
+// The previous survey, which the summary compares with (the command line's --previous).
+async function pickedPrevious(input) {
+  const files = [...input.files];
+  if (files.length === 0 || busy) return;
+  setBusy(true);
+  const name = files[0].webkitRelativePath.split('/')[0];
+  const read = await Promise.all(files.map(async (file) => ({
+    path: file.webkitRelativePath.split('/').slice(1).join('/'), data: await file.arrayBuffer() })));
+  $('previous-name').textContent = `前回: ${name}`;
+  $('previous-clear').hidden = false;
+  worker.postMessage({ type: 'previous', files: read }, read.map((file) => file.data));
+  input.value = '';
+}
+
+function clearPrevious() {
+  if (busy) return;
+  setBusy(true);
+  $('previous-name').textContent = '一覧表とグラフで前回のアンケートと比べるときに選びます';
+  $('previous-clear').hidden = true;
+  worker.postMessage({ type: 'previous', files: [] });
 }
 
 function pickedFiles(input) {
@@ -238,6 +263,8 @@ $('Text3').addEventListener('input', updateCounter);
 commandIds.forEach((id, index) => $(id).addEventListener('click', () => runCommand(index)));
 $('folder').addEventListener('change', (event) => pickedFolder(event.target));
 $('files').addEventListener('change', (event) => pickedFiles(event.target));
+$('previous').addEventListener('change', (event) => pickedPrevious(event.target));
+$('previous-clear').addEventListener('click', clearPrevious);
 $('save-folder').addEventListener('click', saveToFolder);
 document.addEventListener('dragover', (event) => {
   event.preventDefault();

@@ -3,6 +3,7 @@
 // page what a run shows in batches (messages, diagnostics, the selection of File1).
 'use strict';
 const survey = '/survey';
+const previous = '/previous';
 const decoder = new TextDecoder();
 let core;
 let pending = [];
@@ -43,9 +44,9 @@ function removeTree(FS, path) {
   }
 }
 
-function makeParents(FS, path) {
+function makeParents(FS, top, path) {
   const parts = path.split('/').slice(0, -1);
-  let folder = survey;
+  let folder = top;
   for (const part of parts) {
     folder += `/${part}`;
     if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
@@ -63,15 +64,29 @@ function snapshot(FS, folder = survey, prefix = '', into = new Map()) {
   return into;
 }
 
+// Puts files (paths inside the folder) into folder, in place of what it held.
+function fill(folder, files) {
+  const FS = core.FS;
+  if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+  FS.chdir('/');
+  removeTree(FS, folder);
+  for (const file of files) {
+    makeParents(FS, folder, file.path);
+    FS.writeFile(`${folder}/${file.path}`, new Uint8Array(file.data));
+  }
+}
+
+// The previous survey's folder for the summary to compare with; no files: none.
+function loadPrevious(files) {
+  fill(previous, files);
+  if (core.FS.analyzePath(survey).exists) core.FS.chdir(survey);
+  core.ccall('shukeiSetPrevious', null, ['string'], [files.length > 0 ? previous : '']);
+  postMessage({ type: 'previous', count: files.length });
+}
+
 function load(files) {
   const FS = core.FS;
-  if (!FS.analyzePath(survey).exists) FS.mkdir(survey);
-  FS.chdir('/');
-  removeTree(FS, survey);
-  for (const file of files) {
-    makeParents(FS, file.path);
-    FS.writeFile(`${survey}/${file.path}`, new Uint8Array(file.data));
-  }
+  fill(survey, files);
   FS.chdir(survey);
   const ok = core.ccall('shukeiOpen', 'boolean', ['string'], ['.']);
   const count = core.ccall('shukeiEntryCount', 'number', [], []);
@@ -125,6 +140,7 @@ onmessage = async (event) => {
   try {
     if (request.type === 'load') load(request.files);
     else if (request.type === 'run') run(request.command, request.texts);
+    else if (request.type === 'previous') loadPrevious(request.files);
   } catch (error) {
     flush();
     postMessage({ type: 'failed', error: String(error && error.stack ? error.stack : error) });

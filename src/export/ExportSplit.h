@@ -17,7 +17,7 @@ namespace shukei {
 // records wait in memory for their turn.
 struct ExportSplitSizes {
   std::size_t least = 4 * 1024 * 1024;
-  std::size_t first = 256 * 1024;
+  std::size_t first = 64 * 1024;
   std::size_t part = 64 * 1024;
 };
 

@@ -78,3 +78,26 @@ TEST(ExportSplit, GivesWhatExportingTheFileWholeGives) {
 
 }  // namespace
 }  // namespace shukei
+
+namespace shukei {
+namespace {
+
+// With its own sizes, a file of the usual layout above the least size is split indeed (the
+// records of its first part fit what may wait), and gives what exporting it whole gives.
+TEST(ExportSplit, SplitsALargeFileWithItsOwnSizes) {
+  TempDir dir;
+  const std::string bytes = test::cp932(test::withEnds(test::answerLines(900'000), "\r\n"));
+  ASSERT_GT(bytes.size(), ExportSplitSizes{}.least);
+  const AnswerEntry entry{0, "a.txt", "a.txt", dir.write("a.txt", bytes).string()};
+  Exported split;
+  RawExport out(stringSink(split.records));
+  const std::optional<FileOutcome> outcome = exportSplit(split.messages, entry, out, 2);
+  out.commit();
+  ASSERT_TRUE(outcome.has_value());
+  const Exported whole = exportWhole(entry);
+  EXPECT_EQ(*outcome, whole.outcome);
+  EXPECT_TRUE(split.records == whole.records);
+}
+
+}  // namespace
+}  // namespace shukei

@@ -111,3 +111,20 @@ TEST(TallySplit, LeavesTheRunAsItWasWhenTheFileIsReadWhole) {
 
 }  // namespace
 }  // namespace shukei
+
+namespace shukei {
+namespace {
+
+// With its own sizes, a file of the usual layout above the least size is split indeed.
+TEST(TallySplit, SplitsALargeFileWithItsOwnSizes) {
+  TempDir dir;
+  const std::string bytes = cp932(withEnds(answerLines(900'000), "\r\n"));
+  ASSERT_GT(bytes.size(), SplitSizes{}.least);
+  const std::string path = dir.write("a.txt", bytes).string();
+  Read split;
+  ASSERT_TRUE(readTallySplit(path, "a.txt", split.run, split.file, split.messages, 2));
+  expectSame(split, readWhole(path));
+}
+
+}  // namespace
+}  // namespace shukei

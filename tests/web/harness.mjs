@@ -85,10 +85,11 @@ export function readZip(bytes) {
 
 // The command line on a copy of folder: its messages newest first (as List1 shows them),
 // its diagnostics, and each file it created or replaced.
-export function runCli(folder, command, texts = {}) {
+export function runCli(folder, command, texts = {}, previous = null) {
   const copy = copyFolder(folder);
   const before = filesIn(copy);
   const args = [command, '.'];
+  if (previous) args.push(`--previous=${previous}`);
   if (command === 'tally' && texts.Text1 !== undefined) args.push(`--report=${texts.Text1}`);
   if (command === 'templates' && texts.Text2 !== undefined) args.push(`--classes=${texts.Text2}`);
   if (command === 'templates' && texts.Text3 !== undefined) args.push(`--pattern=${texts.Text3}`);

@@ -1,12 +1,12 @@
 // The page against the command line: every command on the golden fixtures and on generated
 // folders, each file of #save-all and each List1 entry the same; the page's own controls.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodingsFolder, listingFolder, listingOrder } from './fixtures.mjs';
-import { commands, launch, openPage, pagePath, pickFolder, runCli, runPage, workbookParts } from './harness.mjs';
+import { commands, copyFolder, launch, openPage, pagePath, pickFolder, runCli, runPage, workbookParts } from './harness.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 let browser;
@@ -81,6 +81,24 @@ test('several files picked where no folder can be: the tally of the folder they 
   const cli = runCli(folder, 'tally');
   assert.deepEqual(web.messages, cli.messages);
   assertSameOutputs(web, cli, 'picked files');
+  await page.context().close();
+});
+
+test('the summary compares with a previous survey picked beside the controls', async () => {
+  const folder = join(root, 'examples/survey');
+  const previous = copyFolder(folder);
+  const a1 = readFileSync(join(previous, 'a1.txt'), 'latin1').replace(/\r\n513-434-123-422-0534/, '\r\n111-111-111-111-1111');
+  writeFileSync(join(previous, 'a1.txt'), a1, 'latin1');
+  const page = await openPage(browser);
+  await pickFolder(page, folder);
+  await page.setInputFiles('#previous', previous);
+  await page.waitForSelector('body[data-previous]');
+  const web = await runPage(page, 3);
+  const cli = runCli(folder, 'summary', {}, previous);
+  assert.deepEqual(web.messages, cli.messages);
+  assertSameOutputs(web, cli, 'summary with a previous survey');
+  const alone = runCli(folder, 'summary');
+  assert.ok(!alone.outputs.get('xsummary.csv').equals(web.outputs.get('xsummary.csv')), 'the previous survey shows');
   await page.context().close();
 });
 
