@@ -15,7 +15,7 @@ namespace {
 constexpr long kHeaderLines = 4;
 // The records of a part wait in memory for their turn, at most this many of them; a part
 // with more (a long line, many short lines under a long name) is made in its turn instead.
-constexpr std::size_t kMostHeld = 384 * 1024;
+constexpr std::size_t kMostHeld = std::size_t{384} * 1024;
 
 // A part's records, made ahead of their turn, and where the part stopped.
 struct PartRecords {

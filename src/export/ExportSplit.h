@@ -16,9 +16,9 @@ namespace shukei {
 // Where a file is split (see SplitSizes of the tally): parts are small, since a part's
 // records wait in memory for their turn.
 struct ExportSplitSizes {
-  std::size_t least = 4 * 1024 * 1024;
-  std::size_t first = 64 * 1024;
-  std::size_t part = 64 * 1024;
+  std::size_t least = std::size_t{4} * 1024 * 1024;
+  std::size_t first = std::size_t{64} * 1024;
+  std::size_t part = std::size_t{64} * 1024;
 };
 
 // Exports the file of entry as exportFile does, on `workers` threads (the caller's besides
