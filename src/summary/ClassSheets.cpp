@@ -15,8 +15,6 @@ namespace {
 constexpr lxw_row_t kHeadingRow = 4;
 constexpr double kRowPixels = 20;
 
-lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
-
 // The columns of the table; the shares of the answers follow the last.
 struct Columns {
   lxw_col_t mean = 1, positive = 2, difference = 3, mark = 4, previous = 5, change = 6;
@@ -44,7 +42,7 @@ void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
     std::string heading = std::to_string(v);
     const auto at = static_cast<std::size_t>(v - 1);
     if (at < labels.labels.size() && !labels.labels[at].empty()) heading += " " + labels.labels[at];
-    out.text(col(c.firstShare + v - 1), heading, f.heading);
+    out.text(toColumn(c.firstShare + v - 1), heading, f.heading);
   }
   out.next();
 }
@@ -66,7 +64,7 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
   }
   const auto answered = static_cast<double>(figures.figures.answered);
   for (int v = 1; v <= figures.maximum && answered > 0; ++v) {
-    out.number(col(c.firstShare + v - 1),
+    out.number(toColumn(c.firstShare + v - 1),
                static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) / answered,
                f.share);
   }
@@ -83,7 +81,7 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
-    const lxw_col_t values = col(c.firstShare + v - 1);
+    const lxw_col_t values = toColumn(c.firstShare + v - 1);
     chart_series_set_categories(series, sheet.c_str(), first, 0, last, 0);
     chart_series_set_values(series, sheet.c_str(), first, values, last, values);
     chart_series_set_name_range(series, sheet.c_str(), kHeadingRow, values);
@@ -100,8 +98,8 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   place.x_scale = 1.2;
   place.y_scale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
   checked(book, [&] {
-    return worksheet_insert_chart_opt(out.sheet(), kHeadingRow, col(c.firstShare + maximum + 1),
-                                      chart, &place);
+    return worksheet_insert_chart_opt(out.sheet(), kHeadingRow,
+                                      toColumn(c.firstShare + maximum + 1), chart, &place);
   });
 }
 
@@ -112,8 +110,9 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const bool comparing = report.hasPrevious;
   const Columns c = columnsOf(comparing);
   checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 0, 16, nullptr); });
-  checked(book,
-          [&] { return worksheet_set_column(out.sheet(), 1, col(c.firstShare - 1), 11, nullptr); });
+  checked(book, [&] {
+    return worksheet_set_column(out.sheet(), 1, toColumn(c.firstShare - 1), 11, nullptr);
+  });
   const SurveyFile& file = *unit.first;
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);

@@ -104,4 +104,10 @@ void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout
 void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
                  bool centredOnZero = false);
 
+// A column's index, of whatever integer type it was counted in, as the library takes it.
+template <typename Index>
+lxw_col_t toColumn(Index index) {
+  return static_cast<lxw_col_t>(index);
+}
+
 }  // namespace shukei

@@ -20,8 +20,6 @@ constexpr double kBarPixels = 24;     // room for every class's label on the axi
 constexpr double kRowPixels = 20;
 constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
 
-lxw_col_t col(std::size_t c) { return static_cast<lxw_col_t>(c); }
-
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
   if (unit.scope == Scope::File) out.text(1, unit.first->name, format);
@@ -34,7 +32,7 @@ void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Forma
   const bool bold = unit.scope != Scope::File;
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const QuestionFigures& figures = unit.questions[q];
-    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
     if (comparing) {
       out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
       out.optionalNumber(at + 1, figures.change, f.change);
@@ -55,12 +53,12 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(col(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
+    out.text(toColumn(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
   }
   out.next();
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(col(kFirstFigure + 2 * q), comparing ? "前回" : "平均", f.boldRight);
-    out.text(col(kFirstFigure + 2 * q + 1), comparing ? "変化" : "肯定的回答率", f.boldRight);
+    out.text(toColumn(kFirstFigure + 2 * q), comparing ? "前回" : "平均", f.boldRight);
+    out.text(toColumn(kFirstFigure + 2 * q + 1), comparing ? "変化" : "肯定的回答率", f.boldRight);
   }
   out.next();
   const lxw_row_t first = out.row();
@@ -73,7 +71,7 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   // A table longer than a sheet has no colour scale: its rows are on two sheets.
   for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
     const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
-    const lxw_col_t at = col(kFirstFigure + 2 * q);
+    const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
     colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
     if (!comparing) colourScale(out, first, at + 1, out.row() - 1, false);
   }
@@ -102,7 +100,8 @@ void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* for
   out.text(0, unit.name, format);
   const QuestionFigures& figures = unit.questions[q];
   for (int v = 1; v <= figures.maximum; ++v) {
-    out.number(col(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]), format);
+    out.number(toColumn(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]),
+               format);
   }
   out.next();
 }
@@ -113,8 +112,8 @@ lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t hea
   for (int v = 1; v <= maximum; ++v) {
     lxw_chart_series* series = book.addSeries(chart);
     chart_series_set_categories(series, sheet.c_str(), header + 1, 0, last, 0);
-    chart_series_set_values(series, sheet.c_str(), header + 1, col(v), last, col(v));
-    chart_series_set_name_range(series, sheet.c_str(), header, col(v));
+    chart_series_set_values(series, sheet.c_str(), header + 1, toColumn(v), last, toColumn(v));
+    chart_series_set_name_range(series, sheet.c_str(), header, toColumn(v));
     lxw_chart_fill fill{};
     fill.color = valueRgb(v, maximum);
     chart_series_set_fill(series, &fill);
@@ -150,7 +149,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   // The labels wrap in their cells: a row high enough for three lines of them.
   checked(book, [&] { return worksheet_set_row(out.sheet(), header, 45, nullptr); });
   out.text(0, "クラス", f.bold);
-  for (int v = 1; v <= maximum; ++v) out.text(col(v), answerHeading(question, v), f.heading);
+  for (int v = 1; v <= maximum; ++v) out.text(toColumn(v), answerHeading(question, v), f.heading);
   out.next();
   for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
   for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
@@ -164,7 +163,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   place.y_scale = height / kChartHeight;
   lxw_chart* chart = questionChart(book, out.sheetName(), header, out.row() - 1, maximum, title);
   checked(book, [&] {
-    return worksheet_insert_chart_opt(out.sheet(), top, col(maximum + 2), chart, &place);
+    return worksheet_insert_chart_opt(out.sheet(), top, toColumn(maximum + 2), chart, &place);
   });
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
@@ -225,7 +224,7 @@ std::size_t peopleSheet(const SurveyReport& report, Workbook& book, const Format
 
 template <std::size_t N>
 void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, lxw_format* bold) {
-  for (std::size_t c = 0; c < N; ++c) out.text(col(c), names[c], bold);
+  for (std::size_t c = 0; c < N; ++c) out.text(toColumn(c), names[c], bold);
   out.next();
 }
 
