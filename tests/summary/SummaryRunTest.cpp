@@ -144,8 +144,8 @@ TEST(SummaryRunTest, QuestionTextsInEitherCodePageAndEveryTextEscaped) {
   const struct {
     const char* name;
     std::string bytes;
-  } files[] = {{"code page 932", cp932("好きな教科は？\r\n<毎日>楽しい & \"安心\"\r\n")},
-               {"UTF-8 with BOM", "\xEF\xBB\xBF好きな教科は？\n<毎日>楽しい & \"安心\"\n"}};
+  } files[] = {{"code page 932", cp932("好きな教科は？\r\n<毎日>楽しい & \"安心\" 'はい'\r\n")},
+               {"UTF-8 with BOM", "\xEF\xBB\xBF好きな教科は？\n<毎日>楽しい & \"安心\" 'はい'\n"}};
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
     TempDir dir;
@@ -156,7 +156,8 @@ TEST(SummaryRunTest, QuestionTextsInEitherCodePageAndEveryTextEscaped) {
     ASSERT_EQ(runSummary(frame), Outcome::Done);
     const std::string page = dir.read("xsummary.html");
     EXPECT_NE(page.find("問1　好きな教科は？"), std::string::npos);
-    EXPECT_NE(page.find("問2　&lt;毎日&gt;楽しい &amp; &quot;安心&quot;"), std::string::npos);
+    EXPECT_NE(page.find("問2　&lt;毎日&gt;楽しい &amp; &quot;安心&quot; &#39;はい&#39;"),
+              std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;1&lt;/script&gt;"), std::string::npos);
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_NE(page.find("A&amp;B"), std::string::npos);
