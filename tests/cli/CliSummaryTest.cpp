@@ -2,13 +2,19 @@
 // (the rest still summarised), 2 when the summary cannot be written or its question file is
 // named but missing; --open hands the page to xdg-open as one argument, with no shell.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "CliRunner.h"
 #include "support/TestFiles.h"
@@ -103,9 +109,33 @@ TEST(CliSummaryTest, QuestionFileThatIsALinkIsNeverRead) {
   }
 }
 
+// What the fake xdg-open writes to the FIFO at fd, opened for reading before it starts: read
+// until it closes its end, or until the deadline passes, so a slow start never reads too early.
+std::string readUntilWriterCloses(int fd, std::chrono::seconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string text;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return text;
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return text;
+    std::array<char, 256> buffer{};
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got <= 0) return text;  // the writer has come and gone: all is read
+    text.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+}
+
 TEST(CliSummaryTest, OpenHandsThePageToXdgOpenAsOneArgument) {
   test::TempDir bin;
   const fs::path record = bin.path() / "opened";
+  ASSERT_EQ(::mkfifo(record.c_str(), 0600), 0);
+  // Opened without waiting for a writer; poll then waits for the fake's line or its close.
+  const int reader = ::open(record.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   bin.write("xdg-open", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + record.string() + "'\n");
   fs::permissions(bin.path() / "xdg-open", fs::perms::owner_all);
   test::TempDir dir;
@@ -117,11 +147,9 @@ TEST(CliSummaryTest, OpenHandsThePageToXdgOpenAsOneArgument) {
   const test::CliResult run = runShukei({"summary", survey.string(), "--open"});
   ::setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(run.status, 0) << run.out;
-  for (int wait = 0; wait < 100 && !fs::exists(record); ++wait) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(test::readBytes(record), "1|" + (survey / "xsummary.html").string());
+  const std::string opened = readUntilWriterCloses(reader, std::chrono::seconds(30));
+  ::close(reader);
+  EXPECT_EQ(opened, "1|" + (survey / "xsummary.html").string());
   EXPECT_FALSE(fs::exists(survey / "pwned"));
   EXPECT_FALSE(fs::exists("pwned"));
 }
