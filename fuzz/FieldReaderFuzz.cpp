@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +62,8 @@ bool isUtf8(std::string_view text) {
 std::vector<std::string> readAll(shukei::FieldReader reader, std::size_t size) {
   std::vector<std::string> fields;
   while (!reader.atEnd()) {
-    const std::string_view field = reader.readField();
+    const std::string_view field =
+        reader.keepStart(reader.readPiece(), std::numeric_limits<std::size_t>::max());
     if (!isUtf8(field)) finding("a field is no valid UTF-8");
     // The field as its line holds it: its lead (spaces, an opening quote) stands before it.
     fields.push_back(std::string(reader.leadingCharacters(), ' ') + std::string(field));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "answers/LayoutKernel.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -76,13 +75,6 @@ std::optional<Pattern> readPattern(std::string_view text, Stop* stopped) {
   }
   pattern.layouts = {layoutOf(text, pattern, true), layoutOf(text, pattern, false)};
   return pattern;
-}
-
-const LineLayout* validLayout(std::string_view line, const Pattern& pattern) {
-  for (const LineLayout& layout : pattern.layouts) {
-    if (fitLayout(line, layout, nullptr)) return &layout;
-  }
-  return nullptr;
 }
 
 }  // namespace shukei

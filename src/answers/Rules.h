@@ -80,10 +80,6 @@ inline constexpr std::array<std::uint8_t, 256> kAnswerKind = [] {
   return kinds;
 }();
 
-// The layout of the pattern that the line is typed in, with every answer within its
-// maximum; nothing when there is none (the line may still be valid).
-const LineLayout* validLayout(std::string_view line, const Pattern& pattern);
-
 // Reads a piece of an answer line against a pattern and hands each digit position to
 // onAnswer(p, a), p from 1, a the answer 1 to 9 or 0 for no answer; position counts the digit
 // positions read so far in the line, pieces before included. Gives where the first rule broke
@@ -113,29 +109,6 @@ std::optional<Stop> readAnswerPiece(std::string_view piece, const Pattern& patte
 inline std::optional<Stop> endAnswerLine(int position, const Pattern& pattern, std::size_t end) {
   if (position < pattern.count) return Stop{Rule::TooShort, end, position + 1};
   return std::nullopt;
-}
-
-// Reads one answer line against a pattern as readAnswerPiece() and endAnswerLine() together;
-// gives where the first rule broke (TooLong, Unexpected or TooShort), or nothing for a valid
-// line.
-template <typename OnAnswer>
-std::optional<Stop> readAnswerLine(std::string_view line, const Pattern& pattern,
-                                   OnAnswer&& onAnswer) {
-  // Fast path: a valid line in a layout of its pattern is known valid from a few 16-byte
-  // comparisons, and each answer sits at a known byte. Any other line takes the rule loop,
-  // which alone names a broken rule.
-  if (const LineLayout* layout = validLayout(line, pattern)) {
-    for (int q = 1; q <= pattern.count; ++q) {
-      onAnswer(q, static_cast<std::uint8_t>(line[layout->digitAt[static_cast<std::size_t>(q - 1)]] -
-                                            '0'));
-    }
-    return std::nullopt;
-  }
-  int position = 0;
-  if (const std::optional<Stop> broken = readAnswerPiece(line, pattern, position, onAnswer)) {
-    return broken;
-  }
-  return endAnswerLine(position, pattern, line.size());
 }
 
 }  // namespace shukei

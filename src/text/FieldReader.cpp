@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "text/FileError.h"
 #include "text/FileSystem.h"
@@ -147,7 +146,7 @@ struct FieldReader::State {
   enum class Field { None, Plain, Quoted, AfterQuote };
   Field field = Field::None;   // what pos is in
   std::size_t heldSpaces = 0;  // spaces of a plain field that are its end unless text follows
-  std::string whole;           // readField() and keepStart() gather pieces here
+  std::string whole;           // keepStart() gathers pieces here
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
@@ -357,11 +356,6 @@ void FieldReader::skipRest() {
 
 std::string_view FieldReader::keepStart(FieldPiece first, std::size_t mostCharacters) {
   return m_state->gather(first, mostCharacters);
-}
-
-std::string_view FieldReader::readField() {
-  skipRest();
-  return m_state->gather(m_state->nextPiece(), std::numeric_limits<std::size_t>::max());
 }
 
 std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }

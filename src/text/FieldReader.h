@@ -74,9 +74,6 @@ class FieldReader {
   // The first mostCharacters characters of the field whose first piece was just read; the
   // rest of it is read and dropped, so that only those are held. Valid until the next call.
   std::string_view keepStart(FieldPiece first, std::size_t mostCharacters);
-  // The next field whole (the field in progress dropped first). It is held whole, so only
-  // for fields known to be short.
-  std::string_view readField();
   // The characters of the line before the last field read (after its comma, if one came
   // before): the spaces skipped and an opening double quote. Columns in the field plus
   // these are columns in the line.

@@ -5,12 +5,51 @@
 #include <string>
 #include <vector>
 
+#include "answers/AnswerCounter.h"
 #include "answers/Rules.h"
+#include "answers/ValueCounts.h"
 #include "support/AnswerLines.h"
 #include "text/Text.h"
 
 namespace shukei {
 namespace {
+
+// The answers 1 to 9 counted at positions 1 to `positions`; the no-answers are left out, as
+// the layout kernel leaves them to the end of the file.
+std::vector<ValueCounts> answersCounted(const PositionCounts& counts, int positions) {
+  std::vector<ValueCounts> answers;
+  for (int p = 1; p <= positions; ++p) {
+    ValueCounts at = counts.at(p);
+    at[0] = 0;
+    answers.push_back(at);
+  }
+  return answers;
+}
+
+// The same of a line's answers at positions 1 on.
+std::vector<ValueCounts> answersCounted(const std::vector<int>& answers, int positions) {
+  PositionCounts counts;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    counts.count(static_cast<int>(k) + 1, static_cast<std::uint8_t>(answers[k]));
+  }
+  return answersCounted(counts, positions);
+}
+
+// One whole answer line through the counter, as the checking handler hands it over: the
+// rule it broke and what it counted.
+struct Counted {
+  std::optional<Stop> stop;
+  std::vector<ValueCounts> answers;
+};
+
+Counted countLine(std::string_view line, const Pattern& pattern) {
+  PositionCounts counts;
+  AnswerCounter counter(pattern, counts);
+  Counted counted{counter.readLine(line), {}};
+  counter.flush();
+  counted.answers = answersCounted(counts, pattern.count);
+  return counted;
+}
 
 TEST(Rules, NameTestTakesTheLowerCasedName) {
   struct Case {
@@ -150,18 +189,28 @@ TEST(Rules, AnswerLineReading) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.line);
     const auto pattern = readPattern(c.pattern);
     ASSERT_TRUE(pattern);
+    // By the rule, the line as one piece: each position handed over in turn.
     std::vector<int> read;
     int expectedPosition = 1;
-    const std::optional<Stop> stop =
-        readAnswerLine(c.line, *pattern, [&](int position, std::uint8_t answer) {
-          EXPECT_EQ(expectedPosition++, position);
+    int position = 0;
+    std::optional<Stop> stop =
+        readAnswerPiece(c.line, *pattern, position, [&](int p, std::uint8_t answer) {
+          EXPECT_EQ(expectedPosition++, p);
           read.push_back(answer);
         });
+    if (!stop) stop = endAnswerLine(position, *pattern, std::string_view(c.line).size());
     EXPECT_EQ(c.rule, stop ? std::optional<Rule>(stop->rule) : std::nullopt);
     EXPECT_EQ(c.answers, read);
-    if (!stop) continue;
+    // Through the counter, which takes the layout kernel for a line typed in the pattern's
+    // layout: the same rule at the same place, the same answers.
+    const Counted counted = countLine(c.line, *pattern);
+    EXPECT_EQ(c.rule, counted.stop ? std::optional<Rule>(counted.stop->rule) : std::nullopt);
+    EXPECT_EQ(answersCounted(c.answers, pattern->count), counted.answers);
+    if (!stop || !counted.stop) continue;
     EXPECT_EQ(c.stoppedAt, stop->at);
     EXPECT_EQ(c.position, stop->position);
+    EXPECT_EQ(c.stoppedAt, counted.stop->at);
+    EXPECT_EQ(c.position, counted.stop->position);
   }
 }
 
@@ -179,7 +228,7 @@ namespace shukei {
 namespace {
 
 // The fast path (the layout kernel, compared with its twin in LayoutKernelTest): a line
-// read through it gives what the plain rule gives.
+// the counter reads through it gives what the plain rule gives.
 TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
   std::mt19937 random(20261218);
   for (const std::string& text : test::layoutPatterns()) {
@@ -190,12 +239,10 @@ TEST(Rules, AnswerLinesInThePatternsLayoutReadAsAnyOther) {
       const std::string line = test::sampleAnswerLine(text, *pattern, round % 2 == 1, random);
       std::vector<int> expected;
       const std::optional<Rule> expectedRule = test::referenceRule(line, *pattern, expected);
-      std::vector<int> read;
-      const std::optional<Stop> stop = readAnswerLine(
-          line, *pattern, [&read](int, std::uint8_t answer) { read.push_back(answer); });
-      ASSERT_EQ(stop ? std::optional<Rule>(stop->rule) : std::nullopt, expectedRule)
+      const Counted counted = countLine(line, *pattern);
+      ASSERT_EQ(counted.stop ? std::optional<Rule>(counted.stop->rule) : std::nullopt, expectedRule)
           << "line " << line;
-      ASSERT_EQ(read, expected) << "line " << line;
+      ASSERT_EQ(counted.answers, answersCounted(expected, pattern->count)) << "line " << line;
     }
   }
 }

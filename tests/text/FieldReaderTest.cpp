@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestFiles.h"
@@ -14,6 +16,9 @@ namespace shukei {
 namespace {
 
 using Fields = std::vector<std::string>;
+
+// As many characters as keepStart() may keep: the field whole.
+constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
 // Hands out its bytes a few at a time, so that every field and character meets a chunk end.
 class DribblingSource : public ByteSource {
@@ -31,12 +36,6 @@ class DribblingSource : public ByteSource {
   std::size_t m_step;
   std::size_t m_offset = 0;
 };
-
-Fields readAll(FieldReader reader) {
-  Fields fields;
-  while (!reader.atEnd()) fields.emplace_back(reader.readField());
-  return fields;
-}
 
 // Every field joined from its pieces; no piece but a last one is empty.
 Fields readAllInPieces(FieldReader reader) {
@@ -59,6 +58,9 @@ Fields readAllStarts(FieldReader reader, std::size_t most) {
   while (!reader.atEnd()) fields.emplace_back(reader.keepStart(reader.readPiece(), most));
   return fields;
 }
+
+// Every field whole, as keepStart() gathers it when nothing is cut.
+Fields readAll(FieldReader reader) { return readAllStarts(std::move(reader), kWhole); }
 
 struct FieldCase {
   const char* name;
@@ -147,16 +149,19 @@ TEST(FieldReader, TellsAFieldInProgressFromTheEnd) {
   EXPECT_TRUE(first.last);
   EXPECT_FALSE(reader.atEnd());
   reader.skipRest();  // nothing in progress: nothing dropped
-  EXPECT_EQ("cd", reader.readField());
+  EXPECT_EQ("cd", reader.keepStart(reader.readPiece(), kWhole));
   EXPECT_TRUE(reader.atEnd());
 }
 
-TEST(FieldReader, ReadFieldAtTheEndGivesAnEmptyField) {
+TEST(FieldReader, ReadingAtTheEndGivesAnEmptyField) {
   FieldReader reader = FieldReader::fromBytes("a\r\n");
-  EXPECT_EQ("a", reader.readField());
+  EXPECT_EQ("a", reader.readPiece().text());
   EXPECT_TRUE(reader.atEnd());
-  EXPECT_EQ("", reader.readField());
-  EXPECT_EQ("", reader.readField());
+  for (int again = 0; again < 2; ++again) {
+    const FieldPiece piece = reader.readPiece();
+    EXPECT_EQ("", piece.text());
+    EXPECT_TRUE(piece.last);
+  }
   EXPECT_TRUE(reader.atEnd());
 }
 
@@ -171,18 +176,21 @@ TEST(FieldReader, ReportsTheEncodingItChose) {
 
 // The source is read in chunks of 64 KiB; fields and characters cut there must come out whole.
 TEST(FieldReader, JoinsWhatTheChunkBoundaryCuts) {
-  const std::size_t chunk = 64 * 1024;
+  const std::size_t chunk = std::size_t{64} * 1024;
   for (std::size_t before :
        {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1}) {
     const std::string first(before - 2, 'a');
-    const std::string bytes = first + "\r\nx=\x93\xFA\x96\x7B-5,\"q\r\n\"\r\n" + first + "\x82";
+    std::string bytes = first;
+    bytes += "\r\nx=\x93\xFA\x96\x7B-5,\"q\r\n\"\r\n";
+    bytes += first;
+    bytes += "\x82";
     const Fields expected = {first, "x=日本-5", "q\r\n", first + "\xEF\xBF\xBD"};
     EXPECT_EQ(expected, readAll(FieldReader::fromBytes(bytes))) << "boundary after " << before;
   }
 }
 
 TEST(FieldReader, ReadsAFieldLongerThanManyChunksWhole) {
-  const std::string longField(3 * 1024 * 1024 + 7, '5');
+  const std::string longField((std::size_t{3} * 1024 * 1024) + 7, '5');
   const Fields expected = {"c=1", longField, "/end"};
   EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n" + longField + "\r\n/end\r\n")));
   EXPECT_EQ(expected, readAll(FieldReader::fromBytes("c=1\r\n\"" + longField + "\"\r\n/end\r\n")));
@@ -190,10 +198,11 @@ TEST(FieldReader, ReadsAFieldLongerThanManyChunksWhole) {
 
 // No piece is larger than a chunk decoded: one byte of half-width katakana becomes three.
 TEST(FieldReader, HandsOutALongFieldInBoundedPieces) {
-  const std::size_t most = 3 * 64 * 1024;
-  const std::string kana(2 * 1024 * 1024, '\xB1');  // ｱ
-  for (const std::string& bytes : {"c=" + kana + "\r\n/end", "\"c=" + kana + "\"\r\n/end",
-                                   "c=" + std::string(3 * 1024 * 1024, ' ') + "1\r\n/end"}) {
+  const std::size_t most = std::size_t{3} * 64 * 1024;
+  const std::string kana(std::size_t{2} * 1024 * 1024, '\xB1');  // ｱ
+  for (const std::string& bytes :
+       {"c=" + kana + "\r\n/end", "\"c=" + kana + "\"\r\n/end",
+        "c=" + std::string(std::size_t{3} * 1024 * 1024, ' ') + "1\r\n/end"}) {
     FieldReader reader = FieldReader::fromBytes(bytes);
     std::size_t largest = 0, pieces = 0;
     for (FieldPiece piece{{}, false}; !piece.last; ++pieces) {
@@ -202,7 +211,7 @@ TEST(FieldReader, HandsOutALongFieldInBoundedPieces) {
     }
     EXPECT_LE(largest, most);
     EXPECT_GT(pieces, 4u);
-    EXPECT_EQ("/end", reader.readField());
+    EXPECT_EQ("/end", reader.keepStart(reader.readPiece(), kWhole));
   }
 }
 
