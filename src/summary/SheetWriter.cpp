@@ -10,14 +10,19 @@ constexpr std::uint8_t kA4 = 9;
 
 constexpr std::size_t kMostHeaderBytes = 200;  // the library takes 255 characters
 
-// A text in a page header, where "&" starts a code, cut to what a header holds.
+// A text in a page header, where "&" starts a code, cut to what a header holds. An "&" of the
+// text is shown full-width: the library counts "&G" and "&[Picture]" as pictures even behind
+// a doubled "&", and frees the header twice when they outnumber the pictures.
 std::string headerText(std::string_view text) {
   std::string out;
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     // Cut only before a character's first byte.
     if (out.size() >= kMostHeaderBytes && (static_cast<unsigned char>(c) & 0xC0) != 0x80) break;
-    if (c == '&') out += '&';
+    if (c == '&') {
+      out += "＆";
+      continue;
+    }
     out += c;
   }
   return out;

@@ -71,6 +71,16 @@ TEST(SummaryRunTest, PatternOfNoPositionsIsSummarised) {
   EXPECT_EQ(oldestFirst(frame), (std::vector<std::string>{kCreated}));
 }
 
+// A title that the page header would take for picture codes ("&G", "&[Picture]") is
+// written as a text; the library once freed such a header twice.
+TEST(SummaryRunTest, TitleWithHeaderCodesIsSummarised) {
+  TempDir dir;
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=a&[Picture]&G&&b", "n=n", "x=5", "3", "/end"})));
+  FolderFrame frame(dir.str());
+  EXPECT_EQ(runSummary(frame), Outcome::Done);
+  EXPECT_EQ(oldestFirst(frame), (std::vector<std::string>{kCreated}));
+}
+
 // Without one good answer file the summary says so, on the page and in the list, and the
 // files no command reads are named with the reason.
 TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
