@@ -92,6 +92,11 @@ TEST(ReadAhead, StopsStartingJobsWhenTheRunEndsEarly) {
 // The worker threads are started once per process; a child made by fork has none of its
 // parent's, and must start its own instead of waiting for them.
 TEST(ReadAhead, ReadsAheadInAChildMadeByFork) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator is not ready for a fork while another thread frees: a worker
+  // still letting go of its last job can leave the child waiting on the allocator's lock.
+  GTEST_SKIP() << "AddressSanitizer's allocator cannot fork beside a running thread";
+#endif
   const auto sumOfJobs = [] {
     ReadAhead<int> ahead(
         50, [](std::size_t i) { return [i] { return static_cast<int>(i); }; }, 3);
