@@ -52,6 +52,22 @@ std::optional<Stop> CheckingHandler::answerPiece(long /*lineNumber*/, std::strin
   return std::nullopt;
 }
 
+TakenLines CheckingHandler::answerLines(long /*lineNumber*/, std::string_view text) {
+  TakenLines taken;
+  if (!m_counter) return taken;
+  std::int64_t blank = 0;
+  for (;;) {
+    const std::size_t size = m_counter->takeLine(text.substr(taken.bytes));
+    if (size == 0) break;
+    if (m_blankApart && !holdsAnswer(text.substr(taken.bytes, size))) ++blank;
+    taken.bytes += size;
+    ++taken.lines;
+  }
+  m_blankLines += blank;
+  m_checkedLines += taken.lines - blank;
+  return taken;
+}
+
 void CheckingHandler::end(long /*lineNumber*/) {
   // The layout kernel counts the answers 1 to 9 only; every checked line of a good file has
   // every position, so the rest of them gave no answer there (a blank line kept apart is

@@ -360,6 +360,16 @@ std::string_view FieldReader::keepStart(FieldPiece first, std::size_t mostCharac
 
 std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }
 
+std::string_view FieldReader::plainText() {
+  State& s = *m_state;
+  if (s.field == State::Field::Plain || s.field == State::Field::Quoted) return {};
+  s.settle();
+  if (!s.available()) return {};
+  return std::string_view(s.text).substr(s.pos);
+}
+
+void FieldReader::skipPlain(std::size_t bytes) { m_state->pos += bytes; }
+
 Encoding FieldReader::encoding() const { return m_state->encoding; }
 
 }  // namespace shukei
