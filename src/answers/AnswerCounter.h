@@ -32,29 +32,10 @@ class AnswerCounter {
     }
     return readPiece(line, true);
   }
-  // Checks and counts the line at the start of text when it is typed in a layout of the
-  // pattern and ended there by its line end (all of a CR LF) with no space at either end;
-  // gives its length with the line end, or 0 when the line is to go by readLine.
-  std::size_t takeLine(std::string_view text) {
-    for (std::size_t k = 0; k < m_batches.size(); ++k) {
-      const std::size_t length = m_pattern.layouts[k].length;
-      if (length == 0 || length >= text.size()) continue;
-      const char ending = text[length];
-      if (ending != '\n' && ending != '\r') continue;
-      // The reader drops the spaces at a field's ends, which a layout may have there.
-      if (text.front() == ' ' || text[length - 1] == ' ') return 0;
-      std::size_t next = length + 1;
-      if (ending == '\r') {
-        if (next == text.size()) return 0;  // an LF may follow in text not yet read
-        if (text[next] == '\n') ++next;
-      }
-      if (fitLayout(text.substr(0, length), m_pattern.layouts[k], &m_batches[k])) {
-        if (m_batches[k].count == LayoutBatch::kMostLines) flush(k);
-        return next;
-      }
-    }
-    return 0;
-  }
+  // Checks and counts the whole lines from the start of text that readLine would take in a
+  // layout of the pattern, each ended by its line end, as takeLayoutLines takes them, up to
+  // the first that is to go by readLine.
+  TakenRun takeLines(std::string_view text);
   // readLine for a line handed over in pieces: each piece in turn, last tells the last one.
   std::optional<Stop> readPiece(std::string_view piece, bool last);
   // Counts the lines held in batches: before the counts are read.

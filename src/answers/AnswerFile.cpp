@@ -58,15 +58,20 @@ std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long 
   }
 }
 
-// Hands the handler the answer lines the reader holds from line lineNumber + 1 on; gives how
-// many it took.
+// Hands the handler the answer lines the reader holds from line lineNumber + 1 on, as long as
+// it takes them (a line cut by the end of what the reader holds is whole in the next text);
+// gives how many it took.
 long takeLines(FieldReader& reader, long lineNumber, AnswerHandler& handler, LineRuns runs) {
   if (runs == LineRuns::Refused) return 0;
-  const std::string_view text = reader.plainText();
-  if (text.empty()) return 0;
-  const TakenLines taken = handler.answerLines(lineNumber + 1, text);
-  reader.skipPlain(taken.bytes);
-  return taken.lines;
+  long lines = 0;
+  for (;;) {
+    const std::string_view text = reader.plainText();
+    if (text.empty()) return lines;
+    const TakenLines taken = handler.answerLines(lineNumber + lines + 1, text);
+    reader.skipPlain(taken.bytes);
+    if (taken.lines == 0) return lines;
+    lines += taken.lines;
+  }
 }
 
 void reportFault(const FieldReader& reader, Fault& broken, AnswerHandler& handler) {

@@ -49,9 +49,10 @@ class AnswerHandler {
   }
   // Answer lines from lineNumber on, as the reader holds them: text begins at a line's start.
   // The handler may take whole lines from its start, each ended by its line end (all of a
-  // CR LF), that are lines of digits and separators with no space at either end and pass
-  // every rule, as if each had been handed to answerPiece in one piece; it gives what it
-  // took. What it leaves is handed over by answerPiece. By default it takes nothing.
+  // CR LF), that are lines of digits and separators and pass every rule, as if each had
+  // been handed to answerPiece in one piece (the spaces at its ends, which the reader drops
+  // from a field, change nothing of its answers); it gives what it took. What it leaves is
+  // handed over by answerPiece. By default it takes nothing.
   virtual TakenLines answerLines(long /*lineNumber*/, std::string_view /*text*/) { return {}; }
   // The end marker was reached at lineNumber: the file is good.
   virtual void end(long /*lineNumber*/) {}

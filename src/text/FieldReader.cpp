@@ -18,6 +18,16 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// Whole lines are taken from raw bytes up to a line cut by the chunk's end, which is at most
+// this long when it is a line that can be taken.
+constexpr std::size_t kPlainTail = 256;
+
+// The length of the ASCII bytes at the start of data.
+std::size_t asciiRun(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
 
 class FileSource : public ByteSource {
  public:
@@ -137,6 +147,8 @@ struct FieldReader::State {
   // Not value-initialised: a chunk is read into it before any of its bytes is used.
   std::unique_ptr<char[]> raw = std::unique_ptr<char[]>(new char[kChunkSize]);
   std::size_t rawSize = 0;
+  std::size_t rawPos = 0;     // raw[rawPos, rawSize) is not decoded yet
+  bool plainFromRaw = false;  // plainText() gave raw bytes
   std::string text;
   std::size_t pos = 0;
   bool sourceEnded = false;
@@ -166,8 +178,12 @@ struct FieldReader::State {
     keep = 0;
     const std::size_t before = text.size();
     while (text.size() == before && !finished) {
-      if (readChunk()) {
+      if (rawPos < rawSize) {  // left by plainText()
+        decoder.decode(rawBytes().substr(rawPos), text);
+        rawPos = rawSize;
+      } else if (readChunk()) {
         decoder.decode(rawBytes(), text);
+        rawPos = rawSize;
       } else {
         decoder.finish(text);
         finished = true;
@@ -278,6 +294,47 @@ struct FieldReader::State {
     return {std::string_view(text).substr(start, quote - start), true};
   }
 
+  // See FieldReader::plainText(). Where ASCII is its own decoding (code page 932, UTF-8) and
+  // all that is decoded has been read, the raw bytes are given as they were read: the lines
+  // taken from them are ASCII, so nothing of them is decoded, and the rest is decoded by
+  // more() when the field-by-field reading comes to it.
+  std::string_view plainText() {
+    plainFromRaw = false;
+    if (field == Field::Plain || field == Field::Quoted) return {};
+    settle();
+    const bool asciiKept = encoding == Encoding::Cp932 || encoding == Encoding::Utf8;
+    if (!asciiKept || decoder.holdsBack()) {
+      if (!available()) return {};
+      return std::string_view(text).substr(pos);
+    }
+    const std::size_t tail = text.size() - pos;
+    if (tail > 0) {
+      // A line cut by the end of the decoded text goes back to the raw bytes when it is
+      // ASCII, so that the chunk after it need not be decoded either.
+      if (tail > kPlainTail || rawPos < rawSize || sourceEnded ||
+          asciiRun(text.data() + pos, tail) != tail) {
+        return std::string_view(text).substr(pos);
+      }
+      std::memcpy(raw.get(), text.data() + pos, tail);
+      rawPos = 0;
+      rawSize = tail;
+      text.clear();
+      pos = 0;
+      readChunk(tail);
+    } else if (rawSize - rawPos <= kPlainTail && !sourceEnded) {
+      // A line cut by the end of the chunk: its start moves to the front, more is read.
+      const std::size_t left = rawSize - rawPos;
+      std::memmove(raw.get(), raw.get() + rawPos, left);
+      rawPos = 0;
+      rawSize = left;
+      readChunk(left);
+    }
+    text.clear();
+    pos = 0;
+    plainFromRaw = true;
+    return rawBytes().substr(rawPos);
+  }
+
   FieldPiece nextPiece() {
     switch (field) {
       case Field::Plain:
@@ -323,6 +380,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   s.decoder = Decoder(s.encoding);
   bytes.remove_prefix(byteOrderMarkSize(bytes));
   s.decoder.decode(bytes, s.text);
+  s.rawPos = s.rawSize;
 }
 
 FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
@@ -332,6 +390,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
   s.encoding = encoding;
   s.decoder = Decoder(encoding);
   if (s.readChunk()) s.decoder.decode(s.rawBytes(), s.text);
+  s.rawPos = s.rawSize;
 }
 
 FieldReader::~FieldReader() = default;
@@ -360,15 +419,12 @@ std::string_view FieldReader::keepStart(FieldPiece first, std::size_t mostCharac
 
 std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }
 
-std::string_view FieldReader::plainText() {
-  State& s = *m_state;
-  if (s.field == State::Field::Plain || s.field == State::Field::Quoted) return {};
-  s.settle();
-  if (!s.available()) return {};
-  return std::string_view(s.text).substr(s.pos);
-}
+std::string_view FieldReader::plainText() { return m_state->plainText(); }
 
-void FieldReader::skipPlain(std::size_t bytes) { m_state->pos += bytes; }
+void FieldReader::skipPlain(std::size_t bytes) {
+  State& s = *m_state;
+  (s.plainFromRaw ? s.rawPos : s.pos) += bytes;
+}
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }
 

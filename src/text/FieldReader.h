@@ -81,8 +81,9 @@ class FieldReader {
 
   // The text from the reader's place on when it stands at the start of a field (reading more
   // when it holds nothing); empty in the middle of a field or at the end. Whole lines of one
-  // plain field each (no double quote, no comma, no space at either end) can be taken from
-  // its start at once, as readPiece would give them, by skipPlain. Valid until the next call.
+  // plain field each (no double quote, no comma) can be taken from its start at once by
+  // skipPlain. The raw bytes where the encoding keeps ASCII as it is and nothing is left
+  // decoded: only ASCII lines are to be taken. Valid until the next call.
   std::string_view plainText();
   // Moves the reader past the first `bytes` of what plainText() gave: whole lines, the last
   // ended by its line end (all of a CR LF).

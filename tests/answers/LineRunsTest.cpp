@@ -25,7 +25,8 @@ struct Outcome {
   std::optional<Fault> fault;
   std::int64_t checked = 0;
   std::int64_t blank = 0;
-  long lines = 0;  // that the walk of a range read
+  bool ended = false;  // at the end marker
+  long lines = 0;      // that the walk of a range read
   PositionCounts counts;
 };
 
@@ -38,9 +39,18 @@ class Keeper : public CheckingHandler {
     m_outcome.checked = checkedLines();
     m_outcome.blank = blankLines();
   }
+  // At a range's end, which is not the file's: what the counter holds back is counted, as a
+  // split file's part counts it.
+  void rangeEnded() {
+    m_ranged = true;
+    end(0);
+  }
 
  private:
-  void fileChecked() override { keepLines(); }
+  void fileChecked() override {
+    keepLines();
+    m_outcome.ended = !m_ranged;
+  }
   void ruleBroken(const Fault& fault) override {
     m_outcome.fault = fault;
     keepLines();
@@ -48,6 +58,7 @@ class Keeper : public CheckingHandler {
 
   Outcome& m_outcome;
   std::string m_text;
+  bool m_ranged = false;
 };
 
 // A reader of the bytes in chunks of at most `most` (0: as the file is read), the encoding
@@ -56,7 +67,8 @@ FieldReader readerOf(const std::string& bytes, std::size_t most) {
   if (most == 0) return FieldReader::fromBytes(bytes);
   const Encoding encoding = detectEncoding(std::string_view(bytes).substr(0, kDetectionWindow),
                                            bytes.size() <= kDetectionWindow);
-  return {std::make_unique<test::ChunkSource>(bytes.substr(byteOrderMarkSize(bytes)), most), encoding};
+  return {std::make_unique<test::ChunkSource>(bytes.substr(byteOrderMarkSize(bytes)), most),
+          encoding};
 }
 
 // The walk of the whole file.
@@ -80,7 +92,7 @@ Outcome walkRange(const std::string& bytes, std::size_t most, BlankLines blankLi
   Keeper keeper(outcome, blankLines);
   if (pattern.size() < 2 || keeper.pattern(pattern.substr(2))) return outcome;
   outcome.lines = readAnswerRange(reader, keeper, runs);
-  keeper.keepLines();
+  if (!outcome.ended && !outcome.fault) keeper.rangeEnded();
   return outcome;
 }
 
@@ -94,11 +106,14 @@ void expectSame(const Outcome& taken, const Outcome& plain) {
     EXPECT_EQ(taken.fault->character, plain.fault->character);
     EXPECT_EQ(taken.fault->maximum, plain.fault->maximum);
   }
+  EXPECT_EQ(taken.ended, plain.ended);
   EXPECT_EQ(taken.checked, plain.checked);
   EXPECT_EQ(taken.blank, plain.blank);
   EXPECT_EQ(taken.lines, plain.lines);
+  // Those with no answer follow from the lines once the file ended good; before a fault
+  // the walk line by line counts the zeros of the lines it read that way.
   for (int p = 1; p <= kMaxPositions; ++p) {
-    for (std::size_t v = 0; v <= 9; ++v) {
+    for (std::size_t v = plain.fault ? 1 : 0; v <= 9; ++v) {
       ASSERT_EQ(taken.counts.at(p)[v], plain.counts.at(p)[v]) << "position " << p << " value " << v;
     }
   }
@@ -184,6 +199,14 @@ std::vector<Case> cases() {
     std::vector<std::string> longLine = good;
     longLine[7] = std::string(70000, '1');
     files.push_back({layout.pattern + ", a line longer than the buffer", joined(longLine, 0)});
+    // Longer than a chunk, broken after the first chunk's end.
+    std::vector<std::string> many = fileLines(layout, 6000);
+    files.push_back({layout.pattern + ", 6,000 lines", joined(many, 3)});
+    many[5000] = "\"" + many[5000];
+    many[5500] = "あ";
+    files.push_back({layout.pattern + ", 6,000 lines, line 5,001 quoted", joined(many, 3)});
+    many[5000] = many[5500];
+    files.push_back({layout.pattern + ", 6,000 lines, line 5,001 not ASCII", joined(many, 1)});
     // Each byte of a line broken in turn, by each kind of byte, replaced or put before it.
     const std::string& line = good[8];
     for (std::size_t at = 0; at <= line.size(); ++at) {
@@ -204,7 +227,7 @@ std::vector<Case> cases() {
 
 TEST(LineRuns, GiveWhatTheWalkGivesLineByLine) {
   for (const Case& file : cases()) {
-    for (const std::size_t most : {0U, 1U, 5U, 17U, 64U, 333U}) {
+    for (const std::size_t most : {0U, 1U, 5U, 17U, 64U, 333U, 4099U, 70000U}) {
       for (const BlankLines blank : {BlankLines::Counted, BlankLines::Apart}) {
         SCOPED_TRACE(file.name + ", reads of " + std::to_string(most) +
                      (blank == BlankLines::Apart ? ", blank lines apart" : ""));
