@@ -21,6 +21,8 @@ constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 // Whole lines are taken from raw bytes up to a line cut by the chunk's end, which is at most
 // this long when it is a line that can be taken.
 constexpr std::size_t kPlainTail = 256;
+// Raw bytes are decoded this many at a time.
+constexpr std::size_t kDecodeStep = std::size_t{4} * 1024;
 
 // The length of the ASCII bytes at the start of data.
 std::size_t asciiRun(const char* data, std::size_t size) {
@@ -139,7 +141,7 @@ constexpr std::string_view kSpaces(kSpaceBytes.data(), kSpaceBytes.size());
 
 // The decoded text lives in one reused buffer; text[pos] is the next character to read.
 // Reading more drops everything before the piece in progress, and a piece ends where the
-// decoded text ends, so the buffer holds about one decoded chunk whatever a field's length.
+// decoded text ends, so the buffer holds about one decoded step whatever a field's length.
 struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
@@ -162,6 +164,7 @@ struct FieldReader::State {
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
+    rawPos = 0;
     if (sourceEnded) return false;
     const std::size_t got = source->read(raw.get() + from, kChunkSize - from);
     rawSize = from + got;
@@ -178,12 +181,11 @@ struct FieldReader::State {
     keep = 0;
     const std::size_t before = text.size();
     while (text.size() == before && !finished) {
-      if (rawPos < rawSize) {  // left by plainText()
-        decoder.decode(rawBytes().substr(rawPos), text);
-        rawPos = rawSize;
-      } else if (readChunk()) {
-        decoder.decode(rawBytes(), text);
-        rawPos = rawSize;
+      // A step at a time, so that plainText() can take the lines after it from raw bytes.
+      if (rawPos < rawSize || readChunk()) {
+        const std::size_t step = std::min(kDecodeStep, rawSize - rawPos);
+        decoder.decode(rawBytes().substr(rawPos, step), text);
+        rawPos += step;
       } else {
         decoder.finish(text);
         finished = true;
@@ -309,23 +311,19 @@ struct FieldReader::State {
     }
     const std::size_t tail = text.size() - pos;
     if (tail > 0) {
-      // A line cut by the end of the decoded text goes back to the raw bytes when it is
-      // ASCII, so that the chunk after it need not be decoded either.
-      if (tail > kPlainTail || rawPos < rawSize || sourceEnded ||
-          asciiRun(text.data() + pos, tail) != tail) {
+      // What is left of the decoded text goes back to its raw bytes when it is ASCII and
+      // they are still at hand, so that what follows it need not be decoded either.
+      if (finished || tail > kPlainTail || tail > rawPos ||
+          asciiRun(text.data() + pos, tail) != tail ||
+          std::memcmp(raw.get() + rawPos - tail, text.data() + pos, tail) != 0) {
         return std::string_view(text).substr(pos);
       }
-      std::memcpy(raw.get(), text.data() + pos, tail);
-      rawPos = 0;
-      rawSize = tail;
-      text.clear();
-      pos = 0;
-      readChunk(tail);
-    } else if (rawSize - rawPos <= kPlainTail && !sourceEnded) {
+      rawPos -= tail;
+    }
+    if (rawSize - rawPos <= kPlainTail && !sourceEnded) {
       // A line cut by the end of the chunk: its start moves to the front, more is read.
       const std::size_t left = rawSize - rawPos;
       std::memmove(raw.get(), raw.get() + rawPos, left);
-      rawPos = 0;
       rawSize = left;
       readChunk(left);
     }
@@ -378,9 +376,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   std::string_view bytes = s.rawBytes();
   s.encoding = detectEncoding(bytes, s.sourceEnded);
   s.decoder = Decoder(s.encoding);
-  bytes.remove_prefix(byteOrderMarkSize(bytes));
-  s.decoder.decode(bytes, s.text);
-  s.rawPos = s.rawSize;
+  s.rawPos = byteOrderMarkSize(bytes);  // decoded as it is read
 }
 
 FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
@@ -389,8 +385,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
   s.source = std::move(source);
   s.encoding = encoding;
   s.decoder = Decoder(encoding);
-  if (s.readChunk()) s.decoder.decode(s.rawBytes(), s.text);
-  s.rawPos = s.rawSize;
+  s.readChunk();  // decoded as it is read
 }
 
 FieldReader::~FieldReader() = default;
