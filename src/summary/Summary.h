@@ -6,6 +6,7 @@
 
 #include "frame/CommandFrame.h"
 #include "frame/Outcome.h"
+#include "summary/MemberDeflation.h"
 #include "summary/QuestionFile.h"
 
 namespace shukei {
@@ -25,6 +26,9 @@ struct SummaryOptions {
   // The rows of a sheet of the workbook: a spreadsheet's, or fewer in a test of a table that
   // goes on in another sheet.
   std::uint32_t sheetRows = 1048576;
+  // How the workbook is deflated: the library's own level only in a test that compares the
+  // two.
+  Deflation deflation = Deflation::Fast;
 };
 
 // The summary (Command4): reads every answer file of the listing, a faulty one reported and

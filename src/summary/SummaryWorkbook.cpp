@@ -231,8 +231,9 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 }  // namespace
 
 void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
-                          const std::string& scratchFolder, std::uint32_t sheetRows) {
-  Workbook book(out.temporaryPath(), out.path(), scratchFolder);
+                          const std::string& scratchFolder, Deflation deflation,
+                          std::uint32_t sheetRows) {
+  Workbook book(out.temporaryPath(), out.path(), scratchFolder, deflation);
   const Formats formats = makeFormats(book);
   const std::string& title = report.title;
   const std::size_t peopleSheets = peopleSheet(report, book, formats, sheetRows);

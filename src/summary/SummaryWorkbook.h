@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "summary/MemberDeflation.h"
 #include "summary/SurveyReport.h"
 
 namespace shukei {
@@ -21,8 +22,9 @@ inline constexpr std::uint32_t kSheetRows = 1048576;
 
 // Writes the workbook into out (through its temporary path, as the library writes the file
 // itself), at most sheetRows rows a sheet (fewer only in a test); scratch files of the library
-// go into scratchFolder. Throws FileError.
+// go into scratchFolder, its members are deflated as deflation says. Throws FileError.
 void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
-                          const std::string& scratchFolder, std::uint32_t sheetRows = kSheetRows);
+                          const std::string& scratchFolder, Deflation deflation,
+                          std::uint32_t sheetRows = kSheetRows);
 
 }  // namespace shukei

@@ -9,8 +9,8 @@
 namespace shukei {
 
 Workbook::Workbook(const std::string& path, const std::string& shownPath,
-                   const std::string& scratchFolder)
-    : m_path(path), m_shownPath(shownPath), m_scratch(scratchFolder) {
+                   const std::string& scratchFolder, Deflation deflation)
+    : m_path(path), m_shownPath(shownPath), m_scratch(scratchFolder), m_deflation(deflation) {
   lxw_workbook_options options{};
   // Rows go to scratch files as they are written: memory stays flat however many files.
   options.constant_memory = LXW_TRUE;
@@ -92,7 +92,11 @@ void Workbook::close() {
     }
   }
   errno = 0;
-  const lxw_error error = workbook_close(m_workbook);
+  lxw_error error = LXW_NO_ERROR;
+  {
+    const DeflationScope deflation(m_deflation);  // the members are deflated in this call
+    error = workbook_close(m_workbook);
+  }
   m_workbook = nullptr;  // closed or not, the library has freed it
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
