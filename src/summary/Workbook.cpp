@@ -1,8 +1,10 @@
 #include "summary/Workbook.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "process/Processors.h"
 #include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
 
@@ -101,7 +103,8 @@ void Workbook::close() {
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
-  if (brokenWorkbookMember(m_path, XmlReading::Quick)) fail(EIO);
+  // A few threads read the few large sheets at once.
+  if (brokenWorkbookMember(m_path, XmlReading::Quick, std::min(usableProcessors(), 4))) fail(EIO);
 }
 
 }  // namespace shukei

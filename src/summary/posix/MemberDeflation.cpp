@@ -32,14 +32,13 @@ bool fastDeflationWraps() { return true; }
 extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename,
                                        const zip_fileinfo* zipfi, const void* extrafield_local,
                                        uInt size_extrafield_local, const void* extrafield_global,
-                                       uInt size_extrafield_global, const char* comment,
-                                       int method, int level, int raw, int windowBits,
-                                       int memLevel, int strategy, const char* password,
-                                       uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
-                                       int zip64) {
-  using Open = int (*)(zipFile, const char*, const zip_fileinfo*, const void*, uInt, const void*,
-                       uInt, const char*, int, int, int, int, int, int, const char*, uLong, uLong,
-                       uLong, int);
+                                       uInt size_extrafield_global, const char* comment, int method,
+                                       int level, int raw, int windowBits, int memLevel,
+                                       int strategy, const char* password, uLong crcForCrypting,
+                                       uLong versionMadeBy, uLong flagBase, int zip64) {
+  using Open =
+      int (*)(zipFile, const char*, const zip_fileinfo*, const void*, uInt, const void*, uInt,
+              const char*, int, int, int, int, int, int, const char*, uLong, uLong, uLong, int);
   // NOLINTNEXTLINE: dlsym gives a function's address as a pointer to data
   static const auto minizip = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
   if (minizip == nullptr) return ZIP_INTERNALERROR;
