@@ -53,7 +53,7 @@ void writeOutputs(const SurveyReport& report, const std::string& folder,
   // written beside the other two, all three reading the same survey, and deflated at zlib's
   // fastest level where the build can ask for it (MemberDeflation.h).
   SideWork book([&report, &workbook, &scratch, &options] {
-    writeSummaryWorkbook(report, workbook, scratch, options.deflation, options.sheetRows);
+    writeSummaryWorkbook(report, workbook, scratch, options.workbookWays, options.sheetRows);
   });
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);

@@ -64,9 +64,9 @@ Part* Workbook::made(Part* part) {
 
 void Workbook::noteWriteFailure() {
   const int error = errno;
-  if (m_writeFailure == 0 &&
-      (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)) {
-    m_writeFailure = error;
+  if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO) {
+    int none = 0;
+    m_writeFailure.compare_exchange_strong(none, error);
   }
 }
 
@@ -79,7 +79,7 @@ void Workbook::check(lxw_error error) {
 
 void Workbook::fail(int fallback) const {
   throw FileError(FileError::Action::Write, m_shownPath,
-                  m_writeFailure != 0 ? m_writeFailure : fallback);
+                  m_writeFailure != 0 ? m_writeFailure.load() : fallback);
 }
 
 void Workbook::close() {

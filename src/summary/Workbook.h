@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,8 @@ class Workbook {
   std::string m_scratch;  // the options point into it
   Deflation m_deflation;
   lxw_workbook* m_workbook = nullptr;
-  int m_writeFailure = 0;  // the errno of the first failed write seen, or 0
+  // The errno of the first failed write seen, or 0; sheets may be written on two threads.
+  std::atomic<int> m_writeFailure = 0;
   std::vector<lxw_worksheet*> m_sheets;
 };
 

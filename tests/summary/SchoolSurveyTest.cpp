@@ -211,9 +211,10 @@ TEST_F(SchoolSurveyTest, WorkbookIsReadyToPrint) {
   EXPECT_EQ(checked.out, "ok\n");
 }
 
-// The same summary with its members deflated at the library's own level (the plain path) and
-// at the fast one: every member the same once inflated (but the time the workbook was made),
-// and openpyxl reads the same cells, formats, sheets and charts from both.
+// The same summary made the plain ways (the members deflated at the library's own level, the
+// data table written after the other sheets) and the fast ones (zlib's fastest level, the data
+// table on a thread of its own beside them): every member the same once inflated (but the
+// time the workbook was made), and openpyxl reads the same cells, formats, sheets and charts.
 constexpr const char* kDeflationCheck = R"PY(
 import re, sys, zipfile, openpyxl
 plain, fast, wraps = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2]), sys.argv[3] == "1"
@@ -240,14 +241,14 @@ for a, b in zip(*[book.worksheets for book in books]):
 print("\n".join(problems) if problems else "ok")
 )PY";
 
-TEST_F(SchoolSurveyTest, FastDeflationGivesTheSameWorkbook) {
+TEST_F(SchoolSurveyTest, FastWaysGiveTheSameWorkbook) {
   const std::optional<std::string> python = test::pythonWithOpenpyxl();
   if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
   std::filesystem::rename(m_now.path() / "xsummary.xlsx", m_now.path() / "fast.xlsx");
   FolderFrame frame(m_now.str());
   SummaryOptions options;
   options.previous = m_old.str();
-  options.deflation = Deflation::Library;
+  options.workbookWays = {Deflation::Library, false};
   ASSERT_EQ(runSummary(frame, options), m_outcome);
   m_now.write("check.py", kDeflationCheck);
   const test::Ran checked = test::runProgram(
