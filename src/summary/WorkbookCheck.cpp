@@ -160,13 +160,14 @@ std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlRead
   const auto groups = static_cast<std::size_t>(std::max(1, threads));
   std::vector<std::size_t> order(members->size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::ranges::sort(order, [&members](std::size_t a, std::size_t b) {
+  std::sort(order.begin(), order.end(), [&members](std::size_t a, std::size_t b) {
     return costOf((*members)[a]) > costOf((*members)[b]);
   });
   std::vector<std::vector<std::size_t>> indices(groups);
   std::vector<unsigned long long> load(groups, 0);
   for (const std::size_t i : order) {
-    const auto least = static_cast<std::size_t>(std::ranges::min_element(load) - load.begin());
+    const auto least =
+        static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
     indices[least].push_back(i);
     load[least] += costOf((*members)[i]);
   }
