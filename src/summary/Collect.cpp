@@ -82,6 +82,8 @@ class SurveyWork : public FileWork<SurveyFile> {
   std::optional<SurveyFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     return readEntry(entry, messages);
   }
+  // Every file's figures are kept for the survey anyway.
+  std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<SurveyFile> ahead) override {
     SurveyFile file = ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics);

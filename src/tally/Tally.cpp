@@ -58,6 +58,9 @@ class TallyWork : public FileWork<ReadFile> {
     return read;
   }
 
+  // A result is a file's counts and its block of 14 short lines.
+  std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }
+
   bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
     m_run.sequenceNumber = sequenceNumber(entry);
     if (!ahead) {

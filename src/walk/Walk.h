@@ -28,7 +28,15 @@ class FileWork {
   // In the file's turn, on the run's thread: ahead is what readAhead gave (its messages are
   // shown already), or nothing when the file is to be read now. Gives false to end the walk.
   virtual bool takeTurn(const AnswerEntry& entry, std::optional<Result> ahead) = 0;
+  // How many results per worker may wait for their turn. A result that holds little (a
+  // tally's counts and formatted block) may wait in greater numbers, so that the workers
+  // never stand idle while the run writes; one that holds a file's records keeps memory flat
+  // with fewer.
+  virtual std::size_t resultsPerWorker() const { return 4; }
 };
+
+// Results per worker for a work whose results hold a file's figures and no more.
+inline constexpr std::size_t kSmallResultsPerWorker = 16;
 
 namespace walk {
 
@@ -80,7 +88,7 @@ bool walkAnswerFiles(CommandFrame& frame, FileWork<Result>& work) {
       [&work, &entries](std::size_t k) {
         return [&work, entry = entries.at(k)] { return walk::readAheadOf(work, entry); };
       },
-      readAheadWorkers(frame));
+      readAheadWorkers(frame), work.resultsPerWorker());
   const std::size_t count = frame.entryCount();
   std::size_t next = 0;  // the next answer file's number
   for (std::size_t index = 0; index < count; ++index) {
