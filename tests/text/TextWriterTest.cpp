@@ -121,6 +121,27 @@ TEST_F(FileSinks, ReplaceFileKeepsTheOldFileUntilCommit) {
   EXPECT_EQ(std::vector<std::string>{"xdata.csv"}, namesIn(m_dir.path()));
 }
 
+// Small pieces are gathered, large ones written beside what was gathered: the file holds
+// them all in order, whatever their sizes around the buffers' edges.
+TEST_F(FileSinks, ReplaceFileWritesSmallAndLargePiecesInOrder) {
+  const std::size_t sizes[] = {10,     20'000, 5,       70'000, 16'383, 16'384, 1,
+                               65'535, 1,      200'000, 3,      48'000, 17'000, 64'000};
+  std::string expected;
+  {
+    TextWriter writer(replaceFile(path("xdata.txt")));
+    char letter = 'a';
+    for (const std::size_t size : sizes) {
+      const std::string piece(size, letter++);
+      expected += piece;
+      writer.encoded(piece);
+      expected += "\r\n";
+      writer.lineEnd();
+    }
+    writer.commit();
+  }
+  EXPECT_TRUE(m_dir.read("xdata.txt") == expected);
+}
+
 TEST_F(FileSinks, ReplaceFileCreatesAMissingFileWithTheUsualMode) {
   const mode_t mask = ::umask(022);
   write(replaceFile(path("xdata.txt")), "a", true);
