@@ -122,7 +122,9 @@ bool readTallySplit(const std::string& path, std::string_view loweredName, RunSt
   const std::optional<CuttableFile> cut = openCuttable(path, sizes.least);
   if (!cut) return false;
   const std::optional<off_t> firstEnd = lineStartAfter(*cut, static_cast<off_t>(sizes.first), path);
-  if (!firstEnd) return false;
+  // Header lines that run past the first part are read whole: that is known before the part
+  // is read, where a line of many megabytes would otherwise be read twice.
+  if (!firstEnd || !holdsLineEnds(*cut, cut->mark, *firstEnd, kHeaderLines, path)) return false;
 
   // Everything goes to a copy of the run, the file and the messages until the file is known
   // to be read as a whole would read it.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -71,6 +72,27 @@ std::optional<off_t> lineStartAfter(const CuttableFile& file, off_t from, const 
     if (got < kScanBytes) break;
   }
   return std::nullopt;
+}
+
+bool holdsLineEnds(const CuttableFile& file, off_t begin, off_t end, std::size_t least,
+                   const std::string& path) {
+  std::size_t found = 0;
+  char buffer[kScanBytes];
+  for (off_t at = begin; at < end && found < least; at += static_cast<off_t>(kScanBytes)) {
+    const std::size_t wanted = std::min(kScanBytes, static_cast<std::size_t>(end - at));
+    const std::size_t got = readAt(file.file.fd(), buffer, wanted, at, path);
+    const char* const stop = buffer + got;
+    for (const char c : {'\n', '\r', ','}) {  // memchr passes over a long line quickly
+      const char* p = buffer;
+      while (found < least && (p = static_cast<const char*>(std::memchr(
+                                   p, c, static_cast<std::size_t>(stop - p)))) != nullptr) {
+        ++found;
+        ++p;
+      }
+    }
+    if (got < wanted) break;
+  }
+  return found >= least;
 }
 
 std::vector<off_t> partBounds(const CuttableFile& file, off_t begin, std::size_t part,

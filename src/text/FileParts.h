@@ -33,6 +33,12 @@ std::optional<CuttableFile> openCuttable(const std::string& path, std::size_t le
 // FileError.
 std::optional<off_t> lineStartAfter(const CuttableFile& file, off_t from, const std::string& path);
 
+// Whether the bytes [begin, end) hold at least `least` bytes that can end a line or a field
+// (a line feed, a carriage return, a comma): in every encoding each line end and each comma
+// has one, so with fewer the bytes cannot hold that many lines. Throws FileError.
+bool holdsLineEnds(const CuttableFile& file, off_t begin, off_t end, std::size_t least,
+                   const std::string& path);
+
 // The starts of the parts from begin on, each running to the first line end after `part`
 // bytes more, and the file's size last. Throws FileError.
 std::vector<off_t> partBounds(const CuttableFile& file, off_t begin, std::size_t part,
