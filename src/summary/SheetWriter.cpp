@@ -40,6 +40,7 @@ void SheetWriter::reserve(lxw_row_t rows) {
 }
 
 void SheetWriter::begin() {
+  if (m_oneSheet) throw NoSecondSheet{};
   ++m_sheets;
   m_sheetName = m_sheets == 1 ? m_name : m_name + std::to_string(m_sheets);
   m_sheet = m_book.addSheet(m_sheetName);

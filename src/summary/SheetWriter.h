@@ -31,6 +31,8 @@ void checked(Workbook& book, Call&& call) {
 class SheetWriter {
  public:
   using Start = std::function<void(SheetWriter&)>;
+  // What a writer kept to one sheet throws when it needs a second.
+  struct NoSecondSheet {};
 
   SheetWriter(Workbook& book, std::string name, lxw_row_t rows, Start start = {});
   lxw_worksheet* sheet() const { return m_sheet; }
@@ -39,6 +41,9 @@ class SheetWriter {
   Workbook& book() const { return m_book; }
   lxw_row_t row() const { return m_row; }
   void setHead(Start head) { m_head = std::move(head); }
+  // From now on no new sheet: one is NoSecondSheet (while another thread writes a sheet made
+  // after this one, a new sheet would come after it).
+  void keepToOneSheet() { m_oneSheet = true; }
 
   // Room for rows more: a new sheet when they do not fit on this one, unless it holds no
   // more than its beginning (a block longer than a sheet goes on row by row).
@@ -68,6 +73,7 @@ class SheetWriter {
   lxw_row_t m_row = 0;
   lxw_row_t m_begun = 0;  // the rows of the sheet's beginning
   bool m_beginning = false;
+  bool m_oneSheet = false;
 };
 
 struct Formats {

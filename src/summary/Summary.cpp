@@ -39,7 +39,8 @@ std::string faultMessage(const SurveyFile& file) {
   return escapeControls(file.name + ": " + faultText(fault));
 }
 
-void writeOutputs(const SurveyReport& report, const std::string& folder, std::uint32_t sheetRows) {
+void writeOutputs(const SurveyReport& report, const std::string& folder,
+                  const SummaryOptions& options) {
   constexpr auto kReplace = ReplacedFile::Placing::Replace;
   ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace);
   ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace);
@@ -49,9 +50,10 @@ void writeOutputs(const SurveyReport& report, const std::string& folder, std::ui
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
   // The workbook takes longest (the library deflates every sheet on one thread): it is
-  // written beside the other two, all three reading the same survey.
-  SideWork book([&report, &workbook, &scratch, sheetRows] {
-    writeSummaryWorkbook(report, workbook, scratch, sheetRows);
+  // written beside the other two, all three reading the same survey, and deflated at zlib's
+  // fastest level where the build can ask for it (MemberDeflation.h).
+  SideWork book([&report, &workbook, &scratch, &options] {
+    writeSummaryWorkbook(report, workbook, scratch, options.workbookWays, options.sheetRows);
   });
   writeSummaryCsv(report, csv);
   writeSummaryPage(report, page);
@@ -92,7 +94,7 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   {
     const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
     lock.removeStaleStaging();
-    writeOutputs(report, folder, options.sheetRows);
+    writeOutputs(report, folder, options);
   }
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);

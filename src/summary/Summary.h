@@ -7,6 +7,7 @@
 #include "frame/CommandFrame.h"
 #include "frame/Outcome.h"
 #include "summary/QuestionFile.h"
+#include "summary/SummaryWorkbook.h"
 
 namespace shukei {
 
@@ -25,6 +26,8 @@ struct SummaryOptions {
   // The rows of a sheet of the workbook: a spreadsheet's, or fewer in a test of a table that
   // goes on in another sheet.
   std::uint32_t sheetRows = 1048576;
+  // How the workbook is made: the plain ways only in a test that compares them with these.
+  WorkbookWays workbookWays;
 };
 
 // The summary (Command4): reads every answer file of the listing, a faulty one reported and

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "answers/ValueCounts.h"
+#include "process/Processors.h"
+#include "process/SideWork.h"
 #include "summary/ClassSheets.h"
 #include "summary/Palette.h"
 #include "summary/SheetWriter.h"
@@ -176,14 +179,23 @@ std::string groupHeading(const SurveyReport& report, const GroupReport& group) {
          std::to_string(group.whole.respondents) + "人）";
 }
 
-// Gives the number of sheets it took.
-std::size_t peopleSheet(const SurveyReport& report, Workbook& book, const Formats& f,
-                        lxw_row_t rows) {
-  const std::string title = report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
-  SheetWriter out(book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
-    checked(sheet.book(), [&] { return worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr); });
-    setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
-  });
+std::string peopleTitle(const SurveyReport& report) {
+  return report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
+}
+
+// The first sheet of the table for people, begun; title lives as long as it.
+SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t rows) {
+  return {book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
+            checked(sheet.book(),
+                    [&] { return worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr); });
+            setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
+          }};
+}
+
+// Writes the table for people into out; gives the number of sheets it took.
+std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std::string& title,
+                        const Formats& f) {
+  Workbook& book = out.book();
   out.text(0, title, f.title);
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
@@ -228,19 +240,63 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
   out.next();
 }
 
-}  // namespace
+// The first sheet of the data table, begun with its header row.
+SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string& title,
+                       lxw_row_t rows) {
+  return {book, std::string(kDataSheet), rows, [&formats, &title](SheetWriter& sheet) {
+            headerRow(sheet, kDataColumns, formats.bold);
+            setUpPrinting(sheet, title, {0, 0, 4, 1, 4});  // the class in column D
+          }};
+}
 
-void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
-                          const std::string& scratchFolder, std::uint32_t sheetRows) {
-  Workbook book(out.temporaryPath(), out.path(), scratchFolder);
+void writeDataRows(const SurveyReport& report, SheetWriter& data) {
+  forEachDataRow(report, [&data](Row row) { data.cells(row); });
+}
+
+// Whether the data table is written beside the other sheets: where threads can be started,
+// when it has rows, and when they fit a sheet with room to spare (the table for people, about as
+// long, then rarely needs a second sheet either, which would have to come before the data sheet).
+bool dataBesideFits(const SurveyReport& report, lxw_row_t sheetRows) {
+  if (!threadsAvailable() || report.groups.empty()) return false;
+  std::size_t rows = 0;
+  forEachDataRow(report, [&rows](Row /*row*/) { ++rows; });
+  return rows + 1 <= sheetRows / 2;
+}
+
+void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
+                   const std::string& scratchFolder, Deflation deflation, std::uint32_t sheetRows,
+                   bool dataBeside) {
+  Workbook book(out.temporaryPath(), out.path(), scratchFolder, deflation);
   const Formats formats = makeFormats(book);
   const std::string& title = report.title;
-  const std::size_t peopleSheets = peopleSheet(report, book, formats, sheetRows);
-  SheetWriter data(book, std::string(kDataSheet), sheetRows, [&](SheetWriter& sheet) {
-    headerRow(sheet, kDataColumns, formats.bold);
-    setUpPrinting(sheet, title, {0, 0, 4, 1, 4});  // the class in column D
-  });
-  forEachDataRow(report, [&data](Row row) { data.cells(row); });
+  const std::string people = peopleTitle(report);
+  std::size_t peopleSheets = 0;
+  std::optional<SheetWriter> data;
+  // The data table is most of the rows: written beside the others, on a thread of its own,
+  // into a sheet of its own (the library keeps no state that two sheets' rows share). Its
+  // sheet is made right after the first of the table for people, as in the plain order, and
+  // neither may take a second sheet then (SheetWriter::keepToOneSheet).
+  std::optional<SideWork> table;
+  if (dataBeside) {
+    // A format gets its place in the styles when the first row that uses it is written out.
+    // The data sheet's only one (bold) would get it on the thread beside while the others
+    // get theirs: it gets it here, after the two that the table for people writes out before
+    // it in the plain order (its title, and its notes when a group's table follows them).
+    lxw_format_get_xf_index(formats.title);
+    if (!surveyNotes(report).empty()) lxw_format_get_xf_index(formats.note);
+    lxw_format_get_xf_index(formats.bold);
+    SheetWriter first = peopleWriter(book, people, sheetRows);
+    data.emplace(dataWriter(book, formats, title, sheetRows));
+    first.keepToOneSheet();
+    data->keepToOneSheet();
+    table.emplace([&report, &data] { writeDataRows(report, *data); });
+    peopleSheets = peopleSheet(report, first, people, formats);
+  } else {
+    SheetWriter first = peopleWriter(book, people, sheetRows);
+    peopleSheets = peopleSheet(report, first, people, formats);
+    data.emplace(dataWriter(book, formats, title, sheetRows));
+    writeDataRows(report, *data);
+  }
   SheetWriter files(book, std::string(kFilesSheet), sheetRows, [&](SheetWriter& sheet) {
     headerRow(sheet, kFileColumns, formats.bold);
     setUpPrinting(sheet, title, {0, 0, 1, 1, 1});
@@ -249,13 +305,31 @@ void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
   // The class sheets are named beside every sheet written before them.
   std::vector<std::string> taken;
   for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},
-                                    std::pair{std::string(kDataSheet), data.sheetNumber()},
+                                    std::pair{std::string(kDataSheet), data->sheetNumber()},
                                     std::pair{std::string(kFilesSheet), files.sheetNumber()}}) {
     taken.push_back(name);
     for (std::size_t n = 2; n <= count; ++n) taken.push_back(name + std::to_string(n));
   }
   writeClassSheets(report, book, formats, sheetRows, taken);
+  if (table) table->wait();
   book.close();
+}
+
+}  // namespace
+
+void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
+                          const std::string& scratchFolder, const WorkbookWays& ways,
+                          std::uint32_t sheetRows) {
+  if (ways.dataBeside && dataBesideFits(report, sheetRows)) {
+    try {
+      writeWorkbook(report, out, scratchFolder, ways.deflation, sheetRows, true);
+      return;
+    } catch (const SheetWriter::NoSecondSheet&) {
+      // The table for people took more than a sheet after all: written again in the plain
+      // order, nothing of this one having been written out.
+    }
+  }
+  writeWorkbook(report, out, scratchFolder, ways.deflation, sheetRows, false);
 }
 
 }  // namespace shukei

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "summary/MemberDeflation.h"
 #include "summary/SurveyReport.h"
 
 namespace shukei {
@@ -19,10 +20,19 @@ inline constexpr std::string_view kPeopleSheet = "まとめ";
 // The rows of a sheet in a spreadsheet.
 inline constexpr std::uint32_t kSheetRows = 1048576;
 
+// How the workbook is made faster than the plain way, each beside its plain twin that a test
+// compares it with: its members deflated at zlib's fastest level (MemberDeflation.h), and the
+// data table's rows written on a thread of their own beside the other sheets.
+struct WorkbookWays {
+  Deflation deflation = Deflation::Fast;
+  bool dataBeside = true;
+};
+
 // Writes the workbook into out (through its temporary path, as the library writes the file
 // itself), at most sheetRows rows a sheet (fewer only in a test); scratch files of the library
 // go into scratchFolder. Throws FileError.
 void writeSummaryWorkbook(const SurveyReport& report, const ReplacedFile& out,
-                          const std::string& scratchFolder, std::uint32_t sheetRows = kSheetRows);
+                          const std::string& scratchFolder, const WorkbookWays& ways,
+                          std::uint32_t sheetRows = kSheetRows);
 
 }  // namespace shukei

@@ -1,16 +1,18 @@
 #include "summary/Workbook.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
+#include "process/Processors.h"
 #include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
 
 namespace shukei {
 
 Workbook::Workbook(const std::string& path, const std::string& shownPath,
-                   const std::string& scratchFolder)
-    : m_path(path), m_shownPath(shownPath), m_scratch(scratchFolder) {
+                   const std::string& scratchFolder, Deflation deflation)
+    : m_path(path), m_shownPath(shownPath), m_scratch(scratchFolder), m_deflation(deflation) {
   lxw_workbook_options options{};
   // Rows go to scratch files as they are written: memory stays flat however many files.
   options.constant_memory = LXW_TRUE;
@@ -62,9 +64,9 @@ Part* Workbook::made(Part* part) {
 
 void Workbook::noteWriteFailure() {
   const int error = errno;
-  if (m_writeFailure == 0 &&
-      (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO)) {
-    m_writeFailure = error;
+  if (error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO) {
+    int none = 0;
+    m_writeFailure.compare_exchange_strong(none, error);
   }
 }
 
@@ -77,7 +79,7 @@ void Workbook::check(lxw_error error) {
 
 void Workbook::fail(int fallback) const {
   throw FileError(FileError::Action::Write, m_shownPath,
-                  m_writeFailure != 0 ? m_writeFailure : fallback);
+                  m_writeFailure != 0 ? m_writeFailure.load() : fallback);
 }
 
 void Workbook::close() {
@@ -92,12 +94,17 @@ void Workbook::close() {
     }
   }
   errno = 0;
-  const lxw_error error = workbook_close(m_workbook);
+  lxw_error error = LXW_NO_ERROR;
+  {
+    const DeflationScope deflation(m_deflation);  // the members are deflated in this call
+    error = workbook_close(m_workbook);
+  }
   m_workbook = nullptr;  // closed or not, the library has freed it
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
-  if (brokenWorkbookMember(m_path, XmlReading::Quick)) fail(EIO);
+  // A few threads read the few large sheets at once.
+  if (brokenWorkbookMember(m_path, XmlReading::Quick, std::min(usableProcessors(), 4))) fail(EIO);
 }
 
 }  // namespace shukei

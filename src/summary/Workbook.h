@@ -4,17 +4,21 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
+
+#include "summary/MemberDeflation.h"
 
 namespace shukei {
 
 class Workbook {
  public:
   // A workbook to be written at path, holding at most a row of each sheet in memory; its
-  // scratch files go into scratchFolder. Failures name shownPath (the output path is written
-  // under). Throws FileError (Create).
-  Workbook(const std::string& path, const std::string& shownPath, const std::string& scratchFolder);
+  // scratch files go into scratchFolder, its members are deflated as deflation says. Failures
+  // name shownPath (the output path is written under). Throws FileError (Create).
+  Workbook(const std::string& path, const std::string& shownPath, const std::string& scratchFolder,
+           Deflation deflation);
   ~Workbook();
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
@@ -47,8 +51,10 @@ class Workbook {
   std::string m_path;
   std::string m_shownPath;
   std::string m_scratch;  // the options point into it
+  Deflation m_deflation;
   lxw_workbook* m_workbook = nullptr;
-  int m_writeFailure = 0;  // the errno of the first failed write seen, or 0
+  // The errno of the first failed write seen, or 0; sheets may be written on two threads.
+  std::atomic<int> m_writeFailure = 0;
   std::vector<lxw_worksheet*> m_sheets;
 };
 

@@ -7,6 +7,9 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <vector>
+
+#include "process/SideWork.h"
 
 namespace shukei {
 namespace {
@@ -87,26 +90,108 @@ bool memberIsSound(unzFile zip, bool xml, bool parse) {
   return unzCloseCurrentFile(zip) == UNZ_OK && sound;
 }
 
-}  // namespace
+// A member as the central directory lists it.
+struct Member {
+  std::string name;
+  unz64_file_pos at{};
+  bool xml = false;
+  bool parse = false;
+  unsigned long long bytes = 0;
+};
 
-std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading) {
-  const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
-  if (!zip) return std::string();
-  int at = unzGoToFirstFile(zip.get());
-  if (at != UNZ_OK) return std::string();
-  for (; at == UNZ_OK; at = unzGoToNextFile(zip.get())) {
+// The members in the order of the zip, or nothing when its directory cannot be read.
+std::optional<std::vector<Member>> membersOf(unzFile zip, XmlReading reading) {
+  std::vector<Member> members;
+  int at = unzGoToFirstFile(zip);
+  if (at != UNZ_OK) return std::nullopt;
+  for (; at == UNZ_OK; at = unzGoToNextFile(zip)) {
     std::array<char, 1024> name{};
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip.get(), &info, name.data(), name.size(), nullptr, 0, nullptr,
-                                0) != UNZ_OK) {
-      return std::string();
+    Member member;
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+            UNZ_OK ||
+        unzGetFilePos64(zip, &member.at) != UNZ_OK) {
+      return std::nullopt;
     }
-    const bool xml = isXml(name.data());
-    const bool parse =
-        xml && (reading == XmlReading::Whole || info.uncompressed_size <= kParsedXmlBytes);
-    if (!memberIsSound(zip.get(), xml, parse)) return std::string(name.data());
+    member.name = name.data();
+    member.xml = isXml(member.name);
+    member.parse =
+        member.xml && (reading == XmlReading::Whole || info.uncompressed_size <= kParsedXmlBytes);
+    member.bytes = info.uncompressed_size;
+    members.push_back(std::move(member));
   }
-  if (at != UNZ_END_OF_LIST_OF_FILE) return std::string();
+  if (at != UNZ_END_OF_LIST_OF_FILE) return std::nullopt;
+  return members;
+}
+
+enum class Verdict : char { Unchecked, Sound, Broken };
+
+// Checks the members of the given indices through a zip of its own, each index one thread's
+// alone; with no descriptor left for the zip they stay unchecked.
+void checkMembers(const std::string& path, const std::vector<Member>& members,
+                  const std::vector<std::size_t>& indices, std::vector<Verdict>& verdicts) {
+  const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
+  if (!zip) return;
+  for (const std::size_t i : indices) {
+    unz64_file_pos at = members[i].at;
+    const bool sound = unzGoToFilePos64(zip.get(), &at) == UNZ_OK &&
+                       memberIsSound(zip.get(), members[i].xml, members[i].parse);
+    verdicts[i] = sound ? Verdict::Sound : Verdict::Broken;
+  }
+}
+
+// What a member takes to check: parsing XML costs several times what inflating it does.
+unsigned long long costOf(const Member& member) {
+  return member.bytes * (member.parse ? 4 : 1) + 1;
+}
+
+}  // namespace
+
+std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading,
+                                                int threads) {
+  std::optional<std::vector<Member>> members;
+  {
+    const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
+    if (!zip) return std::string();
+    members = membersOf(zip.get(), reading);
+  }
+  if (!members) return std::string();
+  // The largest first, each to the least loaded of the threads.
+  const auto groups = static_cast<std::size_t>(std::max(1, threads));
+  std::vector<std::size_t> order(members->size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&members](std::size_t a, std::size_t b) {
+    return costOf((*members)[a]) > costOf((*members)[b]);
+  });
+  std::vector<std::vector<std::size_t>> indices(groups);
+  std::vector<unsigned long long> load(groups, 0);
+  for (const std::size_t i : order) {
+    const auto least =
+        static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
+    indices[least].push_back(i);
+    load[least] += costOf((*members)[i]);
+  }
+  std::vector<Verdict> verdicts(members->size(), Verdict::Unchecked);
+  {
+    std::vector<std::unique_ptr<SideWork>> beside;
+    for (std::size_t g = 1; g < groups; ++g) {
+      if (indices[g].empty()) continue;
+      beside.push_back(std::make_unique<SideWork>([&path, &members, &indices, &verdicts, g] {
+        checkMembers(path, *members, indices[g], verdicts);
+      }));
+    }
+    checkMembers(path, *members, indices[0], verdicts);
+    for (const std::unique_ptr<SideWork>& work : beside) work->wait();
+  }
+  // What a thread found no descriptor for is read here, after the others closed theirs.
+  std::vector<std::size_t> left;
+  for (std::size_t i = 0; i < members->size(); ++i) {
+    if (verdicts[i] == Verdict::Unchecked) left.push_back(i);
+  }
+  checkMembers(path, *members, left, verdicts);
+  for (std::size_t i = 0; i < members->size(); ++i) {
+    if (verdicts[i] != Verdict::Sound) return (*members)[i].name;
+  }
   return std::nullopt;
 }
 

@@ -20,7 +20,11 @@ enum class XmlReading {
 inline constexpr unsigned long long kParsedXmlBytes = 16ull << 20;
 
 // The name of the first member that is broken (or "" when the zip itself cannot be read);
-// nothing when the whole workbook is sound.
-std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading);
+// nothing when the whole workbook is sound. The members are shared out among threads (the
+// calling one and threads - 1 beside it, the largest member first to the least loaded), each
+// reading through a zip of its own: a large workbook's sheets inflate and parse at once.
+// With 1 they are read one after the other, the plain way, which a test compares with.
+std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading,
+                                                int threads = 1);
 
 }  // namespace shukei

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -206,6 +207,53 @@ TEST_F(SchoolSurveyTest, WorkbookIsReadyToPrint) {
   m_now.write("check.py", kWorkbookCheck);
   const test::Ran checked = test::runProgram(*python + " " + m_now.str() + "/check.py " +
                                              m_now.str() + "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.out, "ok\n");
+}
+
+// The same summary made the plain ways (the members deflated at the library's own level, the
+// data table written after the other sheets) and the fast ones (zlib's fastest level, the data
+// table on a thread of its own beside them): every member the same once inflated (but the
+// time the workbook was made), and openpyxl reads the same cells, formats, sheets and charts.
+constexpr const char* kDeflationCheck = R"PY(
+import re, sys, zipfile, openpyxl
+plain, fast, wraps = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2]), sys.argv[3] == "1"
+problems = []
+def expect(ok, what):
+    if not ok: problems.append(what)
+expect(plain.namelist() == fast.namelist(), "members %r %r" % (plain.namelist(), fast.namelist()))
+def inflated(book, name):
+    bytes = book.read(name)
+    return re.sub(rb"<dcterms:(created|modified)[^<]*<", b"", bytes) if name == "docProps/core.xml" else bytes
+for name in plain.namelist():
+    expect(inflated(plain, name) == inflated(fast, name), name + " differs")
+# The flag bits of a member tell its level: 0 the default, 6 the fastest.
+expect({i.flag_bits & 6 for i in plain.infolist()} == {0}, "plain levels")
+expect({i.flag_bits & 6 for i in fast.infolist()} == ({6} if wraps else {0}), "fast levels")
+books = [openpyxl.load_workbook(path) for path in sys.argv[1:3]]
+expect(books[0].sheetnames == books[1].sheetnames, "sheets")
+def seen(ws):
+    cells = [(c.coordinate, c.value, c.data_type, c.number_format, c.font.b, c.alignment.wrap_text)
+             for row in ws.iter_rows() for c in row if c.value is not None]
+    return cells, len(ws._charts), ws.freeze_panes, ws.print_title_rows, ws.oddHeader.center.text
+for a, b in zip(*[book.worksheets for book in books]):
+    expect(seen(a) == seen(b), a.title + " reads otherwise")
+print("\n".join(problems) if problems else "ok")
+)PY";
+
+TEST_F(SchoolSurveyTest, FastWaysGiveTheSameWorkbook) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
+  std::filesystem::rename(m_now.path() / "xsummary.xlsx", m_now.path() / "fast.xlsx");
+  FolderFrame frame(m_now.str());
+  SummaryOptions options;
+  options.previous = m_old.str();
+  options.workbookWays = {Deflation::Library, false};
+  ASSERT_EQ(runSummary(frame, options), m_outcome);
+  m_now.write("check.py", kDeflationCheck);
+  const test::Ran checked = test::runProgram(
+      *python + " " + m_now.str() + "/check.py " + m_now.str() + "/xsummary.xlsx " + m_now.str() +
+      "/fast.xlsx " + (fastDeflationWraps() ? "1" : "0") + " 2>&1");
   EXPECT_EQ(checked.status, 0);
   EXPECT_EQ(checked.out, "ok\n");
 }

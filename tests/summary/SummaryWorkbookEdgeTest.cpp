@@ -153,5 +153,29 @@ TEST(SummaryWorkbookEdgeTest, TablesLongerThanASheetGoOnInTheNextSheet) {
   EXPECT_EQ(dataSheetsAsCsv(dir, 3), dir.read("xsummary.csv"));
 }
 
+// A data table that fits half a sheet, which is then written beside the other sheets, and a
+// table for people that still takes two: the sheets stand in their order all the same.
+TEST(SummaryWorkbookEdgeTest, TableForPeopleLongerThanASheetBesideAShortDataTable) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  for (const char* name : {"b1", "b2", "b3"}) {
+    dir.write(std::string(name) + ".txt",
+              cp932(crlf({std::string("c=") + name, "t=t", "n=n", "x=555", "123", "/end"})));
+  }
+  FolderFrame frame(dir.str());
+  SummaryOptions options;
+  options.sheetRows = 40;
+  ASSERT_EQ(runSummary(frame, options), Outcome::Done);
+  dir.write("check.py", R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+print(book.sheetnames[:4], book["data"].max_row)
+)PY");
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 13\n");
+}
+
 }  // namespace
 }  // namespace shukei
