@@ -83,7 +83,7 @@ TEST(TextWriter, ErrorOfTheSinkReachesTheCaller) {
     EXPECT_EQ(ENOSPC, error.errorNumber());
   }
   TextWriter large(std::make_unique<FailingSink>());
-  EXPECT_THROW(large.text(std::string(100 * 1024, 'a')), FileError);
+  EXPECT_THROW(large.text(std::string(std::size_t{100} * 1024, 'a')), FileError);
 }
 
 using test::namesIn;
@@ -111,7 +111,8 @@ TEST_F(FileSinks, ReplaceFileKeepsTheOldFileUntilCommit) {
 
   {
     TextWriter writer(replaceFile(path("xdata.csv")));
-    writer.text(std::string(200 * 1024, 'z'));  // some of it written to the temporary already
+    writer.text(
+        std::string(std::size_t{200} * 1024, 'z'));  // some of it written to the temporary already
     EXPECT_EQ("new\r\n", m_dir.read("xdata.csv"));
     const auto names = namesIn(m_dir.path());
     ASSERT_EQ(2u, names.size());
