@@ -3,7 +3,8 @@
 // result that depends on how the bytes arrive (all at once, or a few bytes per read as from
 // a slow file) or on whether a field is read whole or in pieces, and a walk that does not end
 // in exactly one end or fault, or whose fault points at another character than the one its
-// line holds at that column (the field's lead counted in).
+// line holds at that column (the field's lead counted in), or that checks and counts
+// otherwise when it takes whole runs of lines than line by line.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "FuzzFolder.h"
 #include "answers/AnswerFile.h"
+#include "answers/CheckingHandler.h"
 #include "text/Encoding.h"
 #include "text/FieldReader.h"
 
@@ -190,6 +192,73 @@ void checkAnswerWalk(const std::string& bytes, const std::vector<std::string>& f
   }
 }
 
+// How the checking handler of the tally and the summary ended a walk.
+struct Checked {
+  bool ended = false;
+  std::optional<shukei::Fault> fault;
+  std::int64_t lines = 0;
+  std::int64_t blank = 0;
+  shukei::PositionCounts counts;
+};
+
+class CheckedHandler : public shukei::CheckingHandler {
+ public:
+  CheckedHandler(Checked& checked, shukei::BlankLines blank)
+      : CheckingHandler({&m_text, &m_text, &m_text, &m_text}, checked.counts, blank),
+        m_checked(checked) {}
+
+ private:
+  void fileChecked() override { keep(); }
+  void ruleBroken(const shukei::Fault& fault) override {
+    keep();
+    m_checked.fault = fault;
+  }
+  void keep() {
+    m_checked.ended = true;
+    m_checked.lines = checkedLines();
+    m_checked.blank = blankLines();
+  }
+
+  Checked& m_checked;
+  std::string m_text;
+};
+
+Checked checkedWalk(shukei::FieldReader reader, shukei::BlankLines blank, shukei::LineRuns runs) {
+  Checked checked;
+  CheckedHandler handler(checked, blank);
+  shukei::readAnswerFile(reader, handler, runs);
+  return checked;
+}
+
+bool sameCounts(const Checked& a, const Checked& b) {
+  // The lines with no answer follow from the lines once the file ended good.
+  const std::uint8_t first = a.fault ? 1 : 0;
+  for (int p = 1; p <= shukei::kMaxPositions; ++p) {
+    for (std::uint8_t v = first; v <= 9; ++v) {
+      if (a.counts.at(p)[v] != b.counts.at(p)[v]) return false;
+    }
+  }
+  return true;
+}
+
+void checkLineRuns(const std::string& bytes) {
+  for (const shukei::BlankLines blank : {shukei::BlankLines::Counted, shukei::BlankLines::Apart}) {
+    const Checked plain =
+        checkedWalk(shukei::FieldReader::fromBytes(bytes), blank, shukei::LineRuns::Refused);
+    for (const bool trickled : {false, true}) {
+      const Checked taken =
+          checkedWalk(trickled ? shukei::FieldReader(std::make_unique<TrickleSource>(bytes))
+                               : shukei::FieldReader::fromBytes(bytes),
+                      blank, shukei::LineRuns::Taken);
+      const bool same = taken.ended == plain.ended && sameFault(taken.fault, plain.fault) &&
+                        (!plain.fault || taken.fault->maximum == plain.fault->maximum) &&
+                        taken.lines == plain.lines && taken.blank == plain.blank &&
+                        sameCounts(taken, plain);
+      if (!same) finding("runs of lines taken at once check or count otherwise than line by line");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -201,6 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       readAllInPieces(shukei::FieldReader(std::make_unique<TrickleSource>(bytes)), size);
   if (atOnce != pieces) finding("the fields joined from their pieces differ");
   checkAnswerWalk(bytes, atOnce);
+  checkLineRuns(bytes);
   checkDecoderChunks(bytes, shukei::Encoding::Cp932);
   checkDecoderChunks(bytes, shukei::Encoding::Utf8);
   checkDecoderChunks(bytes, shukei::Encoding::Utf16Le);

@@ -11,6 +11,25 @@ std::optional<Stop> AnswerCounter::readPiece(std::string_view piece, bool last) 
   return broken;
 }
 
+TakenRun AnswerCounter::takeLines(std::string_view text) {
+  TakenRun taken;
+  for (bool moved = true; moved;) {
+    moved = false;
+    // A line that fits both layouts is counted alike in either.
+    for (std::size_t k = 0; k < m_batches.size(); ++k) {
+      const TakenRun run =
+          takeLayoutLines(text.substr(taken.bytes), m_pattern.layouts[k], m_batches[k]);
+      if (m_batches[k].count == LayoutBatch::kMostLines) flush(k);
+      if (run.lines == 0) continue;
+      taken.lines += run.lines;
+      taken.bytes += run.bytes;
+      moved = true;
+      break;
+    }
+  }
+  return taken;
+}
+
 void AnswerCounter::flush() {
   for (std::size_t k = 0; k < m_batches.size(); ++k) flush(k);
 }

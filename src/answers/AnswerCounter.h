@@ -32,7 +32,11 @@ class AnswerCounter {
     }
     return readPiece(line, true);
   }
-  // The same for a line handed over in pieces: each piece in turn, last tells the last one.
+  // Checks and counts the whole lines from the start of text that readLine would take in a
+  // layout of the pattern, each ended by its line end, as takeLayoutLines takes them, up to
+  // the first that is to go by readLine.
+  TakenRun takeLines(std::string_view text);
+  // readLine for a line handed over in pieces: each piece in turn, last tells the last one.
   std::optional<Stop> readPiece(std::string_view piece, bool last);
   // Counts the lines held in batches: before the counts are read.
   void flush();

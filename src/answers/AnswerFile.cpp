@@ -58,6 +58,22 @@ std::optional<Fault> readAnswerLine(FieldReader& reader, FieldPiece piece, long 
   }
 }
 
+// Hands the handler the answer lines the reader holds from line lineNumber + 1 on, as long as
+// it takes them (a line cut by the end of what the reader holds is whole in the next text);
+// gives how many it took.
+long takeLines(FieldReader& reader, long lineNumber, AnswerHandler& handler, LineRuns runs) {
+  if (runs == LineRuns::Refused) return 0;
+  long lines = 0;
+  for (;;) {
+    const std::string_view text = reader.plainText();
+    if (text.empty()) return lines;
+    const TakenLines taken = handler.answerLines(lineNumber + lines + 1, text);
+    reader.skipPlain(taken.bytes);
+    if (taken.lines == 0) return lines;
+    lines += taken.lines;
+  }
+}
+
 void reportFault(const FieldReader& reader, Fault& broken, AnswerHandler& handler) {
   // The rules count columns in the field; the line has the field's lead before it.
   broken.column += static_cast<long>(reader.leadingCharacters());
@@ -66,9 +82,10 @@ void reportFault(const FieldReader& reader, Fault& broken, AnswerHandler& handle
 
 }  // namespace
 
-void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
+void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
   long lineNumber = 0;
   for (;;) {
+    if (lineNumber >= kHeaderLines) lineNumber += takeLines(reader, lineNumber, handler, runs);
     if (reader.atEnd()) {
       // The end marker belongs on the line after the last one read.
       handler.fault(Fault{Rule::NoEndMarker, lineNumber + 1, 1, 0, {}, 0});
@@ -96,9 +113,11 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler) {
   }
 }
 
-long readAnswerRange(FieldReader& reader, AnswerHandler& handler) {
+long readAnswerRange(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
   long lineNumber = 0;
-  while (!reader.atEnd()) {
+  for (;;) {
+    lineNumber += takeLines(reader, lineNumber, handler, runs);
+    if (reader.atEnd()) break;
     const FieldPiece first = reader.readPiece();
     ++lineNumber;
     if (isEndMarker(first.text())) {

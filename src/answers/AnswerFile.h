@@ -25,6 +25,12 @@ struct Fault {
   int maximum = 0;        // an unexpected answer's position maximum; 0 for other rules
 };
 
+// The answer lines a handler took at once, and their bytes with their line ends.
+struct TakenLines {
+  long lines = 0;
+  std::size_t bytes = 0;
+};
+
 class AnswerHandler {
  public:
   virtual ~AnswerHandler() = default;
@@ -41,23 +47,35 @@ class AnswerHandler {
                                           bool /*last*/) {
     return std::nullopt;
   }
+  // Answer lines from lineNumber on, as the reader holds them: text begins at a line's start.
+  // The handler may take whole lines from its start, each ended by its line end (all of a
+  // CR LF), that are lines of digits and separators and pass every rule, as if each had
+  // been handed to answerPiece in one piece (the spaces at its ends, which the reader drops
+  // from a field, change nothing of its answers); it gives what it took. What it leaves is
+  // handed over by answerPiece. By default it takes nothing.
+  virtual TakenLines answerLines(long /*lineNumber*/, std::string_view /*text*/) { return {}; }
   // The end marker was reached at lineNumber: the file is good.
   virtual void end(long /*lineNumber*/) {}
   // The first broken rule; nothing more of the file is read.
   virtual void fault(const Fault& /*fault*/) {}
 };
 
+// How the walk hands answer lines over: whole runs of them where the reader holds plain
+// lines (answerLines, then answerPiece for the rest), or each line by answerPiece alone, the
+// plain twin a test compares it with.
+enum class LineRuns { Taken, Refused };
+
 // Walks the file from its first field up to its end marker or its first broken rule, telling
 // handler what passes; exactly one of end() and fault() is called last. Of a header line only
 // what its rules can use is kept (its prefix and 99 characters), of an answer line nothing:
 // memory stays flat whatever the length of a line. Throws FileError when the file cannot be
 // read.
-void readAnswerFile(FieldReader& reader, AnswerHandler& handler);
+void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs = LineRuns::Taken);
 
 // Walks a part of a file that starts at a line after its four header lines, as
 // readAnswerFile walks the rest of the file, its lines counted from 1: each line is an answer
 // line or the end marker. The part's end is not the file's: it ends the walk without a call
 // of end() or fault(). Gives the number of lines read. Throws FileError.
-long readAnswerRange(FieldReader& reader, AnswerHandler& handler);
+long readAnswerRange(FieldReader& reader, AnswerHandler& handler, LineRuns runs = LineRuns::Taken);
 
 }  // namespace shukei

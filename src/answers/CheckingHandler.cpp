@@ -11,6 +11,24 @@ bool holdsAnswer(std::string_view piece) {
   return std::any_of(piece.begin(), piece.end(), [](char c) { return c >= '1' && c <= '9'; });
 }
 
+// The lines of text, each ended by its line end and of digits and separators, that hold no
+// answer.
+std::int64_t blankLinesIn(std::string_view text) {
+  std::int64_t blank = 0;
+  bool answered = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '\n' || c == '\r') {
+      blank += answered ? 0 : 1;
+      answered = false;
+      if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    } else if (c >= '1' && c <= '9') {
+      answered = true;
+    }
+  }
+  return blank;
+}
+
 }  // namespace
 
 CheckingHandler::CheckingHandler(HeaderTexts texts, PositionCounts& counts, BlankLines blankLines)
@@ -50,6 +68,16 @@ std::optional<Stop> CheckingHandler::answerPiece(long /*lineNumber*/, std::strin
     m_lineAnswered = false;
   }
   return std::nullopt;
+}
+
+TakenLines CheckingHandler::answerLines(long /*lineNumber*/, std::string_view text) {
+  if (!m_counter) return {};
+  const TakenRun run = m_counter->takeLines(text);
+  const auto lines = static_cast<std::int64_t>(run.lines);
+  const std::int64_t blank = m_blankApart ? blankLinesIn(text.substr(0, run.bytes)) : 0;
+  m_blankLines += blank;
+  m_checkedLines += lines - blank;
+  return {static_cast<long>(lines), run.bytes};
 }
 
 void CheckingHandler::end(long /*lineNumber*/) {

@@ -43,6 +43,7 @@ class CheckingHandler : public AnswerHandler {
   void header(int lineNumber, std::string_view value) final;
   std::optional<Stop> pattern(std::string_view text) final;
   std::optional<Stop> answerPiece(long lineNumber, std::string_view piece, bool last) final;
+  TakenLines answerLines(long lineNumber, std::string_view text) final;
   void end(long lineNumber) final;
   void fault(const Fault& fault) final;
 

@@ -27,6 +27,14 @@ bool fitLayout(std::string_view line, const LineLayout& layout, LayoutBatch* bat
 #endif
 }
 
+TakenRun takeLayoutLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch) {
+#ifdef __SSE2__
+  return takeLayoutLinesVector(text, layout, batch);
+#else
+  return takeLayoutLinesScalar(text, layout, batch);
+#endif
+}
+
 BatchCounts countBatch(const LayoutBatch& batch, const LineLayout& layout) {
 #ifdef __SSE2__
   return countBatchVector(batch, layout);
@@ -45,20 +53,85 @@ alignas(16) constexpr std::uint8_t kLaterLanes[2 * kBlock] = {
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// Whether the block, standing at byte `at` of the layout, fits it in the lanes of `used`.
-[[gnu::always_inline]] inline bool blockFits(__m128i block, std::size_t at,
-                                             const LineLayout& layout, unsigned used) {
-  const __m128i separators = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
-                                                       _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
-                                          _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
+// Sixteen bytes read from kFirstLanes + 16 - n: n lanes of all ones, then lanes of zero.
+alignas(16) constexpr std::uint8_t kFirstLanes[2 * kBlock] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+
+// Whether the block fits the maxima `most` and has separators exactly in the lanes of
+// `separators`, in the lanes of `used`.
+[[gnu::always_inline]] inline bool blockFits(__m128i block, __m128i most, unsigned separators,
+                                             unsigned used) {
+  const __m128i isSeparator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                                        _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
+                                           _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
   // A byte below "0" wraps round to above every maximum, as does any other non-digit; a
   // separator's maximum is 255, so there only the separator test counts.
   const __m128i value = _mm_sub_epi8(block, _mm_set1_epi8('0'));
-  const __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + at));
   const __m128i within = _mm_cmpeq_epi8(_mm_max_epu8(value, most), most);
-  const auto separatorBits = static_cast<unsigned>(_mm_movemask_epi8(separators)) & used;
+  const auto separatorBits = static_cast<unsigned>(_mm_movemask_epi8(isSeparator)) & used;
   const auto withinBits = static_cast<unsigned>(_mm_movemask_epi8(within)) & used;
-  return separatorBits == ((layout.separators >> at) & used) && withinBits == used;
+  return separatorBits == separators && withinBits == used;
+}
+
+// The same for the block standing at byte `at` of the layout.
+[[gnu::always_inline]] inline bool blockFits(__m128i block, std::size_t at,
+                                             const LineLayout& layout, unsigned used) {
+  const __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + at));
+  return blockFits(block, most, static_cast<unsigned>(layout.separators >> at) & used, used);
+}
+
+// takeLayoutLinesVector for a layout of Blocks blocks: the layout's maxima and separators
+// of each block are held in registers over all the lines.
+template <std::size_t Blocks>
+TakenRun takeLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch) {
+  const std::size_t length = layout.length;
+  // Block b stands at 16 b, the last one moved back to end with the line; a line shorter
+  // than a block has the lanes after it unused, and cleared in the batch.
+  const bool shortLine = length < kBlock;
+  std::size_t start[Blocks];
+  __m128i most[Blocks];
+  unsigned separators[Blocks];
+  const unsigned lastUsed = shortLine ? (1u << length) - 1 : 0xFFFFu;
+  for (std::size_t b = 0; b < Blocks; ++b) {
+    start[b] = b + 1 < Blocks ? b * kBlock : (shortLine ? 0 : length - kBlock);
+    most[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + start[b]));
+    separators[b] = static_cast<unsigned>(layout.separators >> start[b]) &
+                    (b + 1 < Blocks ? 0xFFFFu : lastUsed);
+  }
+  const __m128i lastLanes =
+      shortLine ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes + kBlock - length))
+                : _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaterLanes + kBlock -
+                                                                   (Blocks * kBlock - length)));
+  TakenRun taken;
+  while (batch.count < LayoutBatch::kMostLines) {
+    const std::string_view rest = text.substr(taken.bytes);
+    const std::size_t size = lineWithEnd(rest, length);
+    if (size == 0) break;
+    auto* row = reinterpret_cast<__m128i*>(batch.lines[batch.count].data());
+    bool fits = true;
+    for (std::size_t b = 0; b + 1 < Blocks && fits; ++b) {
+      const __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + start[b]));
+      fits = blockFits(block, most[b], separators[b], 0xFFFFu);
+      _mm_store_si128(row + b, block);
+    }
+    __m128i block;
+    if (Blocks == 1 && shortLine && rest.size() < kBlock) {
+      // The text ends within the block: nothing beyond it is read.
+      char bytes[kBlock] = {};
+      std::memcpy(bytes, rest.data(), std::min(length, kBlock));
+      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    } else {
+      block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rest.data() + start[Blocks - 1]));
+    }
+    if (!fits || !blockFits(block, most[Blocks - 1], separators[Blocks - 1], lastUsed)) break;
+    _mm_store_si128(row + Blocks - 1, _mm_and_si128(block, lastLanes));
+    ++batch.count;
+    ++taken.lines;
+    taken.bytes += size;
+  }
+  return taken;
 }
 
 // The counts of block `at` (a multiple of sixteen) of the batch's rows for values 1 to Top.
@@ -128,6 +201,22 @@ bool fitLayoutVector(std::string_view line, const LineLayout& layout, LayoutBatc
   return true;
 }
 
+TakenRun takeLayoutLinesVector(std::string_view text, const LineLayout& layout,
+                               LayoutBatch& batch) {
+  switch ((layout.length + kBlock - 1) / kBlock) {
+    case 1:
+      return takeLines<1>(text, layout, batch);
+    case 2:
+      return takeLines<2>(text, layout, batch);
+    case 3:
+      return takeLines<3>(text, layout, batch);
+    case 4:
+      return takeLines<4>(text, layout, batch);
+    default:
+      return {};  // no layout
+  }
+}
+
 BatchCounts countBatchVector(const LayoutBatch& batch, const LineLayout& layout) {
   BatchCounts counts{};
   const BlockCounter countBlock = kBlockCounters[std::min<std::size_t>(layout.top, 9)];
@@ -140,6 +229,10 @@ bool fitLayoutVector(std::string_view line, const LineLayout& layout, LayoutBatc
 }
 BatchCounts countBatchVector(const LayoutBatch& batch, const LineLayout& layout) {
   return countBatchScalar(batch, layout);
+}
+TakenRun takeLayoutLinesVector(std::string_view text, const LineLayout& layout,
+                               LayoutBatch& batch) {
+  return takeLayoutLinesScalar(text, layout, batch);
 }
 #endif
 

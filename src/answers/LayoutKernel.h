@@ -43,11 +43,41 @@ bool fitLayout(std::string_view line, const LineLayout& layout, LayoutBatch* bat
 // Counts the answers of the lines in a batch of the layout.
 BatchCounts countBatch(const LayoutBatch& batch, const LineLayout& layout);
 
-// The two implementations behind those, for the test that holds them to each other.
+// Lines taken from a text at once, and their bytes with their line ends.
+struct TakenRun {
+  std::size_t lines = 0;
+  std::size_t bytes = 0;
+};
+
+// Puts into the batch the whole lines from the start of text that fit the layout, each
+// ended right after it by its line end (all of a CR LF: a CR at the end of text is left,
+// as an LF may follow), up to the first line that does not or until the batch is full. A
+// space at either end, which the field reader drops, leaves the same digits: the rule
+// counts the field alike.
+TakenRun takeLayoutLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch);
+
+// The implementations behind those, for the test that holds them to each other.
 bool fitLayoutVector(std::string_view line, const LineLayout& layout, LayoutBatch* batch);
 BatchCounts countBatchVector(const LayoutBatch& batch, const LineLayout& layout);
+TakenRun takeLayoutLinesVector(std::string_view text, const LineLayout& layout, LayoutBatch& batch);
 bool fitLayoutScalar(std::string_view line, const LineLayout& layout, LayoutBatch* batch);
 BatchCounts countBatchScalar(const LayoutBatch& batch, const LineLayout& layout);
+TakenRun takeLayoutLinesScalar(std::string_view text, const LineLayout& layout, LayoutBatch& batch);
+
+// Where the line of `length` bytes at the start of `rest` ends with its line end, as
+// takeLayoutLines takes it: the bytes with the line end, or 0 when it is not so ended there
+// or its CR ends rest.
+inline std::size_t lineWithEnd(std::string_view rest, std::size_t length) {
+  if (length == 0 || length >= rest.size()) return 0;
+  std::size_t next = length + 1;
+  if (rest[length] == '\r') {
+    if (next == rest.size()) return 0;
+    if (rest[next] == '\n') ++next;
+  } else if (rest[length] != '\n') {
+    return 0;
+  }
+  return next;
+}
 
 // Counts the lines of the batch and hands the counts to onCount(p, v, n) for positions p from
 // 1 to positionCount and values v 1 to 9 with n > 0; then empties the batch.

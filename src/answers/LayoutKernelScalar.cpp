@@ -35,4 +35,17 @@ BatchCounts countBatchScalar(const LayoutBatch& batch, const LineLayout& layout)
   return counts;
 }
 
+TakenRun takeLayoutLinesScalar(std::string_view text, const LineLayout& layout,
+                               LayoutBatch& batch) {
+  TakenRun taken;
+  while (batch.count < LayoutBatch::kMostLines) {
+    const std::string_view rest = text.substr(taken.bytes);
+    const std::size_t size = lineWithEnd(rest, layout.length);
+    if (size == 0 || !fitLayoutScalar(rest.substr(0, layout.length), layout, &batch)) break;
+    taken.bytes += size;
+    ++taken.lines;
+  }
+  return taken;
+}
+
 }  // namespace shukei

@@ -355,6 +355,8 @@ void Decoder::finish(std::string& out) {
   s.carry.clear();
 }
 
+bool Decoder::holdsBack() const { return !m_state->carry.empty(); }
+
 bool isValidUtf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   for (std::size_t i = 0; i < bytes.size();) {

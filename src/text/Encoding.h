@@ -41,6 +41,8 @@ class Decoder {
   void decode(std::string_view bytes, std::string& out);
   // Appends what is held back (as U+FFFD) at the end of the input.
   void finish(std::string& out);
+  // Whether the start of a character cut by the end of the last chunk is held back.
+  bool holdsBack() const;
 
  private:
   struct State;

@@ -18,6 +18,18 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// Whole lines are taken from raw bytes up to a line cut by the chunk's end, which is at most
+// this long when it is a line that can be taken.
+constexpr std::size_t kPlainTail = 256;
+// Raw bytes are decoded this many at a time.
+constexpr std::size_t kDecodeStep = std::size_t{4} * 1024;
+
+// The length of the ASCII bytes at the start of data.
+std::size_t asciiRun(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
 
 class FileSource : public ByteSource {
  public:
@@ -129,7 +141,7 @@ constexpr std::string_view kSpaces(kSpaceBytes.data(), kSpaceBytes.size());
 
 // The decoded text lives in one reused buffer; text[pos] is the next character to read.
 // Reading more drops everything before the piece in progress, and a piece ends where the
-// decoded text ends, so the buffer holds about one decoded chunk whatever a field's length.
+// decoded text ends, so the buffer holds about one decoded step whatever a field's length.
 struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
@@ -137,6 +149,8 @@ struct FieldReader::State {
   // Not value-initialised: a chunk is read into it before any of its bytes is used.
   std::unique_ptr<char[]> raw = std::unique_ptr<char[]>(new char[kChunkSize]);
   std::size_t rawSize = 0;
+  std::size_t rawPos = 0;     // raw[rawPos, rawSize) is not decoded yet
+  bool plainFromRaw = false;  // plainText() gave raw bytes
   std::string text;
   std::size_t pos = 0;
   bool sourceEnded = false;
@@ -150,6 +164,7 @@ struct FieldReader::State {
 
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
+    rawPos = 0;
     if (sourceEnded) return false;
     const std::size_t got = source->read(raw.get() + from, kChunkSize - from);
     rawSize = from + got;
@@ -166,8 +181,11 @@ struct FieldReader::State {
     keep = 0;
     const std::size_t before = text.size();
     while (text.size() == before && !finished) {
-      if (readChunk()) {
-        decoder.decode(rawBytes(), text);
+      // A step at a time, so that plainText() can take the lines after it from raw bytes.
+      if (rawPos < rawSize || readChunk()) {
+        const std::size_t step = std::min(kDecodeStep, rawSize - rawPos);
+        decoder.decode(rawBytes().substr(rawPos, step), text);
+        rawPos += step;
       } else {
         decoder.finish(text);
         finished = true;
@@ -278,6 +296,43 @@ struct FieldReader::State {
     return {std::string_view(text).substr(start, quote - start), true};
   }
 
+  // See FieldReader::plainText(). Where ASCII is its own decoding (code page 932, UTF-8) and
+  // all that is decoded has been read, the raw bytes are given as they were read: the lines
+  // taken from them are ASCII, so nothing of them is decoded, and the rest is decoded by
+  // more() when the field-by-field reading comes to it.
+  std::string_view plainText() {
+    plainFromRaw = false;
+    if (field == Field::Plain || field == Field::Quoted) return {};
+    settle();
+    const bool asciiKept = encoding == Encoding::Cp932 || encoding == Encoding::Utf8;
+    if (!asciiKept || decoder.holdsBack()) {
+      if (!available()) return {};
+      return std::string_view(text).substr(pos);
+    }
+    const std::size_t tail = text.size() - pos;
+    if (tail > 0) {
+      // What is left of the decoded text goes back to its raw bytes when it is ASCII and
+      // they are still at hand, so that what follows it need not be decoded either.
+      if (finished || tail > kPlainTail || tail > rawPos ||
+          asciiRun(text.data() + pos, tail) != tail ||
+          std::memcmp(raw.get() + rawPos - tail, text.data() + pos, tail) != 0) {
+        return std::string_view(text).substr(pos);
+      }
+      rawPos -= tail;
+    }
+    if (rawSize - rawPos <= kPlainTail && !sourceEnded) {
+      // A line cut by the end of the chunk: its start moves to the front, more is read.
+      const std::size_t left = rawSize - rawPos;
+      std::memmove(raw.get(), raw.get() + rawPos, left);
+      rawSize = left;
+      readChunk(left);
+    }
+    text.clear();
+    pos = 0;
+    plainFromRaw = true;
+    return rawBytes().substr(rawPos);
+  }
+
   FieldPiece nextPiece() {
     switch (field) {
       case Field::Plain:
@@ -321,8 +376,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
   std::string_view bytes = s.rawBytes();
   s.encoding = detectEncoding(bytes, s.sourceEnded);
   s.decoder = Decoder(s.encoding);
-  bytes.remove_prefix(byteOrderMarkSize(bytes));
-  s.decoder.decode(bytes, s.text);
+  s.rawPos = byteOrderMarkSize(bytes);  // decoded as it is read
 }
 
 FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
@@ -331,7 +385,7 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
   s.source = std::move(source);
   s.encoding = encoding;
   s.decoder = Decoder(encoding);
-  if (s.readChunk()) s.decoder.decode(s.rawBytes(), s.text);
+  s.readChunk();  // decoded as it is read
 }
 
 FieldReader::~FieldReader() = default;
@@ -359,6 +413,13 @@ std::string_view FieldReader::keepStart(FieldPiece first, std::size_t mostCharac
 }
 
 std::size_t FieldReader::leadingCharacters() const { return m_state->lead; }
+
+std::string_view FieldReader::plainText() { return m_state->plainText(); }
+
+void FieldReader::skipPlain(std::size_t bytes) {
+  State& s = *m_state;
+  (s.plainFromRaw ? s.rawPos : s.pos) += bytes;
+}
 
 Encoding FieldReader::encoding() const { return m_state->encoding; }
 

@@ -79,6 +79,16 @@ class FieldReader {
   // these are columns in the line.
   std::size_t leadingCharacters() const;
 
+  // The text from the reader's place on when it stands at the start of a field (reading more
+  // when it holds nothing); empty in the middle of a field or at the end. Whole lines of one
+  // plain field each (no double quote, no comma) can be taken from its start at once by
+  // skipPlain. The raw bytes where the encoding keeps ASCII as it is and nothing is left
+  // decoded: only ASCII lines are to be taken. Valid until the next call.
+  std::string_view plainText();
+  // Moves the reader past the first `bytes` of what plainText() gave: whole lines, the last
+  // ended by its line end (all of a CR LF).
+  void skipPlain(std::size_t bytes);
+
   Encoding encoding() const;
 
  private:

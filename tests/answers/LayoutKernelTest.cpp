@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -61,6 +62,44 @@ TEST(LayoutKernel, VectorAndPlainKernelsAgreeWithTheRule) {
       EXPECT_EQ(expected, fromPlain);
       // A pattern longer than a layout holds has no layout, and nothing fits it.
       EXPECT_EQ(layout.length != 0, taken > 0);
+    }
+  }
+}
+
+// Runs of lines taken at once: the vector kernel and its plain twin take the same lines with
+// the same line ends, stop at the same line, and put the same bytes into their batches,
+// whatever follows a line (a line end of each kind, a space, the end of the text).
+TEST(LayoutKernel, VectorAndPlainKernelsTakeTheSameRuns) {
+  std::mt19937 random(20261220);
+  const char* const ends[] = {"\r\n", "\n", "\r", " \n", "", "\n\n"};
+  for (const std::string& text : test::layoutPatterns()) {
+    SCOPED_TRACE(text);
+    const std::optional<Pattern> pattern = readPattern(text);
+    ASSERT_TRUE(pattern);
+    for (const LineLayout& layout : pattern->layouts) {
+      std::string lines;
+      for (int round = 0; round < 2000; ++round) {
+        lines += test::sampleAnswerLine(text, *pattern, round % 3 == 1, random);
+        lines += ends[random() % 40 < 34 ? random() % 3 : 3 + random() % 3];
+      }
+      auto vector = std::make_unique<LayoutBatch>(), plain = std::make_unique<LayoutBatch>();
+      std::size_t at = 0, runs = 0;
+      while (at < lines.size()) {
+        const std::string_view rest = std::string_view(lines).substr(at);
+        const TakenRun byVector = takeLayoutLinesVector(rest, layout, *vector);
+        const TakenRun byPlain = takeLayoutLinesScalar(rest, layout, *plain);
+        ASSERT_EQ(byVector.lines, byPlain.lines) << "at byte " << at;
+        ASSERT_EQ(byVector.bytes, byPlain.bytes) << "at byte " << at;
+        ASSERT_EQ(vector->count, plain->count);
+        for (std::size_t n = 0; n < vector->count; ++n) {
+          ASSERT_EQ(vector->lines[n], plain->lines[n]) << "at byte " << at << ", row " << n;
+        }
+        runs += byVector.lines > 0 ? 1 : 0;
+        vector->count = plain->count = 0;
+        // Past the line that stopped the run, or the run itself.
+        at += byVector.bytes > 0 ? byVector.bytes : std::max<std::size_t>(1, rest.find('\n') + 1);
+      }
+      EXPECT_EQ(layout.length != 0, runs > 0);
     }
   }
 }

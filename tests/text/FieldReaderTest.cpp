@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ChunkSource.h"
 #include "support/TestFiles.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
@@ -20,22 +21,7 @@ using Fields = std::vector<std::string>;
 // As many characters as keepStart() may keep: the field whole.
 constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
 
-// Hands out its bytes a few at a time, so that every field and character meets a chunk end.
-class DribblingSource : public ByteSource {
- public:
-  DribblingSource(std::string bytes, std::size_t step) : m_bytes(std::move(bytes)), m_step(step) {}
-  std::size_t read(char* buffer, std::size_t size) override {
-    const std::size_t count = std::min({size, m_step, m_bytes.size() - m_offset});
-    std::memcpy(buffer, m_bytes.data() + m_offset, count);
-    m_offset += count;
-    return count;
-  }
-
- private:
-  std::string m_bytes;
-  std::size_t m_step;
-  std::size_t m_offset = 0;
-};
+using DribblingSource = test::ChunkSource;
 
 // Every field joined from its pieces; no piece but a last one is empty.
 Fields readAllInPieces(FieldReader reader) {
