@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "answers/AnswerFile.h"
 #include "answers/Diagnostic.h"
@@ -13,6 +11,7 @@
 #include "export/ExportFile.h"
 #include "export/ExportSplit.h"
 #include "export/RawExport.h"
+#include "export/SpareBuffers.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
@@ -22,29 +21,6 @@
 
 namespace shukei {
 namespace {
-
-// Record buffers given back once written, so that a worker reuses the memory of a file
-// before instead of asking the allocator afresh for every file.
-class SpareBuffers {
- public:
-  std::string take() {
-    const std::lock_guard lock(m_mutex);
-    if (m_spare.empty()) return {};
-    std::string buffer = std::move(m_spare.back());
-    m_spare.pop_back();
-    buffer.clear();
-    return buffer;
-  }
-  void giveBack(std::string buffer) {
-    const std::lock_guard lock(m_mutex);
-    if (m_spare.size() < kMostSpare) m_spare.push_back(std::move(buffer));
-  }
-
- private:
-  static constexpr std::size_t kMostSpare = 8;
-  std::mutex m_mutex;
-  std::vector<std::string> m_spare;
-};
 
 // An answer file exported ahead of its turn: how it went, its records in code
 // page 932.

@@ -5,6 +5,7 @@
 
 #include "answers/AnswerFile.h"
 #include "answers/Messages.h"
+#include "export/SpareBuffers.h"
 #include "text/FileError.h"
 #include "text/FileParts.h"
 #include "walk/ReadAhead.h"
@@ -26,13 +27,15 @@ struct PartRecords {
   bool tooMuch = false;  // its records are to be made in its turn
 };
 
-PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const AnswerEntry& entry) {
+PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const AnswerEntry& entry,
+                       SpareBuffers& spare) {
   PartRecords part;
   // A part's records are no fewer bytes than its characters: a long part is not even tried.
   if (static_cast<std::size_t>(end - begin) > kMostHeld) {
     part.tooMuch = true;
     return part;
   }
+  part.records = spare.take();
   try {
     RawExport held(std::make_unique<HeldRecords>(part.records, kMostHeld));
     const PartSource* source = nullptr;
@@ -66,19 +69,22 @@ FileOutcome exportParts(MessageList& messages, const CuttableFile& file,
                         const std::vector<off_t>& bounds, long lines, const AnswerEntry& entry,
                         RawExport& out, unsigned workers) {
   const std::size_t parts = bounds.size() - 1;
+  SpareBuffers spare;  // before the workers, which use it until they stop
   ReadAhead<PartRecords> ahead(
       parts,
       [&](std::size_t k) {
-        return [&, k] { return exportPart(file, bounds[k], bounds[k + 1], entry); };
+        return [&, k] { return exportPart(file, bounds[k], bounds[k + 1], entry, spare); };
       },
       workers, 2);
   for (std::size_t k = 0; k < parts; ++k) {
-    const PartRecords part = ahead.take();
-    // A double quote may open a field that runs on over the part's end: from the part's
-    // start, which begins a line, the rest is read in one.
-    if (part.quoted && k + 1 < parts)
+    PartRecords part = ahead.take();
+    // A double quote may open a field that runs on over the part's end, and a part whose
+    // records could not wait was not made: from the part's start, which begins a line, the
+    // rest is read in one.
+    if ((part.quoted && k + 1 < parts) || part.tooMuch)
       return exportRest(messages, file, bounds[k], lines, entry, out);
     out.append(part.records);
+    spare.giveBack(std::move(part.records));
     if (part.ended) return FileOutcome::Good;
     lines += part.lines;
   }

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <random>
 
@@ -120,14 +122,33 @@ int copyModeOf(int folder, const std::string& name, const UniqueFd& file) {
   return ::fchmod(file.fd(), previous.st_mode & 0777) != 0 ? errno : 0;
 }
 
-int writeAll(const UniqueFd& file, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(file.fd(), bytes.data(), bytes.size());
+int writeAll(const UniqueFd& file, std::initializer_list<std::string_view> pieces) {
+  std::array<iovec, 4> vectors{};
+  std::size_t count = 0;
+  for (const std::string_view piece : pieces) {
+    if (piece.empty()) continue;
+    if (count == vectors.size()) return EINVAL;
+    // writev only reads the pieces; its structure has no const.
+    vectors[count++] = {const_cast<char*>(piece.data()), piece.size()};
+  }
+  iovec* next = vectors.data();
+  while (count > 0) {
+    const ssize_t written = ::writev(file.fd(), next, static_cast<int>(count));
     if (written < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    // A short write stops anywhere: the pieces written are passed, the next is cut.
+    auto left = static_cast<std::size_t>(written);
+    while (count > 0 && left >= next->iov_len) {
+      left -= next->iov_len;
+      ++next;
+      --count;
+    }
+    if (count > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + left;
+      next->iov_len -= left;
+    }
   }
   return 0;
 }

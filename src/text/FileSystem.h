@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -62,8 +63,9 @@ int createHidden(int folder, const std::string& name, std::string& hidden, Uniqu
 // Gives file the permission bits of name in folder when that is a regular file (links
 // followed); nothing to do when there is none.
 int copyModeOf(int folder, const std::string& name, const UniqueFd& file);
-// Writes all of bytes.
-int writeAll(const UniqueFd& file, std::string_view bytes);
+// Writes all of the pieces (at most four), one after the other, in as few calls as the
+// system takes and without joining them first.
+int writeAll(const UniqueFd& file, std::initializer_list<std::string_view> pieces);
 // Makes what was written durable, then closes the file.
 int syncAndClose(UniqueFd& file);
 // Renames hidden over name, both in folder.

@@ -54,31 +54,32 @@ ReplacedFile::~ReplacedFile() {
   m_pending.reset();  // out of the table once the file is gone, before its folder goes
 }
 
-void ReplacedFile::write(std::string_view bytes) {
-  if (m_buffer.size() + bytes.size() < kBufferSize) {
-    m_buffer.append(bytes);
+void ReplacedFile::write(std::string_view first, std::string_view second) {
+  const std::size_t size = first.size() + second.size();
+  if (size < kGatheredBelow && m_buffer.size() + size < kBufferSize) {
+    m_buffer.append(first).append(second);
     return;
   }
-  flush();
-  if (const int error = writeAll(m_file, bytes)) fail(FileError::Action::Write, error);
-  m_size += static_cast<off_t>(bytes.size());
+  writeOut(first, second);
+}
+
+void ReplacedFile::writeOut(std::string_view first, std::string_view second) {
+  if (const int error = writeAll(m_file, {m_buffer, first, second})) {
+    fail(FileError::Action::Write, error);
+  }
+  m_size += static_cast<off_t>(m_buffer.size() + first.size() + second.size());
+  m_buffer.clear();
   // The last full steps go to the disk while the file is made, so that the sync at the end
   // finds little left to do: a large export is written while it is made instead of after.
+  // A file smaller than a step never asks.
   if (m_size - m_handedOver >= kWritebackStep) {
     startWriteback(m_file.fd(), m_handedOver, m_size - m_handedOver);
     m_handedOver = m_size;
   }
 }
 
-void ReplacedFile::flush() {
-  if (m_buffer.empty()) return;
-  if (const int error = writeAll(m_file, m_buffer)) fail(FileError::Action::Write, error);
-  m_size += static_cast<off_t>(m_buffer.size());
-  m_buffer.clear();
-}
-
 void ReplacedFile::finish() {
-  flush();
+  if (!m_buffer.empty()) writeOut({}, {});
   if (const int error = syncAndClose(m_file)) fail(FileError::Action::Write, error);
 }
 

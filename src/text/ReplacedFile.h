@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -17,6 +18,10 @@
 #include "text/FileSystem.h"
 
 namespace shukei {
+
+// Bytes written in pieces of at least this size go to the file as they are, beside what was
+// gathered before them, in one call; smaller ones are gathered first.
+inline constexpr std::size_t kGatheredBelow = std::size_t{16} * 1024;
 
 class ReplacedFile {
  public:
@@ -40,8 +45,9 @@ class ReplacedFile {
   // library that writes the file itself; only for a file given by path.
   const std::string& temporaryPath() const { return m_hidden; }
 
-  // Appends bytes (small writes are gathered). Throws FileError (Write).
-  void write(std::string_view bytes);
+  // Appends first, then second (small writes are gathered, large ones written uncopied).
+  // Throws FileError (Write).
+  void write(std::string_view first, std::string_view second = {});
   // Writes out what was gathered and makes the file durable. Throws FileError (Write).
   void finish();
   // Puts the finished file in place. Throws FileError (Create).
@@ -52,7 +58,8 @@ class ReplacedFile {
   bool placeTakenByFolder() const { return isFolderAt(m_folder, m_name); }
 
  private:
-  void flush();
+  // Writes what was gathered, then first and second, in one call.
+  void writeOut(std::string_view first, std::string_view second);
   [[noreturn]] void fail(FileError::Action action, int error) const;
 
   UniqueFd m_ownFolder;  // the copy of a folder descriptor given, if any

@@ -15,6 +15,9 @@ class FileSink : public ByteSink {
   template <typename... Arguments>
   explicit FileSink(Arguments&&... arguments) : m_file(std::forward<Arguments>(arguments)...) {}
   void write(std::string_view bytes) override { m_file.write(bytes); }
+  void writeGathered(std::string_view first, std::string_view second) override {
+    m_file.write(first, second);
+  }
   void commit() override { m_file.commit(); }
 
  private:
@@ -71,11 +74,13 @@ TextWriter& TextWriter::integer(std::int64_t value) {
 }
 
 TextWriter& TextWriter::encoded(std::string_view bytes) {
-  if (m_buffer.size() + bytes.size() < kBufferSize) {
+  // Bytes made on another thread (a file's records) are mostly many: they go out beside what
+  // is buffered, copied on this thread neither into the buffer nor into the file's.
+  if (bytes.size() < kGatheredBelow && m_buffer.size() + bytes.size() < kBufferSize) {
     m_buffer.append(bytes);
   } else {
-    flush();
-    m_sink->write(bytes);
+    m_sink->writeGathered(m_buffer, bytes);
+    m_buffer.clear();
   }
   return *this;
 }

@@ -14,6 +14,11 @@ class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // first, then second; a file writes them in one call, neither copied to join them.
+  virtual void writeGathered(std::string_view first, std::string_view second) {
+    write(first);
+    write(second);
+  }
   // Makes what was written final (for a file: flushed, closed, put in place).
   virtual void commit() = 0;
 };

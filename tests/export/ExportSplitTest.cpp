@@ -83,20 +83,32 @@ namespace shukei {
 namespace {
 
 // With its own sizes, a file of the usual layout above the least size is split indeed (the
-// records of its first part fit what may wait), and gives what exporting it whole gives.
+// records of its first part fit what may wait), and gives what exporting it whole gives; so
+// does one with a line whose records are more than a part's may be (made in its turn).
 TEST(ExportSplit, SplitsALargeFileWithItsOwnSizes) {
   TempDir dir;
-  const std::string bytes = test::cp932(test::withEnds(test::answerLines(900'000), "\r\n"));
-  ASSERT_GT(bytes.size(), ExportSplitSizes{}.least);
-  const AnswerEntry entry{0, "a.txt", "a.txt", dir.write("a.txt", bytes).string()};
-  Exported split;
-  RawExport out(stringSink(split.records));
-  const std::optional<FileOutcome> outcome = exportSplit(split.messages, entry, out, 2);
-  out.commit();
-  ASSERT_TRUE(outcome.has_value());
-  const Exported whole = exportWhole(entry);
-  EXPECT_EQ(*outcome, whole.outcome);
-  EXPECT_TRUE(split.records == whole.records);
+  std::vector<std::string> lines = test::answerLines(900'000);
+  const struct {
+    const char* name;
+    std::size_t longLine;  // the number of the line made long, 0 for none
+  } cases[] = {{"usual layout", 0}, {"a long line in a later part", 600'000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> file = lines;
+    if (c.longLine != 0) file[c.longLine] = std::string(300'000, '3');
+    const std::string bytes = test::cp932(test::withEnds(file, "\r\n"));
+    ASSERT_GT(bytes.size(), ExportSplitSizes{}.least);
+    const AnswerEntry entry{0, "a.txt", "a.txt", dir.write("a.txt", bytes).string()};
+    Exported split;
+    RawExport out(stringSink(split.records));
+    const std::optional<FileOutcome> outcome = exportSplit(split.messages, entry, out, 2);
+    out.commit();
+    ASSERT_TRUE(outcome.has_value());
+    const Exported whole = exportWhole(entry);
+    EXPECT_EQ(*outcome, whole.outcome);
+    EXPECT_EQ(split.records.size(), whole.records.size());
+    EXPECT_TRUE(split.records == whole.records);
+  }
 }
 
 }  // namespace

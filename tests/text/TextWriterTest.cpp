@@ -83,7 +83,7 @@ TEST(TextWriter, ErrorOfTheSinkReachesTheCaller) {
     EXPECT_EQ(ENOSPC, error.errorNumber());
   }
   TextWriter large(std::make_unique<FailingSink>());
-  EXPECT_THROW(large.text(std::string(100 * 1024, 'a')), FileError);
+  EXPECT_THROW(large.text(std::string(std::size_t{100} * 1024, 'a')), FileError);
 }
 
 using test::namesIn;
@@ -111,7 +111,8 @@ TEST_F(FileSinks, ReplaceFileKeepsTheOldFileUntilCommit) {
 
   {
     TextWriter writer(replaceFile(path("xdata.csv")));
-    writer.text(std::string(200 * 1024, 'z'));  // some of it written to the temporary already
+    writer.text(
+        std::string(std::size_t{200} * 1024, 'z'));  // some of it written to the temporary already
     EXPECT_EQ("new\r\n", m_dir.read("xdata.csv"));
     const auto names = namesIn(m_dir.path());
     ASSERT_EQ(2u, names.size());
@@ -119,6 +120,27 @@ TEST_F(FileSinks, ReplaceFileKeepsTheOldFileUntilCommit) {
   }
   EXPECT_EQ("new\r\n", m_dir.read("xdata.csv"));
   EXPECT_EQ(std::vector<std::string>{"xdata.csv"}, namesIn(m_dir.path()));
+}
+
+// Small pieces are gathered, large ones written beside what was gathered: the file holds
+// them all in order, whatever their sizes around the buffers' edges.
+TEST_F(FileSinks, ReplaceFileWritesSmallAndLargePiecesInOrder) {
+  const std::size_t sizes[] = {10,     20'000, 5,       70'000, 16'383, 16'384, 1,
+                               65'535, 1,      200'000, 3,      48'000, 17'000, 64'000};
+  std::string expected;
+  {
+    TextWriter writer(replaceFile(path("xdata.txt")));
+    char letter = 'a';
+    for (const std::size_t size : sizes) {
+      const std::string piece(size, letter++);
+      expected += piece;
+      writer.encoded(piece);
+      expected += "\r\n";
+      writer.lineEnd();
+    }
+    writer.commit();
+  }
+  EXPECT_TRUE(m_dir.read("xdata.txt") == expected);
 }
 
 TEST_F(FileSinks, ReplaceFileCreatesAMissingFileWithTheUsualMode) {
