@@ -3,12 +3,35 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 #include "process/Processors.h"
 #include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
 
 namespace shukei {
+namespace {
+
+// The row scratch files of the first sheets, which hold the large tables (the class sheets
+// come after them, a few rows each), get stdio buffers of their own: the library's writes of
+// a few dozen bytes then reach the file system in blocks of 256 KiB instead of the default
+// 4 KiB, which took a third of the time of writing the data sheet's rows.
+constexpr std::size_t kRowBufferBytes = std::size_t{256} * 1024;
+constexpr std::size_t kBufferedSheets = 4;
+
+// Buffers that a stream may still point at when the process ends, which then flushes what
+// they hold: those of a workbook whose writing failed half way, where the library leaves some
+// of its streams open. Never freed, and bounded by the failures of a run.
+void keepForever(std::vector<std::unique_ptr<char[]>>& buffers) {
+  static std::mutex guard;
+  static auto* const kept = new std::vector<std::unique_ptr<char[]>>();
+  const std::lock_guard lock(guard);
+  for (std::unique_ptr<char[]>& buffer : buffers) kept->push_back(std::move(buffer));
+  buffers.clear();
+}
+
+}  // namespace
 
 Workbook::Workbook(const std::string& path, const std::string& shownPath,
                    const std::string& scratchFolder, Deflation deflation)
@@ -26,13 +49,27 @@ Workbook::Workbook(const std::string& path, const std::string& shownPath,
 }
 
 Workbook::~Workbook() {
-  if (m_workbook != nullptr) lxw_workbook_free(m_workbook);
+  if (m_workbook == nullptr) return;
+  // Not written: the library would leave the row scratch files open (and their buffers in
+  // use); they are closed here, before it frees their sheets.
+  for (lxw_worksheet* sheet : m_sheets) {
+    if (sheet->optimize_tmpfile == nullptr) continue;
+    std::fclose(sheet->optimize_tmpfile);
+    sheet->optimize_tmpfile = nullptr;
+    sheet->file = nullptr;
+  }
+  lxw_workbook_free(m_workbook);
 }
 
 lxw_worksheet* Workbook::addSheet(const std::string& name) {
   errno = 0;
   lxw_worksheet* sheet = made(workbook_add_worksheet(m_workbook, name.c_str()));
   m_sheets.push_back(sheet);
+  // Before the first write to it, as stdio wants.
+  if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets) {
+    m_rowBuffers.push_back(std::make_unique<char[]>(kRowBufferBytes));
+    std::setvbuf(sheet->optimize_tmpfile, m_rowBuffers.back().get(), _IOFBF, kRowBufferBytes);
+  }
   return sheet;
 }
 
@@ -100,6 +137,13 @@ void Workbook::close() {
     error = workbook_close(m_workbook);
   }
   m_workbook = nullptr;  // closed or not, the library has freed it
+  // Written whole, it closed every row scratch file that was written to; else some may be
+  // open still.
+  if (error == LXW_NO_ERROR) {
+    m_rowBuffers.clear();
+  } else {
+    keepForever(m_rowBuffers);
+  }
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.

@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class Workbook {
   // The errno of the first failed write seen, or 0; sheets may be written on two threads.
   std::atomic<int> m_writeFailure = 0;
   std::vector<lxw_worksheet*> m_sheets;
+  std::vector<std::unique_ptr<char[]>> m_rowBuffers;  // of the first sheets' row scratch files
 };
 
 }  // namespace shukei
