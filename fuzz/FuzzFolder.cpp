@@ -2,11 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace shukei::fuzz {
 namespace {
@@ -18,15 +21,33 @@ std::filesystem::path scratchBase() {
   return std::filesystem::temp_directory_path();
 }
 
+// A plain name as the system calls take it, without a string made for it.
+class CName {
+ public:
+  explicit CName(std::string_view name) {
+    if (name.empty() || name.size() >= m_name.size()) finding("a scratch file name out of range");
+    std::copy(name.begin(), name.end(), m_name.begin());
+    m_name[name.size()] = '\0';
+  }
+  const char* get() const { return m_name.data(); }
+
+ private:
+  std::array<char, 256> m_name{};
+};
+
 }  // namespace
 
 FuzzFolder::FuzzFolder(std::string_view tag)
-    : m_path(scratchBase() / ("shukei-fuzz-" + std::string(tag) + "-" + std::to_string(getpid()))) {
+    : m_path((scratchBase() / ("shukei-fuzz-" + std::string(tag) + "-" + std::to_string(getpid())))
+                 .string()) {
   std::filesystem::remove_all(m_path);
   std::filesystem::create_directories(m_path);
+  m_folder = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_folder < 0) finding("cannot open the scratch folder");
 }
 
 FuzzFolder::~FuzzFolder() {
+  ::close(m_folder);
   std::error_code ignored;
   std::filesystem::remove_all(m_path, ignored);
 }
@@ -37,11 +58,9 @@ void FuzzFolder::clear() const {
   }
 }
 
-// The files go through plain system calls: a fuzz target does this for every input, and the
-// streams of the standard library cost several times as many calls.
 void FuzzFolder::write(std::string_view name, std::string_view bytes) const {
-  const std::string path = (m_path / std::string(name)).string();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd =
+      ::openat(m_folder, CName(name).get(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) finding("cannot write the scratch file " + std::string(name));
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -52,30 +71,41 @@ void FuzzFolder::write(std::string_view name, std::string_view bytes) const {
 }
 
 std::string FuzzFolder::read(std::string_view name) const {
-  const std::string path = (m_path / std::string(name)).string();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) finding("cannot read " + std::string(name));
-  std::string bytes;
-  char buffer[65536];
+  const int fd = ::openat(m_folder, CName(name).get(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) finding("cannot read " + std::string(name));
+  // Read into a string of the file's size, one byte more to see the end in the same call.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t done = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (done == bytes.size()) bytes.resize(2 * bytes.size());
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) finding("cannot read " + std::string(name));
     if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  bytes.resize(done);
   return bytes;
 }
 
 std::vector<std::string> FuzzFolder::entries() const {
+  // The held descriptor, read again from its start, with a buffer on the stack: opendir
+  // would allocate one of 32 KiB for every listing.
+  if (::lseek(m_folder, 0, SEEK_SET) != 0) finding("cannot list the scratch folder");
   std::vector<std::string> names;
-  DIR* dir = ::opendir(m_path.c_str());
-  if (dir == nullptr) finding("cannot list the scratch folder");
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  alignas(dirent64) std::array<char, 4096> buffer;
+  for (;;) {
+    const ssize_t got = ::getdents64(m_folder, buffer.data(), buffer.size());
+    if (got < 0) finding("cannot list the scratch folder");
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      const std::string_view entryName = entry->d_name;
+      if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+      at += entry->d_reclen;
+    }
   }
-  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

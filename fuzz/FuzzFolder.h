@@ -1,10 +1,11 @@
 #pragma once
 // A scratch working folder for the fuzz targets: in memory (/dev/shm) when the machine has
-// it, so that millions of runs do not wear a disk; emptied before every input.
+// it, so that millions of runs do not wear a disk. Its files are reached through a descriptor
+// of the folder, held open: a target does this for every input, and a path built and walked
+// each time costs several times the calls themselves.
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,10 @@ class FuzzFolder {
   FuzzFolder(const FuzzFolder&) = delete;
   FuzzFolder& operator=(const FuzzFolder&) = delete;
 
-  std::string path() const { return m_path.string(); }
+  const std::string& path() const { return m_path; }
   // Removes everything inside the folder, which itself stays.
   void clear() const;
+  // Writes a file of the folder (a plain name); aborts when it cannot be written.
   void write(std::string_view name, std::string_view bytes) const;
   // The bytes of a file of the folder; aborts when it cannot be read.
   std::string read(std::string_view name) const;
@@ -29,7 +31,8 @@ class FuzzFolder {
   std::vector<std::string> entries() const;
 
  private:
-  std::filesystem::path m_path;
+  std::string m_path;
+  int m_folder = -1;  // the folder, open for reading its entries
 };
 
 // The input of a fuzz target as a string.

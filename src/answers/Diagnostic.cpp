@@ -1,6 +1,6 @@
 #include "answers/Diagnostic.h"
 
-#include <optional>
+#include <charconv>
 
 #include "answers/Messages.h"
 #include "answers/Rules.h"
@@ -51,54 +51,75 @@ FaultDetail detailOf(const Fault& fault) {
   return FaultDetail::NoEndMarker;
 }
 
-// What a placeholder of the words stands for; nothing for a name that is none.
-std::optional<std::string> placeholder(char name, const Fault& fault, FaultDetail detail) {
+void appendNumber(std::string& out, long number) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, result.ptr);
+}
+
+// Appends what a placeholder of the words stands for; false for a name that is none. Each
+// is appended where it goes: a faulty file's line is made for every faulty file.
+bool appendPlaceholder(std::string& out, char name, const Fault& fault, FaultDetail detail) {
   switch (name) {
     case 'c':
-      return fault.character;
+      out += fault.character;
+      return true;
     case 'p':
-      return std::to_string(fault.position);
+      appendNumber(out, fault.position);
+      return true;
     case 'm':
-      return std::to_string(fault.maximum);
+      appendNumber(out, fault.maximum);
+      return true;
     case 'n':  // a line too long went one position beyond the pattern's
-      return std::to_string(fault.position - 1);
+      appendNumber(out, fault.position - 1);
+      return true;
     case 'e':
-      if (detail != FaultDetail::PrefixCut && detail != FaultDetail::PrefixOther) return {};
-      return std::string(headerPrefix(static_cast<int>(fault.line)));
+      if (detail != FaultDetail::PrefixCut && detail != FaultDetail::PrefixOther) return false;
+      out += headerPrefix(static_cast<int>(fault.line));
+      return true;
     case 'l':
-      return std::to_string(fault.line);
+      appendNumber(out, fault.line);
+      return true;
     default:
-      return std::nullopt;
+      return false;
   }
 }
 
-// The words of the fault's detail with every placeholder "{x}" filled in.
-std::string detailText(const Fault& fault) {
+// Appends the words of the fault's detail with every placeholder "{x}" filled in.
+void appendDetail(std::string& out, const Fault& fault) {
   const FaultDetail detail = detailOf(fault);
   const std::string_view words = kFaultDetails[static_cast<int>(detail)];
-  std::string text;
-  for (std::size_t at = 0; at < words.size(); ++at) {
-    const bool braced = words[at] == '{' && at + 2 < words.size() && words[at + 2] == '}';
-    const std::optional<std::string> value =
-        braced ? placeholder(words[at + 1], fault, detail) : std::nullopt;
-    if (!value) {
-      text += words[at];
+  std::size_t copied = 0;  // words before this are in out
+  for (std::size_t at = words.find('{'); at != std::string_view::npos;
+       at = words.find('{', at + 1)) {
+    if (at + 2 >= words.size() || words[at + 2] != '}') continue;
+    const std::size_t before = out.size();
+    out += words.substr(copied, at - copied);
+    if (!appendPlaceholder(out, words[at + 1], fault, detail)) {
+      out.resize(before);  // no placeholder: its braces stay as words
       continue;
     }
-    text += *value;
+    copied = at + 3;
     at += 2;
   }
-  return text;
+  out += words.substr(copied);
 }
 
 }  // namespace
 
 std::string diagnosticLine(std::string_view path, const Fault& fault) {
-  std::string line(path);
-  line += ':' + std::to_string(fault.line) + ':' + std::to_string(fault.column) + ": ";
+  constexpr std::size_t kWords = 256;  // room for the message and the detail, most of the time
+  std::string line;
+  line.reserve(path.size() + fault.character.size() + kWords);
+  line += path;
+  line += ':';
+  appendNumber(line, fault.line);
+  line += ':';
+  appendNumber(line, fault.column);
+  line += ": ";
   line += ruleMessage(fault.rule, fault.line);
   line += "（";
-  line += detailText(fault);
+  appendDetail(line, fault);
   line += "）";
   // A line end in a file name (or in a quoted field's character) would start a line of its
   // own, which an editor reads as a diagnostic of another file.

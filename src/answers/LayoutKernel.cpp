@@ -58,31 +58,37 @@ alignas(16) constexpr std::uint8_t kFirstLanes[2 * kBlock] = {
     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
     0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
 
-// Whether the block fits the maxima `most` and has separators exactly in the lanes of
-// `separators`, in the lanes of `used`.
-[[gnu::always_inline]] inline bool blockFits(__m128i block, __m128i most, unsigned separators,
+// The lanes of a block's maxima that stand for a separator (255).
+[[gnu::always_inline]] inline __m128i separatorLanes(__m128i most) {
+  return _mm_cmpeq_epi8(most, _mm_set1_epi8(static_cast<char>(0xFF)));
+}
+
+// Whether the block fits the maxima `most` in the lanes of `used`: a separator in each lane
+// of `separators` (separatorLanes(most)), a digit within the maximum in each other lane.
+[[gnu::always_inline]] inline bool blockFits(__m128i block, __m128i most, __m128i separators,
                                              unsigned used) {
   const __m128i isSeparator = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
                                                         _mm_cmpeq_epi8(block, _mm_set1_epi8('-'))),
                                            _mm_cmpeq_epi8(block, _mm_set1_epi8('.')));
-  // A byte below "0" wraps round to above every maximum, as does any other non-digit; a
-  // separator's maximum is 255, so there only the separator test counts.
+  // A byte below "0" wraps round to above every maximum, as does any other non-digit, a
+  // separator too; a separator's maximum is 255, so there only the separator test counts.
   const __m128i value = _mm_sub_epi8(block, _mm_set1_epi8('0'));
   const __m128i within = _mm_cmpeq_epi8(_mm_max_epu8(value, most), most);
-  const auto separatorBits = static_cast<unsigned>(_mm_movemask_epi8(isSeparator)) & used;
-  const auto withinBits = static_cast<unsigned>(_mm_movemask_epi8(within)) & used;
-  return separatorBits == separators && withinBits == used;
+  const __m128i noSeparator = _mm_andnot_si128(isSeparator, separators);
+  const auto fitting =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(noSeparator, within)));
+  return (fitting & used) == used;
 }
 
 // The same for the block standing at byte `at` of the layout.
 [[gnu::always_inline]] inline bool blockFits(__m128i block, std::size_t at,
                                              const LineLayout& layout, unsigned used) {
   const __m128i most = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + at));
-  return blockFits(block, most, static_cast<unsigned>(layout.separators >> at) & used, used);
+  return blockFits(block, most, separatorLanes(most), used);
 }
 
-// takeLayoutLinesVector for a layout of Blocks blocks: the layout's maxima and separators
-// of each block are held in registers over all the lines.
+// takeLayoutLinesVector for a layout of Blocks blocks: the layout's maxima and separator
+// lanes of each block are held in registers over all the lines.
 template <std::size_t Blocks>
 TakenRun takeLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch) {
   const std::size_t length = layout.length;
@@ -91,24 +97,25 @@ TakenRun takeLines(std::string_view text, const LineLayout& layout, LayoutBatch&
   const bool shortLine = length < kBlock;
   std::size_t start[Blocks];
   __m128i most[Blocks];
-  unsigned separators[Blocks];
+  __m128i separators[Blocks];
   const unsigned lastUsed = shortLine ? (1u << length) - 1 : 0xFFFFu;
   for (std::size_t b = 0; b < Blocks; ++b) {
     start[b] = b + 1 < Blocks ? b * kBlock : (shortLine ? 0 : length - kBlock);
     most[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layout.most.data() + start[b]));
-    separators[b] = static_cast<unsigned>(layout.separators >> start[b]) &
-                    (b + 1 < Blocks ? 0xFFFFu : lastUsed);
+    separators[b] = separatorLanes(most[b]);
   }
   const __m128i lastLanes =
       shortLine ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstLanes + kBlock - length))
                 : _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaterLanes + kBlock -
                                                                    (Blocks * kBlock - length)));
   TakenRun taken;
-  while (batch.count < LayoutBatch::kMostLines) {
-    const std::string_view rest = text.substr(taken.bytes);
+  // Counted here, not in the batch, whose rows the stores below might alias.
+  std::size_t count = batch.count;
+  while (count < LayoutBatch::kMostLines) {
+    const std::string_view rest(text.data() + taken.bytes, text.size() - taken.bytes);
     const std::size_t size = lineWithEnd(rest, length);
     if (size == 0) break;
-    auto* row = reinterpret_cast<__m128i*>(batch.lines[batch.count].data());
+    auto* row = reinterpret_cast<__m128i*>(batch.lines[count].data());
     bool fits = true;
     for (std::size_t b = 0; b + 1 < Blocks && fits; ++b) {
       const __m128i block =
@@ -127,10 +134,11 @@ TakenRun takeLines(std::string_view text, const LineLayout& layout, LayoutBatch&
     }
     if (!fits || !blockFits(block, most[Blocks - 1], separators[Blocks - 1], lastUsed)) break;
     _mm_store_si128(row + Blocks - 1, _mm_and_si128(block, lastLanes));
-    ++batch.count;
+    ++count;
     ++taken.lines;
     taken.bytes += size;
   }
+  batch.count = count;
   return taken;
 }
 

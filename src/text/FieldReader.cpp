@@ -18,6 +18,8 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
+// The smallest buffer of a reader, however small its source says it is.
+constexpr std::size_t kFewestBytes = std::size_t{4} * 1024;
 // Whole lines are taken from raw bytes up to a line cut by the chunk's end, which is at most
 // this long when it is a line that can be taken.
 constexpr std::size_t kPlainTail = 256;
@@ -33,7 +35,8 @@ std::size_t asciiRun(const char* data, std::size_t size) {
 
 class FileSource : public ByteSource {
  public:
-  FileSource(UniqueFd file, std::string path) : m_file(std::move(file)), m_path(std::move(path)) {}
+  FileSource(UniqueFd file, std::uint64_t size, std::string path)
+      : m_file(std::move(file)), m_size(size), m_path(std::move(path)) {}
 
   std::size_t read(char* buffer, std::size_t size) override {
     std::size_t got = 0;
@@ -42,9 +45,11 @@ class FileSource : public ByteSource {
     }
     return got;
   }
+  std::optional<std::uint64_t> size() const override { return m_size; }
 
  private:
   UniqueFd m_file;
+  std::uint64_t m_size;
   std::string m_path;
 };
 
@@ -57,6 +62,7 @@ class StringSource : public ByteSource {
     m_offset += count;
     return count;
   }
+  std::optional<std::uint64_t> size() const override { return m_bytes.size(); }
 
  private:
   std::string m_bytes;
@@ -117,10 +123,11 @@ std::size_t findQuote(const std::string& text, std::size_t from) {
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
                                              const std::string& path, bool followLink) {
   UniqueFd file;
-  if (const int error = openForReading(folder, name, file, followLink)) {
+  std::uint64_t size = 0;
+  if (const int error = openForReading(folder, name, followLink, file, size)) {
     throw FileError(FileError::Action::Open, path, error);
   }
-  return std::make_unique<FileSource>(std::move(file), path);
+  return std::make_unique<FileSource>(std::move(file), size, path);
 }
 
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
@@ -146,8 +153,11 @@ struct FieldReader::State {
   std::unique_ptr<ByteSource> source;
   Encoding encoding = Encoding::Cp932;
   Decoder decoder{Encoding::Cp932};
-  // Not value-initialised: a chunk is read into it before any of its bytes is used.
-  std::unique_ptr<char[]> raw = std::unique_ptr<char[]>(new char[kChunkSize]);
+  // Not value-initialised: a chunk is read into it before any of its bytes is used. A chunk
+  // at most, or as much as a smaller source holds: most answer files are a few hundred
+  // bytes, and a reader is made for each of them.
+  std::unique_ptr<char[]> raw;
+  std::size_t capacity = 0;
   std::size_t rawSize = 0;
   std::size_t rawPos = 0;     // raw[rawPos, rawSize) is not decoded yet
   bool plainFromRaw = false;  // plainText() gave raw bytes
@@ -162,16 +172,37 @@ struct FieldReader::State {
   std::size_t heldSpaces = 0;  // spaces of a plain field that are its end unless text follows
   std::string whole;           // keepStart() gathers pieces here
 
+  explicit State(std::unique_ptr<ByteSource> from) : source(std::move(from)) {
+    const std::optional<std::uint64_t> size = source->size();
+    // One byte more than the source holds, so that the first read does not fill the buffer
+    // and the next one sees the end.
+    capacity = size ? static_cast<std::size_t>(
+                          std::clamp<std::uint64_t>(*size + 1, kFewestBytes, kChunkSize))
+                    : kChunkSize;
+    raw.reset(new char[capacity]);
+  }
+
   // Reads raw bytes after the first `from` of the chunk; gives false at the end of the source.
   bool readChunk(std::size_t from = 0) {
     rawPos = 0;
     if (sourceEnded) return false;
-    const std::size_t got = source->read(raw.get() + from, kChunkSize - from);
+    // A buffer the last read filled, smaller than a chunk: the source holds more than it said
+    // (a file that grew since it was opened), which is read a whole chunk at a time.
+    if (rawSize == capacity && capacity < kChunkSize) widen(from);
+    const std::size_t got = source->read(raw.get() + from, capacity - from);
     rawSize = from + got;
     sourceEnded = got == 0;
     return got != 0;
   }
   std::string_view rawBytes() const { return {raw.get(), rawSize}; }
+
+  // A buffer of a whole chunk, the first `keep` bytes of the old one in it.
+  void widen(std::size_t keep) {
+    std::unique_ptr<char[]> wider(new char[kChunkSize]);
+    std::memcpy(wider.get(), raw.get(), keep);
+    raw = std::move(wider);
+    capacity = kChunkSize;
+  }
 
   // Decodes more text, first dropping text[0, keep) and moving keep and pos to match.
   // Gives false when nothing is left. Once a chunk: kept out of the per-field path.
@@ -367,9 +398,9 @@ struct FieldReader::State {
   }
 };
 
-FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make_unique<State>()) {
+FieldReader::FieldReader(std::unique_ptr<ByteSource> source)
+    : m_state(std::make_unique<State>(std::move(source))) {
   State& s = *m_state;
-  s.source = std::move(source);
   static_assert(kChunkSize >= kDetectionWindow, "the first chunk is the detection window");
   while (s.rawSize < kDetectionWindow && s.readChunk(s.rawSize)) {
   }
@@ -380,9 +411,8 @@ FieldReader::FieldReader(std::unique_ptr<ByteSource> source) : m_state(std::make
 }
 
 FieldReader::FieldReader(std::unique_ptr<ByteSource> source, Encoding encoding)
-    : m_state(std::make_unique<State>()) {
+    : m_state(std::make_unique<State>(std::move(source))) {
   State& s = *m_state;
-  s.source = std::move(source);
   s.encoding = encoding;
   s.decoder = Decoder(encoding);
   s.readChunk();  // decoded as it is read

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // Reads up to size bytes; 0 at the end. Throws FileError on a failed read.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+  // How many bytes the source holds, when it can tell from the start (a file: as it was
+  // opened); a reader sizes its buffer by it.
+  virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
 };
 
 // Opens a regular file for reading, never waiting; throws FileError (Action::Open, errno

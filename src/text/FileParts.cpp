@@ -15,6 +15,9 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kScanBytes = std::size_t{64} * 1024;  // even, as UTF-16 needs
+// A line end is mostly near where a scan for one starts: its first read is this small, each
+// after it twice as large, up to kScanBytes (all even).
+constexpr std::size_t kFirstScan = 512;
 
 // Reads up to size bytes at offset; fewer only at the end of the file.
 std::size_t readAt(int fd, char* buffer, std::size_t size, off_t offset, const std::string& path) {
@@ -58,8 +61,10 @@ std::optional<off_t> lineStartAfter(const CuttableFile& file, off_t from, const 
   const char high = file.encoding == Encoding::Utf16Be ? '\n' : '\0';
   if (wide) from += from % 2;
   char buffer[kScanBytes];
-  for (off_t at = from; at < file.size; at += static_cast<off_t>(kScanBytes)) {
-    const std::size_t got = readAt(file.file.fd(), buffer, kScanBytes, at, path);
+  std::size_t want = kFirstScan;
+  for (off_t at = from; at < file.size; at += static_cast<off_t>(want)) {
+    if (at != from) want = std::min(2 * want, kScanBytes);
+    const std::size_t got = readAt(file.file.fd(), buffer, want, at, path);
     if (!wide) {
       if (const void* feed = std::memchr(buffer, '\n', got)) {
         return at + (static_cast<const char*>(feed) - buffer) + 1;
@@ -69,7 +74,7 @@ std::optional<off_t> lineStartAfter(const CuttableFile& file, off_t from, const 
         if (buffer[i] == low && buffer[i + 1] == high) return at + static_cast<off_t>(i) + 2;
       }
     }
-    if (got < kScanBytes) break;
+    if (got < want) break;
   }
   return std::nullopt;
 }

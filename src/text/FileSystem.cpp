@@ -32,7 +32,8 @@ int UniqueFd::reset() {
   return error;
 }
 
-int openForReading(int folder, const std::string& name, UniqueFd& file, bool followLink) {
+int openForReading(int folder, const std::string& name, bool followLink, UniqueFd& file,
+                   std::uint64_t& size) {
   int fd;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
@@ -48,6 +49,7 @@ int openForReading(int folder, const std::string& name, UniqueFd& file, bool fol
   // A FIFO may never end, a device may never stop giving bytes.
   if (!S_ISREG(info.st_mode)) return kNotRegularFile;
   file = std::move(opened);
+  size = static_cast<std::uint64_t>(info.st_size);
   return 0;
 }
 
@@ -94,17 +96,32 @@ int identify(int fd, FileIdentity& identity) {
   return 0;
 }
 
+namespace {
+
+// A random number for the letters of a hidden name. std::random_device only seeds a generator
+// of the thread: set up for every file it costs more than creating a small file, a virtual
+// machine answering its questions to the processor. A child made by fork draws what its
+// parent draws, which at worst costs another attempt, as any name taken does.
+std::uint32_t randomNumber() {
+  thread_local std::minstd_rand engine(std::random_device{}());
+  return static_cast<std::uint32_t>(engine());
+}
+
+}  // namespace
+
 int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file) {
   constexpr std::size_t kMostName = 255 - 8;  // room for the dot and ".XXXXXX"
   constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string slashless = name.substr(name.rfind('/') + 1);
-  const std::string stem =
-      name.substr(0, name.size() - slashless.size()) + "." + slashless.substr(0, kMostName) + ".";
-  std::random_device random;
+  const std::size_t slashless = name.rfind('/') + 1;  // 0 without a folder part
+  hidden.assign(name, 0, slashless);
+  hidden += '.';
+  hidden.append(name, slashless, kMostName);
+  hidden += '.';
+  const std::size_t stem = hidden.size();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    hidden = stem;
-    for (int i = 0; i < 6; ++i) hidden += kLetters[random() % kLetters.size()];
+    hidden.resize(stem);
+    for (int i = 0; i < 6; ++i) hidden += kLetters[randomNumber() % kLetters.size()];
     const int fd = ::openat(folder, hidden.c_str(),
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {

@@ -38,8 +38,9 @@ extern const int kCurrentFolder;
 
 // Opens name in folder (a descriptor or kCurrentFolder) for reading, never waiting: a regular
 // file only (EISDIR for a folder, kNotRegularFile for a FIFO, a device or a socket, and for a
-// link in name's place unless followLink).
-int openForReading(int folder, const std::string& name, UniqueFd& file, bool followLink = true);
+// link in name's place unless followLink). size: the file's size as it was opened.
+int openForReading(int folder, const std::string& name, bool followLink, UniqueFd& file,
+                   std::uint64_t& size);
 // The size of the file at path (links followed).
 int sizeOf(const std::string& path, std::uint64_t& size);
 // Reads up to size bytes into buffer; got is 0 at the end.

@@ -54,21 +54,23 @@ std::string escapeControls(std::string_view text) {
   constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(text.size());
+  std::size_t copied = 0;  // text before this is in shown
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto code = static_cast<unsigned char>(text[i]);
     // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
     const bool c1 = code == 0xC2 && i + 1 < text.size() &&
                     static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                     static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if (code >= 0x20 && code != 0x7F && !c1) {
-      shown += text[i];
-      continue;
-    }
+    if (code >= 0x20 && code != 0x7F && !c1) continue;
+    // The text between controls goes over in one piece.
+    shown.append(text, copied, i - copied);
     if (c1) code = static_cast<unsigned char>(text[++i]);
     shown += "U+00";
     shown += kHex[code >> 4];
     shown += kHex[code & 0xF];
+    copied = i + 1;
   }
+  shown.append(text, copied);
   return shown;
 }
 

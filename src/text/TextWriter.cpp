@@ -9,6 +9,10 @@ namespace shukei {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+// What the buffer starts with: the block of one answer file, or the records of a small one,
+// fit in it. A writer is made for every file read ahead (its block, its records), and most
+// outputs are small; a large one grows the buffer a few times, once.
+constexpr std::size_t kFirstBuffer = std::size_t{4} * 1024;
 
 class FileSink : public ByteSink {
  public:
@@ -52,7 +56,7 @@ std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
 std::unique_ptr<ByteSink> stringSink(std::string& out) { return std::make_unique<StringSink>(out); }
 
 TextWriter::TextWriter(std::unique_ptr<ByteSink> sink) : m_sink(std::move(sink)) {
-  m_buffer.reserve(kBufferSize + 1024);
+  m_buffer.reserve(kFirstBuffer);
 }
 
 TextWriter::~TextWriter() = default;

@@ -20,7 +20,9 @@ unsigned machineWorkers() {
 }
 
 unsigned workersToRun(std::optional<unsigned> asked) {
-  return threadsAvailable() ? asked.value_or(machineWorkers()) : 0;
+  if (!threadsAvailable()) return 0;
+  // Not value_or: the machine's processors are asked of the system only when not asked.
+  return asked ? *asked : machineWorkers();
 }
 
 }  // namespace shukei

@@ -48,20 +48,24 @@ class ReadAhead {
   ReadAhead(std::size_t count, MakeTask makeTask, unsigned workers, std::size_t perWorker = 4)
       : m_makeTask(std::move(makeTask)),
         m_count(count),
-        m_window(perWorker * std::size_t{workers}),
-        m_work(static_cast<unsigned>(std::min<std::size_t>(workers, count)),
-               std::max<std::size_t>(1, std::min(2 * std::size_t{workers}, m_window / 2))) {
+        m_window(perWorker * std::size_t{workers}) {
+    // Without workers there is no work to hand over, nor its queues to make: a walk of one
+    // small folder after another would pay for them each time.
+    const auto used = static_cast<unsigned>(std::min<std::size_t>(workers, count));
+    if (used == 0) return;
+    m_work.emplace(used,
+                   std::max<std::size_t>(1, std::min(2 * std::size_t{workers}, m_window / 2)));
     submitMore();
   }
 
   // Whether tasks run on workers; with none, the caller may as well do each in its turn.
-  bool readsAhead() const { return m_work.workers() > 0; }
+  bool readsAhead() const { return m_work && m_work->workers() > 0; }
 
   // The result of the next task in order, waiting for it if need be; what the task threw is
   // thrown here. On destruction the tasks under way finish and no other starts.
   Result take() {
     if (!readsAhead()) return m_makeTask(m_next++)();
-    Result result = m_work.take();
+    Result result = m_work->take();
     submitMore();
     return result;
   }
@@ -69,14 +73,14 @@ class ReadAhead {
  private:
   void submitMore() {
     if (!readsAhead()) return;
-    while (m_next < m_count && m_work.waiting() < m_window) m_work.submit(m_makeTask(m_next++));
+    while (m_next < m_count && m_work->waiting() < m_window) m_work->submit(m_makeTask(m_next++));
   }
 
   MakeTask m_makeTask;
   const std::size_t m_count;
-  const std::size_t m_window;  // tasks submitted and not taken, at most
-  std::size_t m_next = 0;      // the next task to make
-  OrderedWork<Result> m_work;
+  const std::size_t m_window;                 // tasks submitted and not taken, at most
+  std::size_t m_next = 0;                     // the next task to make
+  std::optional<OrderedWork<Result>> m_work;  // only with workers
 };
 
 }  // namespace shukei

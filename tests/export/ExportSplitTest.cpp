@@ -8,6 +8,7 @@
 
 #include "export/ExportFile.h"
 #include "export/ExportSplit.h"
+#include "support/RecordedMessages.h"
 #include "support/SplitCases.h"
 #include "support/TestFiles.h"
 #include "text/TextWriter.h"
@@ -15,23 +16,13 @@
 namespace shukei {
 namespace {
 
+using test::RecordedMessages;
 using test::TempDir;
-
-class Recorded : public MessageList {
- public:
-  void addMessage(std::string_view message) override { messages.emplace_back(message); }
-  void removeTopMessage() override {
-    if (!messages.empty()) messages.pop_back();
-  }
-  void addDiagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
-  std::vector<std::string> messages;
-  std::vector<std::string> diagnostics;
-};
 
 struct Exported {
   FileOutcome outcome = FileOutcome::Good;
   std::string records;
-  Recorded messages;
+  RecordedMessages messages;
 };
 
 Exported exportWhole(const AnswerEntry& entry) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/RecordedMessages.h"
 #include "support/SplitCases.h"
 #include "support/TestFiles.h"
 #include "tally/TallyFile.h"
@@ -19,24 +20,14 @@ namespace {
 
 using test::answerLines;
 using test::cp932;
+using test::RecordedMessages;
 using test::TempDir;
 using test::withEnds;
-
-class Recorded : public MessageList {
- public:
-  void addMessage(std::string_view message) override { messages.emplace_back(message); }
-  void removeTopMessage() override {
-    if (!messages.empty()) messages.pop_back();
-  }
-  void addDiagnostic(std::string_view line) override { diagnostics.emplace_back(line); }
-  std::vector<std::string> messages;
-  std::vector<std::string> diagnostics;
-};
 
 struct Read {
   RunState run;
   FileState file;
-  Recorded messages;
+  RecordedMessages messages;
 };
 
 void expectSame(const Read& split, const Read& whole) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,32 @@ TEST(FieldReader, ReadsFieldsFromMemoryAndInSmallChunks) {
                 readAllInPieces(FieldReader(std::make_unique<DribblingSource>(c.bytes, step))))
           << c.name << ", in pieces, " << step << " bytes at a time";
     }
+  }
+}
+
+// A source that holds more than it says it does, as a file that grew since it was opened.
+class GrownSource : public DribblingSource {
+ public:
+  using DribblingSource::DribblingSource;
+  std::optional<std::uint64_t> size() const override { return 10; }
+};
+
+// The reader's buffer is sized by what the source says it holds; one that holds more is read
+// whole all the same, its encoding chosen from as many bytes as any other's.
+TEST(FieldReader, ReadsASourceThatHoldsMoreThanItSaid) {
+  std::string lines;
+  Fields expected;
+  for (int i = 0; i < 20000; ++i) {
+    lines += "a" + std::to_string(i) + ",b\r\n";
+    expected.insert(expected.end(), {"a" + std::to_string(i), "b"});
+  }
+  // UTF-8 only after the first few KiB: a reader that chose from fewer bytes would take the
+  // file for code page 932.
+  const std::string bytes = std::string(5000, 'x') + ",日本\r\n" + lines;
+  expected.insert(expected.begin(), {std::string(5000, 'x'), "日本"});
+  for (std::size_t step : {std::size_t{1}, std::size_t{4096}, std::size_t{1} << 20}) {
+    EXPECT_EQ(expected, readAll(FieldReader(std::make_unique<GrownSource>(bytes, step))))
+        << step << " bytes at a time";
   }
 }
 
