@@ -73,9 +73,31 @@ unsigned codeOf(std::string_view character) {
          (static_cast<unsigned char>(character[2]) & 0x3Fu);
 }
 
+// Whether every output shows text as it is: UTF-8 throughout, without a control character,
+// U+FFFE, U+FFFF or "_" (the start of what may read as an escape), and fewer bytes than a cell
+// holds characters. Most texts of a survey are; they are then only copied.
+bool shownAsItIs(std::string_view text) {
+  if (text.size() >= kCellCharacters) return false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F || lead == '_') return false;
+      ++i;
+      continue;
+    }
+    const std::size_t length = characterLength(text.substr(i));
+    if (length == 0 || outsideXml(text.substr(i, length))) return false;
+    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
+    if (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
+    i += length;
+  }
+  return true;
+}
+
 // shownText made fit for XML 1.0, with escapes (cells) or U+FFFD (charts), cut to
 // kCellCharacters characters at the end of a character or an escape.
 std::string xmlText(std::string_view text, bool escapes) {
+  if (shownAsItIs(text)) return std::string(text);
   const std::string shown = shownText(text);
   std::string out;
   out.reserve(shown.size());
@@ -105,6 +127,7 @@ std::string xmlText(std::string_view text, bool escapes) {
 }  // namespace
 
 std::string shownText(std::string_view text) {
+  if (shownAsItIs(text)) return std::string(text);
   const std::string escaped = escapeControls(text);
   std::string shown;
   shown.reserve(escaped.size());

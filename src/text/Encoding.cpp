@@ -114,30 +114,39 @@ const Utf8Tables& utf8Tables() {
 // and the byte after it is read on its own.
 std::size_t decodeCp932(const char* data, std::size_t size, bool final, std::string& out) {
   const Utf8Tables& tables = utf8Tables();
+  // Written in place: a byte gives at most three bytes of UTF-8 (U+FFFD too), and each
+  // character is copied as its table's four bytes, so four more are room enough.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * size + 4);
+  char* to = out.data() + start;
+  static const Utf8Char replacement = utf8Char(kReplacement);
   std::size_t i = 0;
   while (i < size) {
     const std::size_t run = asciiRun(data + i, size - i);
-    out.append(data + i, run);
+    std::memcpy(to, data + i, run);
+    to += run;
     i += run;
     while (i < size && static_cast<unsigned char>(data[i]) >= 0x80) {
       const auto byte = static_cast<unsigned char>(data[i]);
       const Utf8Char* decoded = &tables.single(byte);
       std::size_t used = 1;
       if (cp932::isLead(byte)) {
-        if (i + 1 == size && !final) return i;
+        if (i + 1 == size && !final) {
+          out.resize(static_cast<std::size_t>(to - out.data()));
+          return i;
+        }
         if (i + 1 < size) {
           const Utf8Char& pair = tables.pair(byte, static_cast<unsigned char>(data[i + 1]));
           if (pair.size != 0) decoded = &pair, used = 2;
         }
       }
-      if (decoded->size == 0) {
-        appendCodePoint(kReplacement, out);
-      } else {
-        out.append(decoded->bytes.data(), decoded->size);
-      }
+      if (decoded->size == 0) decoded = &replacement;
+      std::memcpy(to, decoded->bytes.data(), decoded->bytes.size());
+      to += decoded->size;
       i += used;
     }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
   return i;
 }
 
