@@ -71,7 +71,7 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
   try {
     const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
                                    shukei::ReplacedFile::Placing::Replace);
-    shukei::writeSummaryWorkbook(report, out, folder.path());
+    shukei::writeSummaryWorkbook(report, out, folder.path(), shukei::WorkbookWays{});
     if (const auto broken =
             shukei::brokenWorkbookMember(out.temporaryPath(), shukei::XmlReading::Whole)) {
       finding("the workbook does not open: its member " + *broken + " is no well-formed XML");
