@@ -89,31 +89,66 @@ TEST(ReadAhead, StopsStartingJobsWhenTheRunEndsEarly) {
   EXPECT_LE(runs, 3U + 4 * 2);
 }
 
+// 50 jobs on 3 workers, their sum.
+int sumOfJobs() {
+  ReadAhead<int> ahead(
+      50, [](std::size_t i) { return [i] { return static_cast<int>(i); }; }, 3);
+  int sum = 0;
+  for (int i = 0; i < 50; ++i) sum += ahead.take();
+  return sum;
+}
+
+// The child's exit status; a child still waiting for threads it does not have is ended by its
+// alarm.
+int exitOf(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // The worker threads are started once per process; a child made by fork has none of its
-// parent's, and must start its own instead of waiting for them.
+// parent's, and must start its own instead of waiting for them. The fork comes right after
+// the parent's workers were started: one still starting then (in the allocator of a
+// sanitizer, say) must not leave a lock held in the child.
 TEST(ReadAhead, ReadsAheadInAChildMadeByFork) {
-#if defined(__SANITIZE_ADDRESS__)
-  // AddressSanitizer's allocator is not ready for a fork while another thread frees: a worker
-  // still letting go of its last job can leave the child waiting on the allocator's lock.
-  GTEST_SKIP() << "AddressSanitizer's allocator cannot fork beside a running thread";
-#endif
-  const auto sumOfJobs = [] {
-    ReadAhead<int> ahead(
-        50, [](std::size_t i) { return [i] { return static_cast<int>(i); }; }, 3);
-    int sum = 0;
-    for (int i = 0; i < 50; ++i) sum += ahead.take();
-    return sum;
-  };
   ASSERT_EQ(sumOfJobs(), 1225);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::alarm(20);  // a child waiting for its parent's threads ends here
+    ::alarm(20);
     ::_exit(sumOfJobs() == 1225 ? 0 : 1);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(exitOf(child), 0);
+}
+
+// A fork while a worker runs a job waits for it: the child finds the results its parent's
+// workers were making, and reads ahead with workers of its own.
+TEST(ReadAhead, ForkWaitsForTheJobsUnderWay) {
+  std::atomic<bool> started = false;
+  ReadAhead<int> ahead(
+      2,
+      [&started](std::size_t i) {
+        return [&started, i] {
+          if (i == 0) {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          }
+          return static_cast<int>(i) + 1;
+        };
+      },
+      1);
+  while (!started) std::this_thread::yield();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);
+    const int first = ahead.take();
+    const int second = ahead.take();
+    ::_exit(first == 1 && second == 2 && sumOfJobs() == 1225 ? 0 : 1);
+  }
+  EXPECT_EQ(ahead.take(), 1);
+  EXPECT_EQ(ahead.take(), 2);
+  EXPECT_EQ(exitOf(child), 0);
 }
 
 }  // namespace
