@@ -1,5 +1,8 @@
 #include "summary/SheetWriter.h"
 
+#include <array>
+#include <string>
+
 #include "summary/Palette.h"
 #include "summary/WorkbookText.h"
 
@@ -26,6 +29,33 @@ std::string headerText(std::string_view text) {
     out += c;
   }
   return out;
+}
+
+// What a sheet repeats on each printed page. The library writes the print titles
+// ("'name'!$A:$A,'name'!$5:$6", and "'name'!Print_Titles" for the document's properties) into
+// buffers of LXW_DEFINED_NAME_LENGTH bytes and cuts a longer one, inside a character as like
+// as not, which breaks the workbook's XML: a sheet whose name is long in bytes (31 characters
+// of Japanese take 93) repeats only its heading rows, or nothing, as fits.
+struct PrintTitles {
+  bool rows = false;
+  bool columns = false;
+};
+
+PrintTitles printTitles(std::string_view quotedName, const PrintLayout& layout) {
+  const auto fits = [](std::size_t bytes) { return bytes < LXW_DEFINED_NAME_LENGTH; };
+  const std::size_t name = quotedName.size();
+  const std::string rows =
+      "$" + std::to_string(layout.firstHeading + 1) + ":$" + std::to_string(layout.lastHeading + 1);
+  PrintTitles titles;
+  if (!fits(name + std::string_view("!Print_Titles").size())) return titles;
+  titles.rows = fits(name + 1 + rows.size());
+  if (titles.rows && layout.repeatedColumns > 0) {
+    std::array<char, LXW_MAX_COL_NAME_LENGTH> last{};
+    lxw_col_to_name(last.data(), layout.repeatedColumns - 1, LXW_FALSE);
+    const std::string columns = "$A:$" + std::string(last.data());
+    titles.columns = fits(2 * (name + 1) + columns.size() + 1 + rows.size());
+  }
+  return titles;
 }
 
 }  // namespace
@@ -118,9 +148,12 @@ void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& 
   worksheet_set_landscape(sheet);
   worksheet_set_paper(sheet, kA4);
   worksheet_fit_to_pages(sheet, 1, 0);
-  checked(out.book(),
-          [&] { return worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading); });
-  if (layout.repeatedColumns > 0) {
+  const PrintTitles titles = printTitles(sheet->quoted_name, layout);
+  if (titles.rows) {
+    checked(out.book(),
+            [&] { return worksheet_repeat_rows(sheet, layout.firstHeading, layout.lastHeading); });
+  }
+  if (titles.columns) {
     checked(out.book(),
             [&] { return worksheet_repeat_columns(sheet, 0, layout.repeatedColumns - 1); });
   }

@@ -177,5 +177,47 @@ print(book.sheetnames[:4], book["data"].max_row)
   EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 13\n");
 }
 
+constexpr const char* kLongNamesCheck = R"PY(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+problems = []
+def expect(ok, what):
+    if not ok: problems.append(what)
+# Each class sheet repeats what fits the library's print titles: the heading row and column A
+# for a short name, the heading row alone for 31 characters of Japanese (93 bytes) and for the
+# 15 characters of 4 bytes that a name of 31 UTF-16 units holds.
+wanted = {"1年1組": ("$A:$A", True), "一" * 31: (None, True), "\U0001F600" * 15: (None, True)}
+for name, (columns, rows) in wanted.items():
+    expect(name in book.sheetnames, "no sheet %r in %r" % (name, book.sheetnames))
+    if name not in book.sheetnames: continue
+    sheet = book[name]
+    expect(sheet.print_title_cols == columns, "%s repeats columns %r" % (name[:3], sheet.print_title_cols))
+    expect(bool(sheet.print_title_rows) == rows, "%s repeats rows %r" % (name[:3], sheet.print_title_rows))
+print("\n".join(problems) if problems else "ok")
+)PY";
+
+// A sheet named by a class of 31 characters of several bytes each: its print titles are kept
+// within what the library holds, so the workbook is whole and the summary succeeds.
+TEST(SummaryWorkbookEdgeTest, ClassNamesLongInBytesKeepTheWorkbookWhole) {
+  const std::optional<std::string> python = test::pythonWithOpenpyxl();
+  if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
+  test::TempDir dir;
+  std::string kanji;
+  std::string emoji;
+  for (int i = 0; i < 31; ++i) {
+    kanji += "一";
+    emoji += "\xF0\x9F\x98\x80";
+  }
+  dir.write("a1.txt", cp932(crlf({"c=1年1組", "t=t", "n=n", "x=55", "12", "/end"})));
+  dir.write("a2.txt", cp932(crlf({"c=" + kanji, "t=t", "n=n", "x=55", "34", "/end"})));
+  dir.write("a3.txt", "\xEF\xBB\xBF" + crlf({"c=" + emoji, "t=t", "n=n", "x=55", "21", "/end"}));
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  dir.write("check.py", kLongNamesCheck);
+  const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
+                                             "/xsummary.xlsx 2>&1");
+  EXPECT_EQ(checked.out, "ok\n");
+}
+
 }  // namespace
 }  // namespace shukei
