@@ -31,6 +31,14 @@ std::string cut(const std::string& text, std::size_t most) {
   return text.substr(0, at);
 }
 
+// base cut to at most most characters; a cut may leave an apostrophe at the end, where a
+// name may not hold one.
+std::string cutName(const std::string& base, std::size_t most) {
+  std::string name = cut(base, most);
+  if (!name.empty() && name.back() == '\'') name.back() = '_';
+  return name;
+}
+
 // Whether a character is one a sheet name may not hold: XML 1.0 has none of U+FFFE and
 // U+FFFF, and the format no escape for a name (chartText gives U+FFFD for them).
 bool outsideXml(std::string_view character) { return chartText(character) != character; }
@@ -67,12 +75,10 @@ std::vector<std::string> classSheetNames(const std::vector<std::string>& classNa
   std::vector<std::string> names;
   for (const std::string& className : classNames) {
     const std::string base = cleaned(className);
-    std::string name = cut(base, kMostSheetNameCharacters);
+    std::string name = cutName(base, kMostSheetNameCharacters);
     for (int n = 2; std::find(used.begin(), used.end(), lowerAscii(name)) != used.end(); ++n) {
       const std::string suffix = "(" + std::to_string(n) + ")";
-      std::string stem = cut(base, kMostSheetNameCharacters - suffix.size());
-      if (!stem.empty() && stem.back() == '\'') stem.back() = '_';
-      name = stem + suffix;
+      name = cutName(base, kMostSheetNameCharacters - suffix.size()) + suffix;
     }
     used.push_back(lowerAscii(name));
     names.push_back(name);
