@@ -23,18 +23,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr std::pair<char32_t, char32_t> kJapaneseRanges[] = {
     {0x3000, 0x30FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xF900, 0xFAFF}, {0xFF01, 0xFF9F}};
 
-// Whether the next bytes can only be ASCII: a word at a time, since most of every file is.
-std::size_t asciiRun(const char* data, std::size_t size) {
-  std::size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + i, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
-  }
-  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-  return i;
-}
-
 // Appends the UTF-8 of a code point (below U+110000, no surrogate).
 void appendCodePoint(char32_t point, std::string& out) {
   char bytes[4];
@@ -283,6 +271,18 @@ void encodeCharacter(const unsigned char* data, int length, std::string& out) {
 }
 
 }  // namespace
+
+std::size_t asciiRun(const char* data, std::size_t size) {
+  // A word at a time, since most of every file is ASCII.
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, data + i, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+  return i;
+}
 
 std::size_t byteOrderMarkSize(std::string_view bytes) {
   if (bytes.starts_with(kBom)) return kBom.size();

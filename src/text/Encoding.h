@@ -55,6 +55,9 @@ class Decoder {
 // and 0xFD to 0xFF, which decode as U+0080 and U+F8F0 to U+F8F3, go back as those bytes.
 void encodeCp932(std::string_view utf8, std::string& out);
 
+// The length of the ASCII bytes at the start of data.
+std::size_t asciiRun(const char* data, std::size_t size);
+
 // Whether the bytes are valid UTF-8 throughout.
 bool isValidUtf8(std::string_view bytes);
 

@@ -26,13 +26,6 @@ constexpr std::size_t kPlainTail = 256;
 // Raw bytes are decoded this many at a time.
 constexpr std::size_t kDecodeStep = std::size_t{4} * 1024;
 
-// The length of the ASCII bytes at the start of data.
-std::size_t asciiRun(const char* data, std::size_t size) {
-  std::size_t i = 0;
-  while (i < size && static_cast<unsigned char>(data[i]) < 0x80) ++i;
-  return i;
-}
-
 class FileSource : public ByteSource {
  public:
   FileSource(UniqueFd file, std::uint64_t size, std::string path)
