@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "summary/Palette.h"
-#include "summary/SheetNames.h"
 #include "summary/SummaryWorkbook.h"
-#include "summary/WorkbookText.h"
+#include "xlsx/SheetNames.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "summary/SheetWriter.h"
-#include "summary/SurveyReport.h"
-#include "summary/Workbook.h"
+#include "report/SurveyReport.h"
+#include "xlsx/SheetWriter.h"
+#include "xlsx/Workbook.h"
 
 namespace shukei {
 

@@ -6,7 +6,7 @@
 
 #include "frame/CommandFrame.h"
 #include "frame/Outcome.h"
-#include "summary/QuestionFile.h"
+#include "report/QuestionFile.h"
 #include "summary/SummaryWorkbook.h"
 
 namespace shukei {

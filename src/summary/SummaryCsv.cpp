@@ -1,8 +1,8 @@
 #include "summary/SummaryCsv.h"
 
 #include "summary/DataTable.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

@@ -5,8 +5,8 @@
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
 
 namespace shukei {
 

@@ -9,11 +9,11 @@
 #include "process/SideWork.h"
 #include "summary/ClassSheets.h"
 #include "summary/Palette.h"
-#include "summary/SheetWriter.h"
 #include "summary/SummaryTexts.h"
-#include "summary/Workbook.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/SheetWriter.h"
+#include "xlsx/Workbook.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

@@ -1,4 +1,4 @@
-#include "summary/QuestionFile.h"
+#include "report/QuestionFile.h"
 
 #include <fcntl.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "answers/ValueCounts.h"
-#include "summary/SurveyModel.h"
+#include "report/SurveyModel.h"
 
 namespace shukei {
 

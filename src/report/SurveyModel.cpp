@@ -1,4 +1,4 @@
-#include "summary/SurveyModel.h"
+#include "report/SurveyModel.h"
 
 #include <algorithm>
 

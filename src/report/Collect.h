@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "frame/CommandFrame.h"
-#include "summary/SurveyModel.h"
+#include "report/SurveyModel.h"
 #include "text/FieldReader.h"
 
 namespace shukei {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "summary/MemberDeflation.h"
+#include "xlsx/MemberDeflation.h"
 
 namespace shukei {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "summary/WorkbookText.h"
 #include "text/Text.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

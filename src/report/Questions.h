@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "summary/SurveyModel.h"
+#include "report/SurveyModel.h"
 
 namespace shukei {
 

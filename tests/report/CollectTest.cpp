@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <random>
 
-#include "SummaryFixture.h"
 #include "frame/FolderFrame.h"
-#include "summary/Collect.h"
+#include "report/Collect.h"
+#include "summary/SummaryFixture.h"
 #include "tally/Tally.h"
 
 namespace shukei {

@@ -1,4 +1,4 @@
-#include "summary/WorkbookCheck.h"
+#include "xlsx/WorkbookCheck.h"
 
 #include <expat.h>
 #include <minizip/unzip.h>

@@ -1,4 +1,4 @@
-#include "summary/MemberDeflation.h"
+#include "xlsx/MemberDeflation.h"
 
 namespace shukei {
 

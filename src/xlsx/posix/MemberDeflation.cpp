@@ -1,4 +1,4 @@
-#include "summary/MemberDeflation.h"
+#include "xlsx/MemberDeflation.h"
 
 #include <dlfcn.h>
 #include <minizip/zip.h>

@@ -1,4 +1,4 @@
-#include "summary/Workbook.h"
+#include "xlsx/Workbook.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "process/Processors.h"
-#include "summary/WorkbookCheck.h"
 #include "text/FileError.h"
+#include "xlsx/WorkbookCheck.h"
 
 namespace shukei {
 namespace {

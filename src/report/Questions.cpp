@@ -1,4 +1,4 @@
-#include "summary/Questions.h"
+#include "report/Questions.h"
 
 #include <array>
 

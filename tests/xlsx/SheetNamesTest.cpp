@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "summary/SheetNames.h"
+#include "xlsx/SheetNames.h"
 
 namespace shukei {
 namespace {

@@ -1,4 +1,4 @@
-#include "summary/Collect.h"
+#include "report/Collect.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
 
 #include <algorithm>
 

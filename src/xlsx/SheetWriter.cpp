@@ -1,10 +1,10 @@
-#include "summary/SheetWriter.h"
+#include "xlsx/SheetWriter.h"
 
 #include <array>
 #include <string>
 
 #include "summary/Palette.h"
-#include "summary/WorkbookText.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

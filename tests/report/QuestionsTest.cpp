@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "summary/Questions.h"
+#include "report/Questions.h"
 
 namespace shukei {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "summary/WorkbookCheck.h"
 #include "support/TestFiles.h"
+#include "xlsx/WorkbookCheck.h"
 
 namespace shukei {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "summary/DataTable.h"
-#include "summary/Workbook.h"
+#include "xlsx/Workbook.h"
 
 namespace shukei {
 

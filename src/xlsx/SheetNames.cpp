@@ -1,10 +1,10 @@
-#include "summary/SheetNames.h"
+#include "xlsx/SheetNames.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "summary/WorkbookText.h"
 #include "text/Text.h"
+#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

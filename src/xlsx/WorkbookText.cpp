@@ -1,4 +1,4 @@
-#include "summary/WorkbookText.h"
+#include "xlsx/WorkbookText.h"
 
 #include "text/Text.h"
 
