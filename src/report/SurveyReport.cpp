@@ -43,7 +43,7 @@ std::vector<Unit> gradesOf(const Survey& survey, const SurveyGroup& group, std::
   std::vector<std::string> names;
   std::vector<std::vector<ValueCounts>> sums;
   std::vector<const SurveyFile*> firsts;
-  std::vector<std::pair<long, long>> people;  // respondents and blank sheets
+  std::vector<long> respondents;
   for (const std::size_t c : members) {
     Unit& unit = classes[c];
     const std::optional<std::string> grade = gradeOf(unit.name);
@@ -53,20 +53,18 @@ std::vector<Unit> gradesOf(const Survey& survey, const SurveyGroup& group, std::
       found = names.insert(names.end(), *grade);
       sums.emplace_back();
       firsts.push_back(unit.first);
-      people.emplace_back(0, 0);
+      respondents.push_back(0);
     }
     const auto at = static_cast<std::size_t>(found - names.begin());
     unit.grade = at + 1;
     addCounts(sums[at], unit.first->counts);
-    people[at].first += unit.respondents;
-    people[at].second += unit.blank;
+    respondents[at] += unit.respondents;
   }
   std::vector<Unit> grades;
   for (std::size_t g = 0; g < names.size(); ++g) {
     grades.push_back(
         unitOf(survey, Scope::Grade, names[g], *firsts[g], number, group.maxima, sums[g]));
-    grades.back().respondents = people[g].first;
-    grades.back().blank = people[g].second;
+    grades.back().respondents = respondents[g];
   }
   return grades;
 }
@@ -160,7 +158,6 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
     out.whole = unitOf(survey, Scope::Total, std::string(kWholeGroup), first, g + 1, group.maxima,
                        group.totals);
     out.whole.respondents = group.respondents;
-    for (const std::size_t c : members[g]) out.whole.blank += report.classes[c].blank;
     for (const std::size_t c : members[g]) setDifferences(report.classes[c], out.whole);
     for (Unit& grade : out.grades) setDifferences(grade, out.whole);
     report.anyGrades = report.anyGrades || !out.grades.empty();

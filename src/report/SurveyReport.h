@@ -42,7 +42,7 @@ struct Unit {
   std::size_t group = 0;              // from 1
   std::size_t grade = 0;              // a class's grade in its group's grades, from 1; 0: none
   long respondents = 0;
-  long blank = 0;
+  long blank = 0;  // a class's blank sheets; not counted for a grade or a whole group
   std::vector<QuestionFigures> questions;  // question 1 first
 };
 

@@ -5,14 +5,16 @@
 #include <memory>
 
 #include "summary/Palette.h"
-#include "summary/SummaryWorkbook.h"
+#include "summary/SummaryTexts.h"
+#include "xlsx/CellText.h"
 #include "xlsx/SheetNames.h"
-#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {
 
 constexpr lxw_row_t kHeadingRow = 4;
+// The sheet of a class whose name leaves nothing a sheet name may hold.
+constexpr std::string_view kNamelessClassSheet = "クラス";
 constexpr double kRowPixels = 20;
 
 // The columns of the table; the shares of the answers follow the last.
@@ -147,17 +149,13 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
 
 }  // namespace
 
-bool classSheetsWritten(const SurveyReport& report) {
-  return report.classes.size() <= kMostClassSheets;
-}
-
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken) {
   if (!classSheetsWritten(report)) return;
   std::vector<std::string> classNames;
   for (const Unit& unit : report.classes) classNames.push_back(unit.name);
   taken.emplace_back("History");  // a name spreadsheets keep for themselves
-  const std::vector<std::string> names = classSheetNames(classNames, taken);
+  const std::vector<std::string> names = uniqueSheetNames(classNames, taken, kNamelessClassSheet);
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
   }

@@ -2,7 +2,7 @@
 
 #include "summary/DataTable.h"
 #include "text/ReplacedFile.h"
-#include "xlsx/WorkbookText.h"
+#include "text/ShownText.h"
 
 namespace shukei {
 namespace {

@@ -6,7 +6,6 @@
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 #include "text/ReplacedFile.h"
-#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {

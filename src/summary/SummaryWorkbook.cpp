@@ -8,12 +8,14 @@
 #include "process/Processors.h"
 #include "process/SideWork.h"
 #include "summary/ClassSheets.h"
+#include "summary/DataTable.h"
 #include "summary/Palette.h"
+#include "summary/SheetFormats.h"
 #include "summary/SummaryTexts.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/CellText.h"
 #include "xlsx/SheetWriter.h"
 #include "xlsx/Workbook.h"
-#include "xlsx/WorkbookText.h"
 
 namespace shukei {
 namespace {
@@ -22,6 +24,16 @@ constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
 constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
+
+// The palette's scale over a column, from the worst to the best value (the lowest is the
+// best when reversed); for a change, fixed from -1 through 0 to +1: a whole point down is as
+// red as it gets.
+ColourScale meanScale(bool reversed, bool change) {
+  ColourScale scale{reversed ? bestRgb() : worstRgb(), neutralRgb(),
+                    reversed ? worstRgb() : bestRgb(), std::nullopt};
+  if (change) scale.fixed = std::array<double, 3>{-1, 0, 1};
+  return scale;
+}
 
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
@@ -75,8 +87,8 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
     const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
     const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
-    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
-    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, false);
+    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, meanScale(reversed, comparing));
+    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, meanScale(false, false));
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f.bold);

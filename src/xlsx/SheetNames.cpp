@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "text/Text.h"
-#include "xlsx/WorkbookText.h"
+#include "xlsx/CellText.h"
 
 namespace shukei {
 namespace {
@@ -43,7 +43,7 @@ std::string cutName(const std::string& base, std::size_t most) {
 // U+FFFF, and the format no escape for a name (chartText gives U+FFFD for them).
 bool outsideXml(std::string_view character) { return chartText(character) != character; }
 
-std::string cleaned(const std::string& name) {
+std::string cleaned(const std::string& name, std::string_view emptyName) {
   std::string out;
   for (std::size_t at = 0; at < name.size();) {
     std::size_t end = at + 1;
@@ -62,19 +62,20 @@ std::string cleaned(const std::string& name) {
   // A name may neither begin nor end with an apostrophe.
   if (!out.empty() && out.front() == '\'') out.front() = '_';
   if (!out.empty() && out.back() == '\'') out.back() = '_';
-  return out.empty() ? "クラス" : out;
+  return out.empty() ? std::string(emptyName) : out;
 }
 
 }  // namespace
 
-std::vector<std::string> classSheetNames(const std::vector<std::string>& classNames,
-                                         const std::vector<std::string>& taken) {
+std::vector<std::string> uniqueSheetNames(const std::vector<std::string>& texts,
+                                          const std::vector<std::string>& taken,
+                                          std::string_view emptyName) {
   std::vector<std::string> used;
   used.reserve(taken.size());
   for (const std::string& name : taken) used.push_back(lowerAscii(name));
   std::vector<std::string> names;
-  for (const std::string& className : classNames) {
-    const std::string base = cleaned(className);
+  for (const std::string& text : texts) {
+    const std::string base = cleaned(text, emptyName);
     std::string name = cutName(base, kMostSheetNameCharacters);
     for (int n = 2; std::find(used.begin(), used.end(), lowerAscii(name)) != used.end(); ++n) {
       const std::string suffix = "(" + std::to_string(n) + ")";

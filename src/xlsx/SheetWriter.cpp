@@ -3,8 +3,7 @@
 #include <array>
 #include <string>
 
-#include "summary/Palette.h"
-#include "xlsx/WorkbookText.h"
+#include "xlsx/CellText.h"
 
 namespace shukei {
 namespace {
@@ -115,32 +114,18 @@ void SheetWriter::cells(Row row) {
   next();
 }
 
-Formats makeFormats(Workbook& book) {
-  Formats f{};
-  for (lxw_format** format : {&f.title, &f.bold, &f.boldRight, &f.heading, &f.mean, &f.boldMean,
-                              &f.share, &f.boldShare, &f.change, &f.wrap, &f.note}) {
-    *format = book.addFormat();
+lxw_format* addFormat(Workbook& book, const CellStyle& style) {
+  lxw_format* format = book.addFormat();
+  if (style.bold) format_set_bold(format);
+  if (style.fontSize > 0) format_set_font_size(format, style.fontSize);
+  if (style.right) format_set_align(format, LXW_ALIGN_RIGHT);
+  if (style.top) format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+  if (style.wrap) format_set_text_wrap(format);
+  if (!style.numberFormat.empty()) {
+    format_set_num_format(format, std::string(style.numberFormat).c_str());
   }
-  format_set_bold(f.title);
-  format_set_font_size(f.title, 14);
-  format_set_bold(f.bold);
-  format_set_bold(f.boldRight);
-  format_set_align(f.boldRight, LXW_ALIGN_RIGHT);
-  format_set_bold(f.heading);
-  format_set_align(f.heading, LXW_ALIGN_RIGHT);
-  format_set_text_wrap(f.heading);
-  format_set_num_format(f.mean, "0.00");
-  format_set_num_format(f.boldMean, "0.00");
-  format_set_bold(f.boldMean);
-  format_set_num_format(f.share, "0%");
-  format_set_num_format(f.boldShare, "0%");
-  format_set_bold(f.boldShare);
-  format_set_num_format(f.change, "+0.00;-0.00;0.00");
-  format_set_text_wrap(f.wrap);
-  format_set_align(f.wrap, LXW_ALIGN_VERTICAL_TOP);
-  format_set_bold(f.note);
-  format_set_font_color(f.note, 0xB00020);
-  return f;
+  if (style.fontColour) format_set_font_color(format, *style.fontColour);
+  return format;
 }
 
 void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& layout) {
@@ -163,21 +148,21 @@ void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& 
   checked(out.book(), [&] { return worksheet_set_footer(sheet, "&C&P / &N"); });
 }
 
-void colourScale(SheetWriter& out, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
-                 bool centredOnZero) {
+void colourScale(SheetWriter& out, lxw_row_t first, lxw_col_t col, lxw_row_t last,
+                 const ColourScale& colours) {
   if (last < first) return;
   lxw_conditional_format scale{};
   scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
-  scale.min_color = reversed ? bestRgb() : worstRgb();
-  scale.mid_color = neutralRgb();
-  scale.max_color = reversed ? worstRgb() : bestRgb();
-  if (centredOnZero) {  // a change: a whole point down is as red as it gets
+  scale.min_color = colours.lowest;
+  scale.mid_color = colours.middle;
+  scale.max_color = colours.highest;
+  if (colours.fixed) {
     scale.min_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-    scale.min_value = -1;
+    scale.min_value = (*colours.fixed)[0];
     scale.mid_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-    scale.mid_value = 0;
+    scale.mid_value = (*colours.fixed)[1];
     scale.max_rule_type = LXW_CONDITIONAL_RULE_TYPE_NUMBER;
-    scale.max_value = 1;
+    scale.max_value = (*colours.fixed)[2];
   }
   checked(out.book(), [&] {
     return worksheet_conditional_format_range(out.sheet(), first, col, last, col, &scale);

@@ -1,16 +1,18 @@
 #pragma once
-// Writing the summary's sheets: cells row by row (the workbook keeps one row of a sheet in
-// memory), the formats they share, and the print set-up every sheet gets.
+// Writing sheets: cells row by row (the workbook keeps one row of a sheet in memory), a table
+// that goes on over as many sheets as it takes, formats, colour scales and the print set-up.
 
 #include <xlsxwriter.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "summary/DataTable.h"
+#include "xlsx/Cell.h"
 #include "xlsx/Workbook.h"
 
 namespace shukei {
@@ -76,21 +78,19 @@ class SheetWriter {
   bool m_oneSheet = false;
 };
 
-struct Formats {
-  lxw_format* title;
-  lxw_format* bold;
-  lxw_format* boldRight;  // a heading over numbers, which stand at the right of their cells
-  lxw_format* heading;    // the same, wrapped in its cell (an answer and its label)
-  lxw_format* mean;
-  lxw_format* boldMean;
-  lxw_format* share;  // a share as a percentage
-  lxw_format* boldShare;
-  lxw_format* change;  // a signed difference of means
-  lxw_format* wrap;    // a question text, wrapped in its cell
-  lxw_format* note;    // what the reader must be told
+// How a cell looks, beyond the workbook's default look.
+struct CellStyle {
+  bool bold = false;
+  double fontSize = 0;                      // points; 0: the default size
+  bool right = false;                       // at the right of its cell
+  bool top = false;                         // at the top of its cell
+  bool wrap = false;                        // wrapped in its cell
+  std::string_view numberFormat;            // as a spreadsheet writes it ("0.00"); "": General
+  std::optional<std::uint32_t> fontColour;  // 0xRRGGBB
 };
 
-Formats makeFormats(Workbook& book);
+// A format of the book that looks as style says.
+lxw_format* addFormat(Workbook& book, const CellStyle& style);
 
 // What a sheet repeats and freezes when printed and scrolled.
 struct PrintLayout {
@@ -102,13 +102,21 @@ struct PrintLayout {
 };
 
 // A4 landscape, one page wide, the layout's headings and columns on every page, its panes
-// frozen, the survey title at the top of each page and its number at the bottom.
+// frozen, title at the top of each page and its number at the bottom.
 void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
 
-// The 3-colour scale of the palette over a column's cells, from the worst to the best value
-// (the lowest is the best when reversed); for a change, fixed from -1 through 0 to +1.
-void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last, bool reversed,
-                 bool centredOnZero = false);
+// The colours of a 3-colour scale, as 0xRRGGBB, from the lowest value through the middle to
+// the highest: between the column's lowest and highest value, or between fixed values.
+struct ColourScale {
+  std::uint32_t lowest = 0;
+  std::uint32_t middle = 0;
+  std::uint32_t highest = 0;
+  std::optional<std::array<double, 3>> fixed;  // the values of the three colours
+};
+
+// A colour scale over a column's cells from row first to row last (none when last < first).
+void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
+                 const ColourScale& scale);
 
 // A column's index, of whatever integer type it was counted in, as the library takes it.
 template <typename Index>

@@ -1,6 +1,6 @@
-#include "xlsx/WorkbookText.h"
+#include "xlsx/CellText.h"
 
-#include "text/Text.h"
+#include "text/ShownText.h"
 
 namespace shukei {
 namespace {
@@ -8,37 +8,6 @@ namespace {
 constexpr std::string_view kReplacement = "\uFFFD";
 constexpr std::string_view kCut = "…";
 constexpr std::string_view kHex = "0123456789ABCDEF";
-
-constexpr bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The length of the UTF-8 character at the start of bytes, or 0 when it is none (a stray
-// byte, a cut sequence, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t characterLength(std::string_view bytes) {
-  const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = at(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned low = 0x80;  // the range of the second byte
-  unsigned high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!isContinuation(at(i))) return 0;
-  }
-  return length;
-}
 
 // U+FFFE and U+FFFF: characters, but none that XML 1.0 allows.
 bool outsideXml(std::string_view character) {
@@ -73,9 +42,9 @@ unsigned codeOf(std::string_view character) {
          (static_cast<unsigned char>(character[2]) & 0x3Fu);
 }
 
-// Whether every output shows text as it is: UTF-8 throughout, without a control character,
-// U+FFFE, U+FFFF or "_" (the start of what may read as an escape), and fewer bytes than a cell
-// holds characters. Most texts of a survey are; they are then only copied.
+// Whether a cell or a chart holds text as it is: UTF-8 throughout, without a control
+// character, U+FFFE, U+FFFF or "_" (the start of what may read as an escape), and fewer bytes
+// than a cell holds characters. Most texts are; they are then only copied.
 bool shownAsItIs(std::string_view text) {
   if (text.size() >= kCellCharacters) return false;
   for (std::size_t i = 0; i < text.size();) {
@@ -85,7 +54,7 @@ bool shownAsItIs(std::string_view text) {
       ++i;
       continue;
     }
-    const std::size_t length = characterLength(text.substr(i));
+    const std::size_t length = utf8CharacterLength(text.substr(i));
     if (length == 0 || outsideXml(text.substr(i, length))) return false;
     // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F.
     if (lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return false;
@@ -104,7 +73,7 @@ std::string xmlText(std::string_view text, bool escapes) {
   std::size_t characters = 0;
   std::size_t cutAt = 0;  // where a cut text ends: room is left for the "…"
   for (std::size_t i = 0; i < shown.size();) {
-    const std::size_t length = characterLength(std::string_view(shown).substr(i));
+    const std::size_t length = utf8CharacterLength(std::string_view(shown).substr(i));
     const std::string_view character = std::string_view(shown).substr(i, length);
     if (outsideXml(character)) {
       out += escapes ? escapeOf(codeOf(character)) : std::string(kReplacement);
@@ -125,24 +94,6 @@ std::string xmlText(std::string_view text, bool escapes) {
 }
 
 }  // namespace
-
-std::string shownText(std::string_view text) {
-  if (shownAsItIs(text)) return std::string(text);
-  const std::string escaped = escapeControls(text);
-  std::string shown;
-  shown.reserve(escaped.size());
-  for (std::size_t i = 0; i < escaped.size();) {
-    const std::size_t length = characterLength(std::string_view(escaped).substr(i));
-    if (length == 0) {
-      shown += kReplacement;
-      ++i;
-    } else {
-      shown.append(escaped, i, length);
-      i += length;
-    }
-  }
-  return shown;
-}
 
 std::string cellText(std::string_view text) { return xmlText(text, true); }
 

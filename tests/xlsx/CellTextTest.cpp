@@ -1,17 +1,19 @@
-// The one way a survey's text reaches the summary's outputs: control characters as their
-// code point, bytes that are no UTF-8 as U+FFFD, and for the workbook what XML 1.0 cannot
-// hold escaped (cells) or replaced (charts), a look-alike escape kept as typed, and a text
-// longer than a cell cut at a whole character or escape.
+// The one way a file's text reaches every output (shownText) and a workbook (cellText,
+// chartText): control characters as their code point, bytes that are no UTF-8 as U+FFFD, and
+// for the workbook what XML 1.0 cannot hold escaped (cells) or replaced (charts), a
+// look-alike escape kept as typed, and a text longer than a cell cut at a whole character or
+// escape.
 
 #include <gtest/gtest.h>
 
+#include "text/ShownText.h"
 #include "text/Text.h"
-#include "xlsx/WorkbookText.h"
+#include "xlsx/CellText.h"
 
 namespace shukei {
 namespace {
 
-TEST(WorkbookText, EachOutputShowsTheSameTextInItsOwnForm) {
+TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
   const struct {
     std::string in;
     const char* shown;
@@ -41,7 +43,7 @@ TEST(WorkbookText, EachOutputShowsTheSameTextInItsOwnForm) {
   }
 }
 
-TEST(WorkbookText, TextLongerThanACellIsCutWithAnEllipsis) {
+TEST(CellText, TextLongerThanACellIsCutWithAnEllipsis) {
   const std::string full(kCellCharacters, 'w');
   EXPECT_EQ(cellText(full), full);
   const std::string cut = cellText(full + "w");
