@@ -114,6 +114,16 @@ void SheetWriter::cells(Row row) {
   next();
 }
 
+void SheetWriter::columnWidth(lxw_col_t first, lxw_col_t last, double width) {
+  checked(m_book, [&] { return worksheet_set_column(m_sheet, first, last, width, nullptr); });
+}
+
+void SheetWriter::rowHeight(lxw_row_t row, double height) {
+  checked(m_book, [&] { return worksheet_set_row(m_sheet, row, height, nullptr); });
+}
+
+void placeFormat(lxw_format* format) { lxw_format_get_xf_index(format); }
+
 lxw_format* addFormat(Workbook& book, const CellStyle& style) {
   lxw_format* format = book.addFormat();
   if (style.bold) format_set_bold(format);

@@ -58,6 +58,10 @@ class SheetWriter {
   // The row's cells from column 0, then the next row.
   void cells(Row row);
   void next(lxw_row_t rows = 1) { m_row += rows; }
+  // The width of the sheet's columns first to last, in characters.
+  void columnWidth(lxw_col_t first, lxw_col_t last, double width);
+  // The height of a row of the sheet, in points.
+  void rowHeight(lxw_row_t row, double height);
 
  private:
   void begin();
@@ -117,6 +121,11 @@ struct ColourScale {
 // A colour scale over a column's cells from row first to row last (none when last < first).
 void colourScale(SheetWriter& sheet, lxw_row_t first, lxw_col_t col, lxw_row_t last,
                  const ColourScale& scale);
+
+// Gives format its place among the workbook's styles now rather than where a sheet first
+// writes a cell in it: once every format a sheet uses has its place, two sheets may be written
+// on two threads, sharing no state of the library.
+void placeFormat(lxw_format* format);
 
 // A column's index, of whatever integer type it was counted in, as the library takes it.
 template <typename Index>
