@@ -1,11 +1,12 @@
 #pragma once
 // How hard the workbook's members are deflated. The library asks zlib for its default level
-// (6) and offers no option; at that level deflating the sheets of a large survey is most of
-// the summary's time. zlib's fastest level (1) deflates them about four times as fast, for a
-// workbook about a quarter larger. Where the library is a shared library of the system, the
-// call that opens each member is wrapped (posix/MemberDeflation.cpp) and the level it asks
-// for replaced while a DeflationScope asks for it on the calling thread; the browser's build
-// links the libraries statically and keeps the library's level.
+// (6) and offers no option; at that level deflating the sheets of a large workbook is most of
+// the time it takes to write (the summary's of a large survey). zlib's fastest level (1)
+// deflates them about four times as fast, for a workbook about a quarter larger. Where the
+// library is a shared library of the system, the call that opens each member is wrapped
+// (posix/MemberDeflation.cpp) and the level it asks for replaced while a DeflationScope asks
+// for it on the calling thread; the browser's build links the libraries statically and keeps
+// the library's level.
 
 namespace shukei {
 

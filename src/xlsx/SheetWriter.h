@@ -25,10 +25,10 @@ void checked(Workbook& book, Call&& call) {
   book.check(call());
 }
 
-// One table written row by row, as a workbook that keeps one row in memory needs, over as
-// many sheets as it takes: "data", then "data2", "data3", …, no row beyond a sheet's last,
-// each sheet begun by start (its header row, its column widths, its print set-up) and each
-// after the first also by head (the heading of the group it goes on with). Every text
+// One table written row by row, as a workbook that keeps one row in memory needs, over as many
+// sheets as it takes: name, then name2, name3, … ("data", "data2"), no row beyond a sheet's
+// last, each sheet begun by start (its header row, its column widths, its print set-up) and
+// each after the first also by head (the heading of the part it goes on with). Every text
 // passes cellText; whatever the library refuses is a failure of the workbook.
 class SheetWriter {
  public:

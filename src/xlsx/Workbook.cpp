@@ -13,10 +13,11 @@
 namespace shukei {
 namespace {
 
-// The row scratch files of the first sheets, which hold the large tables (the class sheets
-// come after them, a few rows each), get stdio buffers of their own: the library's writes of
-// a few dozen bytes then reach the file system in blocks of 256 KiB instead of the default
-// 4 KiB, which took a third of the time of writing the data sheet's rows.
+// The row scratch files of the first sheets, which hold a workbook's large tables where it
+// puts them first (the summary's small sheets come after them, a few rows each), get stdio
+// buffers of their own: the library's writes of a few dozen bytes then reach the file system
+// in blocks of 256 KiB instead of the default 4 KiB, which took a third of the time of
+// writing the summary's data sheet.
 constexpr std::size_t kRowBufferBytes = std::size_t{256} * 1024;
 constexpr std::size_t kBufferedSheets = 4;
 
