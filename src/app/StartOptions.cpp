@@ -37,7 +37,7 @@ QString helpText() {
       "  --version   print the version and exit\n"
       "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.\n"
       "\n"
-      "Exit status: 0 when the window was closed, 2 on a usage error.\n"
+      "Exit status: 0 when the window was closed, 2 on a usage error or without a display.\n"
       "See shukei-gui(1); the same commands without a window: shukei(1).\n");
 }
 
