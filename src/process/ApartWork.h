@@ -33,8 +33,8 @@ class ApartWork {
   void runBeside();
 
   std::function<int()> m_work;
-  int m_child = -1;   // the process id of the child, while it runs
-  int m_report = -1;  // the reading end of the pipe the child writes its code to
+  int m_child = -1;         // the process id of the child, while it runs
+  int* m_report = nullptr;  // where the child leaves its code, in memory both share
   int m_code = 0;
   std::unique_ptr<SideWork> m_beside;  // where no child could be made
 };

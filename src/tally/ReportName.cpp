@@ -21,13 +21,13 @@ constexpr std::string_view kUnusableRefusal =
     "」は使えません。作業フォルダの中のファイル名を指定してください。集計を中止しました。";
 
 std::string_view refusalReason(const std::string& name, const std::string& classListName) {
-  // Letter case is ignored as in the name test, so that a file system that ignores it too
-  // cannot be led to the same file under another spelling.
-  const std::string lowered = lowerAscii(name);
-  if (isAnswerFileName(lowered)) return kAnswerFileRefusal;
-  if (!isPlainName(name)) return kUnusableRefusal;
-  if (lowered == lowerAscii(classListName)) return kClassListRefusal;
-  if (lowered == kExportName) return kExportRefusal;
+  // Compared as a file system that ignores letter case, or drops a trailing dot or space,
+  // would take the name, so that it cannot be led to the same file under another spelling.
+  const std::string folded = foldedName(name);
+  if (isAnswerFileName(folded)) return kAnswerFileRefusal;
+  if (!isPlainName(name) || !isPlainName(folded)) return kUnusableRefusal;
+  if (folded == foldedName(classListName)) return kClassListRefusal;
+  if (folded == kExportName) return kExportRefusal;
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,42 +32,33 @@ void silenceErrors() {
   }
 }
 
-void writeCode(int fd, int code) {
-  const char* bytes = reinterpret_cast<const char*>(&code);
-  std::size_t left = sizeof code;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, bytes, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    bytes += written;
-    left -= static_cast<std::size_t>(written);
-  }
-}
-
 }  // namespace
 
 ApartWork::ApartWork(std::function<int()> work) : m_work(std::move(work)) {
-  int ends[2];
-  if (!kChildren || ::pipe2(ends, O_CLOEXEC) != 0) {
+  // The child's code comes back through memory the two share, which needs no descriptor: a
+  // limit on them is among what the work must be able to fail on.
+  void* shared = kChildren ? ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE,
+                                    MAP_SHARED | MAP_ANONYMOUS, -1, 0)
+                           : MAP_FAILED;
+  if (shared == MAP_FAILED) {
     runBeside();
     return;
   }
+  m_report = static_cast<int*>(shared);
+  *m_report = kEndedAbruptly;
   const pid_t child = ::fork();
   if (child < 0) {  // a limit on processes, or no memory for one
-    ::close(ends[0]);
-    ::close(ends[1]);
+    ::munmap(shared, sizeof(int));
+    m_report = nullptr;
     runBeside();
     return;
   }
   if (child == 0) {
-    ::close(ends[0]);
     silenceErrors();
-    writeCode(ends[1], m_work());
+    *m_report = m_work();
     ::_exit(0);  // nothing of the parent's is flushed or destroyed twice
   }
-  ::close(ends[1]);
   m_child = child;
-  m_report = ends[0];
 }
 
 void ApartWork::runBeside() {
@@ -88,22 +80,14 @@ int ApartWork::wait() {
     return m_code;
   }
   if (m_child < 0) return m_code;
-  int code = 0;
-  std::size_t got = 0;
-  auto* bytes = reinterpret_cast<char*>(&code);
-  while (got < sizeof code) {
-    const ssize_t read = ::read(m_report, bytes + got, sizeof code - got);
-    if (read < 0 && errno == EINTR) continue;
-    if (read <= 0) break;
-    got += static_cast<std::size_t>(read);
-  }
-  ::close(m_report);
   int status = 0;
   while (::waitpid(m_child, &status, 0) < 0 && errno == EINTR) {
   }
   m_child = -1;
-  const bool whole = got == sizeof code && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  m_code = whole ? code : kEndedAbruptly;
+  const bool whole = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  m_code = whole ? *m_report : kEndedAbruptly;
+  ::munmap(m_report, sizeof(int));
+  m_report = nullptr;
   return m_code;
 }
 
