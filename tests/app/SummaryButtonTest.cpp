@@ -2,11 +2,16 @@
 // per faulty file and one for the files written, then the page handed to the opener (never
 // a real browser here); when nothing opens it, a message says where the page is.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "WindowProbe.h"
 #include "app/MainWindow.h"
@@ -25,6 +30,7 @@ class SummaryButtonTest : public QObject {
   void summaryOpensThePage_data();
   void summaryOpensThePage();
   void captionReadsRunningWhileItRuns();
+  void windowGoesOnWhileTheSummaryWaits();
   void previousFolderIsComparedWith();
 
  private:
@@ -89,6 +95,33 @@ void SummaryButtonTest::captionReadsRunningWhileItRuns() {
   const int before = control<QListWidget>(window, "List1")->count();
   QTest::mouseClick(command4, Qt::LeftButton);
   QCOMPARE(control<QListWidget>(window, "List1")->count(), before);
+}
+
+// Another summary holds the folder: the window still handles its events, shows at once that
+// the summary waits (a picture of it is left where SHUKEI_TEST_PICTURE says), and the summary
+// goes on once the other lets go.
+void SummaryButtonTest::windowGoesOnWhileTheSummaryWaits() {
+  MainWindow window(m_folder);
+  window.setPageOpener([](const QUrl&) { return true; });
+  window.show();
+  const QByteArray lockPath = QFile::encodeName(m_folder + "/.shukei-lock~xsummary");
+  const int held = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  auto* list1 = control<QListWidget>(window, "List1");
+  QStringList whileWaiting;
+  QTimer::singleShot(800, &window, [&] {
+    whileWaiting = shukei::test::entries(*list1);
+    const QString picture = qEnvironmentVariable("SHUKEI_TEST_PICTURE");
+    if (!picture.isEmpty()) window.grab().save(picture);
+    ::close(held);
+  });
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  QVERIFY(whileWaiting.contains(QStringLiteral(
+      "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。")));
+  QVERIFY(shukei::test::entries(*list1).contains(
+      QStringLiteral("xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。")));
 }
 
 QTEST_MAIN(SummaryButtonTest)
