@@ -216,6 +216,10 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     }
     frame.addMessage(message);
     return Outcome::Failed;
+  } catch (const FileError& error) {  // before any was put in place: the set stands whole
+    frame.addMessage(fileFailureMessage(error) +
+                     std::string(anyOutputAt(folder) ? kPreviousKept : kNoneMade));
+    return Outcome::Failed;
   }
   lock.reset();
   // With nothing to summarise the files say so; no "created" promises a summary.
