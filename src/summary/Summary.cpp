@@ -46,6 +46,8 @@ constexpr std::string_view kNoneMade =
     "。xsummary.xlsx、xsummary.csv、xsummary.html はどれも作成していません。";
 constexpr std::string_view kLeftMidway =
     "。置き換えが途中で止まりました。次に集計のまとめを作成するとき、初めにこれを整えます。";
+constexpr std::string_view kNoMemory =
+    "★★★メモリが足りないため、xsummary.xlsx、xsummary.csv、xsummary.html を作成できません";
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
@@ -88,8 +90,14 @@ int workbookCode(const std::function<void()>& write) {
   }
 }
 
+// The address space the workbook's writing takes beyond what the run holds, measured at
+// about 16 MiB (a thread's stack, the deflation's buffers, a sheet's row), with room to spare:
+// without it the library would run out of memory midway, where it crashes.
+constexpr std::size_t kWorkbookRoom = std::size_t{20} << 20;
+
 [[noreturn]] void workbookFailed(int code, const std::string& path) {
   if (code == kEndedAbruptly) throw FileError(FileError::Action::Create, path, kWorkEnded);
+  if (code == kNoRoom) throw FileError(FileError::Action::Create, path, ENOMEM);
   const auto action = static_cast<FileError::Action>(code >> kActionShift);
   throw FileError(action, path, code & ((1 << kActionShift) - 1));
 }
@@ -120,11 +128,14 @@ void writeOutputs(const SurveyReport& report, const std::string& folder,
   // a child process where one can be made: the library crashes where memory runs out instead
   // of failing, and prints its own lines on standard error.
   {
-    ApartWork book([&report, &workbook, &scratch, &options] {
-      return workbookCode([&] {
-        writeSummaryWorkbook(report, workbook, scratch, options.workbookWays, options.sheetRows);
-      });
-    });
+    ApartWork book(
+        [&report, &workbook, &scratch, &options] {
+          return workbookCode([&] {
+            writeSummaryWorkbook(report, workbook, scratch, options.workbookWays,
+                                 options.sheetRows);
+          });
+        },
+        kWorkbookRoom);
     writeNaming(csv.path(), [&] { writeSummaryCsv(report, csv); });
     writeNaming(page.path(), [&] { writeSummaryPage(report, page); });
     if (const int code = book.wait()) workbookFailed(code, workbook.path());
@@ -171,6 +182,18 @@ bool takeTurn(CommandFrame& frame, const std::string& folder, const SummaryOptio
   }
   set.removeLeftovers();
   return true;
+}
+
+// Memory that ran out anywhere (reading the files, computing the report): what could not be
+// made, and what stands.
+Outcome reportNoMemory(CommandFrame& frame) noexcept {
+  try {
+    frame.addMessage(std::string(kNoMemory) + "（" + failureReason(ENOMEM) + "）" +
+                     std::string(anyOutputAt(frame.workingFolder()) ? kPreviousKept : kNoneMade));
+    return Outcome::Failed;
+  } catch (...) {
+    return reportFailure(frame);  // with no memory even for these words, the shorter entry
+  }
 }
 
 }  // namespace
@@ -230,6 +253,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   if (survey.anyUnreadable()) return Outcome::Failed;
   if (survey.anyFaulty()) return Outcome::Faulty;
   return report.classes.empty() ? Outcome::Failed : Outcome::Done;
+} catch (const std::bad_alloc&) {
+  return reportNoMemory(frame);
 } catch (...) {  // a failure of the file system or any other: its entry, never an abort
   return reportFailure(frame);
 }

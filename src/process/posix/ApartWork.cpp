@@ -34,7 +34,8 @@ void silenceErrors() {
 
 }  // namespace
 
-ApartWork::ApartWork(std::function<int()> work) : m_work(std::move(work)) {
+ApartWork::ApartWork(std::function<int()> work, std::size_t room)
+    : m_work(std::move(work)), m_room(room) {
   // The child's code comes back through memory the two share, which needs no descriptor: a
   // limit on them is among what the work must be able to fail on.
   void* shared = kChildren ? ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE,
@@ -55,14 +56,23 @@ ApartWork::ApartWork(std::function<int()> work) : m_work(std::move(work)) {
   }
   if (child == 0) {
     silenceErrors();
-    *m_report = m_work();
+    *m_report = roomFor() ? m_work() : kNoRoom;
     ::_exit(0);  // nothing of the parent's is flushed or destroyed twice
   }
   m_child = child;
 }
 
 void ApartWork::runBeside() {
-  m_beside = std::make_unique<SideWork>([this] { m_code = m_work(); });
+  m_beside = std::make_unique<SideWork>([this] { m_code = roomFor() ? m_work() : kNoRoom; });
+}
+
+bool ApartWork::roomFor() const {
+  // Only reserved, never touched: what a limit of address space (ulimit -v) counts.
+  void* room =
+      ::mmap(nullptr, m_room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  ::munmap(room, m_room);
+  return true;
 }
 
 ApartWork::~ApartWork() {
