@@ -162,8 +162,12 @@ std::string gaveUpMessage(std::chrono::milliseconds patience) {
 bool takeTurn(CommandFrame& frame, const std::string& folder, const SummaryOptions& options,
               std::optional<SummaryLock>& lock) {
   lock.emplace(
-      folder, [&frame] { frame.addMessage(kWaitingForAnother); }, options.lockPatience,
-      options.stopWaiting);
+      folder,
+      [&frame] {
+        frame.addMessage(kWaitingForAnother);
+        frame.showMessagesNow();
+      },
+      options.lockPatience, options.stopWaiting);
   if (lock->timedOut()) {
     frame.addMessage(gaveUpMessage(options.lockPatience));
     return false;
