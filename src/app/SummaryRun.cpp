@@ -1,5 +1,6 @@
 #include "app/SummaryRun.h"
 
+#include <QEvent>
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
@@ -91,6 +92,26 @@ struct Question {
 
 constexpr std::chrono::milliseconds kAskingStep{50};
 
+// Stops the run's waiting when the window is closed; the window closes as ever.
+class CloseWatch : public QObject {
+ public:
+  CloseWatch(QObject* window, WindowThread& thread) : m_window(window), m_thread(thread) {
+    m_window->installEventFilter(this);
+  }
+  ~CloseWatch() override { m_window->removeEventFilter(this); }
+  CloseWatch(const CloseWatch&) = delete;
+  CloseWatch& operator=(const CloseWatch&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_window && event->type() == QEvent::Close) m_thread.stop();
+    return false;
+  }
+
+ private:
+  QObject* m_window;
+  WindowThread& m_thread;
+};
+
 }  // namespace
 
 bool WindowThread::ask(const std::function<bool()>& question) const {
@@ -114,6 +135,7 @@ Outcome runOffWindowThread(CommandFrame& window, QObject* context,
                            const std::function<Outcome(CommandFrame&, const WindowThread&)>& run) {
   ForwardingFrame frame(window, context);
   WindowThread windowThread(context);
+  const CloseWatch closing(context, windowThread);
   Outcome outcome = Outcome::Failed;
   QEventLoop events;
   std::thread thread([&] {

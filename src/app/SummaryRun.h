@@ -19,8 +19,8 @@ namespace shukei {
 class WindowThread {
  public:
   explicit WindowThread(QObject* context) : m_context(context) {}
-  // True once the window's event loop is being left (the window closed): a run that waits
-  // should give up then.
+  // True once the window is closed or its event loop is being left: a run that waits should
+  // give up then.
   bool stopped() const { return m_stopped.load(); }
   // Runs question on the window's thread and gives its answer; false when the window's loop
   // is left before it could.

@@ -34,6 +34,9 @@ constexpr std::string_view kWaitingForAnother =
 constexpr std::string_view kGaveUpWaiting =
     "★★★この作業フォルダの集計のまとめを書いている別の実行が%秒たっても終わらないため、"
     "待つのをやめました。xsummary.xlsx、xsummary.csv、xsummary.html は前のままです。";
+constexpr std::string_view kWaitStopped =
+    "★★★別の実行を待っている間に中止されたため、集計のまとめを作成しませんでした。"
+    "xsummary.xlsx、xsummary.csv、xsummary.html は前のままです。";
 constexpr std::string_view kInterruptedCompleted =
     "前回途中で終わった集計のまとめの置き換えを最後まで済ませました（xsummary.xlsx、"
     "xsummary.csv、xsummary.html はその実行のものです）。";
@@ -169,7 +172,8 @@ bool takeTurn(CommandFrame& frame, const std::string& folder, const SummaryOptio
       },
       options.lockPatience, options.stopWaiting);
   if (lock->timedOut()) {
-    frame.addMessage(gaveUpMessage(options.lockPatience));
+    frame.addMessage(lock->stopped() ? std::string(kWaitStopped)
+                                     : gaveUpMessage(options.lockPatience));
     return false;
   }
   if (!lock->held()) return true;

@@ -61,7 +61,8 @@ SummaryLock::SummaryLock(const std::string& folder, const std::function<void()>&
       waiting();
       told = true;
     }
-    if (std::chrono::steady_clock::now() >= deadline || (stop && stop())) {
+    m_stopped = stop && stop();
+    if (m_stopped || std::chrono::steady_clock::now() >= deadline) {
       m_timedOut = true;
       return;
     }

@@ -31,8 +31,9 @@ class SummaryLock {
   SummaryLock& operator=(const SummaryLock&) = delete;
 
   bool held() const { return m_fd >= 0; }
-  // Another run held the lock for longer than the patience given (or the wait was stopped).
+  // Another run held the lock for longer than the patience given, or the wait was stopped.
   bool timedOut() const { return m_timedOut; }
+  bool stopped() const { return m_stopped; }
 
  private:
   enum class Attempt { Held, Busy, Unavailable };
@@ -41,6 +42,7 @@ class SummaryLock {
   std::string m_path;  // the lock file
   int m_fd = -1;
   bool m_timedOut = false;
+  bool m_stopped = false;
 };
 
 }  // namespace shukei

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -31,6 +32,7 @@ class SummaryButtonTest : public QObject {
   void summaryOpensThePage();
   void captionReadsRunningWhileItRuns();
   void windowGoesOnWhileTheSummaryWaits();
+  void closedWindowEndsTheWait();
   void previousFolderIsComparedWith();
 
  private:
@@ -122,6 +124,29 @@ void SummaryButtonTest::windowGoesOnWhileTheSummaryWaits() {
       "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。")));
   QVERIFY(shukei::test::entries(*list1).contains(
       QStringLiteral("xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。")));
+}
+
+// Closed while the summary waits: the wait ends at once (well before the minute it would
+// last), nothing is written, and the run ends.
+void SummaryButtonTest::closedWindowEndsTheWait() {
+  MainWindow window(m_folder);
+  window.show();
+  const QByteArray lockPath = QFile::encodeName(m_folder + "/.shukei-lock~xsummary");
+  const int held = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  QTimer::singleShot(500, &window, [&window] { window.close(); });
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  QVERIFY2(clock.elapsed() < 5000, "the run went on waiting");
+  QVERIFY(!QFile::exists(m_folder + "/xsummary.xlsx"));
+  QVERIFY(shukei::test::entries(*control<QListWidget>(window, "List1"))
+              .contains(QStringLiteral("★★★別の実行を待っている間に中止されたため、集計のまとめを"
+                                       "作成しませんでした。xsummary.xlsx、xsummary.csv、"
+                                       "xsummary.html は前のままです。")));
+  ::close(held);
 }
 
 QTEST_MAIN(SummaryButtonTest)
