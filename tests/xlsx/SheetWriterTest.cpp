@@ -148,6 +148,20 @@ TEST_F(SheetWriterTest, ThePageHeaderIsTheTitleCutAtACharacter) {
   }
 }
 
+TEST_F(SheetWriterTest, PrintingIsA4LandscapeOnePageWide) {
+  SheetWriter out(*m_book, "print", 10);
+  setUpPrinting(out, "題", {2, 3, 2, 4, 2});
+  const lxw_worksheet* sheet = out.sheet();
+  EXPECT_EQ(sheet->paper_size, 9);  // A4
+  EXPECT_EQ(sheet->orientation, LXW_LANDSCAPE);
+  EXPECT_EQ(sheet->fit_page, 1);
+  EXPECT_EQ(sheet->fit_width, 1);
+  EXPECT_EQ(sheet->fit_height, 0);
+  EXPECT_EQ(sheet->panes.first_row, 4u);
+  EXPECT_EQ(sheet->panes.first_col, 2u);
+  EXPECT_STREQ(sheet->footer, "&C&P / &N");
+}
+
 TEST_F(SheetWriterTest, PrintTitlesRepeatWhatTheirDefinedNameHolds) {
   // The columns' definition ("'name'!$A:$A,'name'!$5:$6") holds the quoted name twice and must
   // stay below 128 bytes: 57 bytes of a quoted name fit, 58 do not.
@@ -187,6 +201,51 @@ TEST_F(SheetWriterTest, PrintTitlesRepeatWhatTheirDefinedNameHolds) {
       EXPECT_EQ(sheet->repeat_cols.last_col, c.layout.repeatedColumns - 1);
     }
   }
+}
+
+// The one colour scale of a sheet, or nothing.
+const lxw_cond_format_obj* onlyScale(const lxw_worksheet* sheet, const char* sqref) {
+  const lxw_cond_format_hash_element* root = RB_ROOT(sheet->conditional_formats);
+  if (root == nullptr) return nullptr;
+  EXPECT_STREQ(root->sqref, sqref);
+  return STAILQ_FIRST(root->cond_formats);
+}
+
+TEST_F(SheetWriterTest, AColourScaleOverAColumnsRows) {
+  const struct {
+    const char* name;
+    lxw_row_t first;
+    lxw_row_t last;
+    const char* sqref;  // nothing for no scale
+  } cases[] = {
+      {"rows", 2, 4, "B3:B5"},
+      {"a single row", 2, 2, "B3"},
+      {"none when last is before first", 3, 2, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SheetWriter out(*m_book, "scale" + std::to_string(n++), 10);
+    colourScale(out, c.first, 1, c.last, {0x111111, 0x222222, 0x333333, std::nullopt});
+    const lxw_cond_format_obj* scale = onlyScale(out.sheet(), c.sqref);
+    ASSERT_EQ(scale != nullptr, c.sqref != nullptr);
+    if (scale == nullptr) continue;
+    EXPECT_EQ(scale->type, LXW_CONDITIONAL_3_COLOR_SCALE);
+    EXPECT_EQ(scale->min_color, 0x111111u);
+    EXPECT_EQ(scale->mid_color, 0x222222u);
+    EXPECT_EQ(scale->max_color, 0x333333u);
+    EXPECT_NE(scale->min_rule_type, LXW_CONDITIONAL_RULE_TYPE_NUMBER);
+  }
+  SheetWriter out(*m_book, "fixed", 10);
+  colourScale(out, 1, 0, 3, {1, 2, 3, std::array<double, 3>{1.0, 3.0, 5.0}});
+  const lxw_cond_format_obj* scale = onlyScale(out.sheet(), "A2:A4");
+  ASSERT_NE(scale, nullptr);
+  EXPECT_EQ(scale->min_rule_type, LXW_CONDITIONAL_RULE_TYPE_NUMBER);
+  EXPECT_EQ(scale->mid_rule_type, LXW_CONDITIONAL_RULE_TYPE_NUMBER);
+  EXPECT_EQ(scale->max_rule_type, LXW_CONDITIONAL_RULE_TYPE_NUMBER);
+  EXPECT_DOUBLE_EQ(scale->min_value, 1.0);
+  EXPECT_DOUBLE_EQ(scale->mid_value, 3.0);
+  EXPECT_DOUBLE_EQ(scale->max_value, 5.0);
 }
 
 TEST_F(SheetWriterTest, FormatsLookAsTheirStyleSays) {
