@@ -201,6 +201,7 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(whole.first, &survey.files[0]);
   EXPECT_EQ(whole.respondents, 5);
   EXPECT_EQ(whole.blank, 0);
+  EXPECT_EQ(whole.grade, 0u);  // a class's place among grades: the whole has none
   EXPECT_DOUBLE_EQ(*whole.questions[0].figures.mean, 3.0);
   EXPECT_DOUBLE_EQ(*whole.questions[0].positive, 2.0 / 5);
   EXPECT_DOUBLE_EQ(*whole.questions[1].positive, 1.0 / 3);
@@ -226,6 +227,7 @@ TEST(SurveyReportTest, GradesGatherTheirClassesInTheOrderOfTheFirst) {
   EXPECT_EQ(second.group, 1u);
   EXPECT_EQ(second.respondents, 3);  // 2 + 1, the blank sheet apart
   EXPECT_EQ(second.blank, 0);
+  EXPECT_EQ(second.grade, 0u);
   EXPECT_EQ(second.questions[0].counts, countsOf({0, 1, 0, 0, 2}));
   EXPECT_DOUBLE_EQ(*second.questions[0].figures.mean, 3.0);
   const Unit& first = group.grades[1];

@@ -32,6 +32,14 @@ TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
        "x\uFFFDy\uFFFD"},
       {"_x0041_ _xZZ_ _x004", "_x0041_ _xZZ_ _x004", "_x005F_x0041_ _xZZ_ _x004",
        "_x0041_ _xZZ_ _x004"},
+      // Every hex digit's edges, either case, at the very end of the text; and their neighbours
+      // "/", ":", "@", "G", "`" and "g", which make no escape.
+      {"_x09AF_ _Xaf00_ a_x0041_", "_x09AF_ _Xaf00_ a_x0041_",
+       "_x005F_x09AF_ _x005F_Xaf00_ a_x005F_x0041_", "_x09AF_ _Xaf00_ a_x0041_"},
+      {"_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041"},
       {"a\x83\x41\xED\xA0\x80", "a\uFFFDA\uFFFD\uFFFD\uFFFD", "a\uFFFDA\uFFFD\uFFFD\uFFFD",
        "a\uFFFDA\uFFFD\uFFFD\uFFFD"},
   };

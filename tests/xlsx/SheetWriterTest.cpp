@@ -165,11 +165,12 @@ TEST_F(SheetWriterTest, PrintingIsA4LandscapeOnePageWide) {
 TEST_F(SheetWriterTest, PrintTitlesRepeatWhatTheirDefinedNameHolds) {
   // The columns' definition ("'name'!$A:$A,'name'!$5:$6") holds the quoted name twice and must
   // stay below 128 bytes: 57 bytes of a quoted name fit, 58 do not.
-  const std::string j18 = [] {
+  const auto eighteen = [](std::string_view character) {
     std::string name;
-    for (int k = 0; k < 18; ++k) name += "日";
+    for (int k = 0; k < 18; ++k) name += character;
     return name;
-  }();
+  };
+  const std::string j18 = eighteen("日");
   const struct {
     std::string name;
     PrintLayout layout;
@@ -185,6 +186,10 @@ TEST_F(SheetWriterTest, PrintTitlesRepeatWhatTheirDefinedNameHolds) {
       {j18 + "d", {9, 10, 1, 6, 1}, true, false},  // "$10:$11": 129
       {j18 + "ef", {0, 1, 0, 2, 1}, true, false},  // no columns to repeat
       {"no columns", {0, 0, 0, 1, 0}, true, false},
+      // Rows numbered from 1: "$9:$100" 127, "$10:$100" 128, "$10:$99" 127.
+      {eighteen("月"), {8, 99, 1, 100, 1}, true, true},
+      {eighteen("火"), {9, 99, 1, 100, 1}, true, false},
+      {eighteen("水"), {9, 98, 1, 100, 1}, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
