@@ -190,6 +190,11 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(report.blank, 1);
 
   ASSERT_EQ(report.groups.size(), 1u);
+  // The grade sums every count, no answers too.
+  const Unit& grade = report.groups[0].grades.at(0);
+  EXPECT_EQ(grade.questions[0].figures.noAnswer, 0);
+  EXPECT_EQ(grade.questions[1].figures.noAnswer, 2);
+  EXPECT_EQ(grade.questions[1].counts, countsOf({2, 1, 0, 2}));
   const GroupReport& group = report.groups[0];
   EXPECT_EQ(group.number, 1u);
   EXPECT_EQ(group.highestMaximum(), 5);
