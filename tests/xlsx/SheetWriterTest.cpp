@@ -116,6 +116,33 @@ TEST_F(SheetWriterTest, ABlockLongerThanASheetGoesOnRowByRow) {
   EXPECT_EQ(out.sheetNumber(), 3u);
 }
 
+TEST_F(SheetWriterTest, ABeginningLongerThanASheetStaysOnIt) {
+  SheetWriter out(*m_book, "begun", 2, [](SheetWriter& sheet) {
+    const Cell row[] = {Cell::of("h")};
+    for (int r = 0; r < 3; ++r) sheet.cells(row);
+  });
+  EXPECT_EQ(out.sheetNumber(), 1u);
+  EXPECT_EQ(out.row(), 3u);
+}
+
+TEST_F(SheetWriterTest, ARowTakesItsPlaceEvenWhenEmpty) {
+  SheetWriter out(*m_book, "empty", 2);
+  const Cell empty[] = {Cell{}, Cell{}};
+  for (int r = 0; r < 3; ++r) out.cells(empty);
+  EXPECT_EQ(out.sheetNumber(), 2u);
+  EXPECT_EQ(out.row(), 1u);
+}
+
+TEST_F(SheetWriterTest, ARowsCellsEachAsTheirKind) {
+  SheetWriter out(*m_book, "cells", 10);
+  const Cell row[] = {Cell::of("a"), Cell{}, Cell::of(2.5), Cell{}};
+  out.cells(row);
+  const lxw_worksheet* sheet = out.sheet();
+  EXPECT_EQ(sheet->dim_colmin, 0u);
+  EXPECT_EQ(sheet->dim_colmax, 2u);
+  EXPECT_EQ(out.row(), 1u);
+}
+
 TEST_F(SheetWriterTest, AWriterKeptToOneSheetRefusesASecond) {
   SheetWriter out(*m_book, "one", 2);
   out.keepToOneSheet();
@@ -255,6 +282,8 @@ TEST_F(SheetWriterTest, AColourScaleOverAColumnsRows) {
 
 TEST_F(SheetWriterTest, FormatsLookAsTheirStyleSays) {
   const lxw_format* plain = addFormat(*m_book, {});
+  const lxw_format* small = addFormat(*m_book, {false, 1, false, false, false, "", std::nullopt});
+  EXPECT_DOUBLE_EQ(small->font_size, 1);
   const lxw_format* styled =
       addFormat(*m_book, {true, 9.5, true, true, true, "0.00", std::uint32_t{0x112233}});
   EXPECT_EQ(plain->bold, 0);
