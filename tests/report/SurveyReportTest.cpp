@@ -206,7 +206,8 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(whole.first, &survey.files[0]);
   EXPECT_EQ(whole.respondents, 5);
   EXPECT_EQ(whole.blank, 0);
-  EXPECT_EQ(whole.grade, 0u);  // a class's place among grades: the whole has none
+  EXPECT_EQ(whole.grade, 0u);
+  EXPECT_EQ(whole.group, 1u);  // a class's place among grades: the whole has none
   EXPECT_DOUBLE_EQ(*whole.questions[0].figures.mean, 3.0);
   EXPECT_DOUBLE_EQ(*whole.questions[0].positive, 2.0 / 5);
   EXPECT_DOUBLE_EQ(*whole.questions[1].positive, 1.0 / 3);
@@ -272,6 +273,7 @@ TEST(SurveyReportTest, GroupsOfDifferentMaximaEachHaveTheirWhole) {
   EXPECT_EQ(fives.whole.respondents, 3);
   EXPECT_EQ(fours.whole.respondents, 1);
   EXPECT_EQ(fours.whole.first, &survey.files[1]);
+  EXPECT_EQ(fours.whole.group, 2u);
   EXPECT_DOUBLE_EQ(*fives.whole.questions[0].figures.mean, 8.0 / 3);
   EXPECT_DOUBLE_EQ(*fours.whole.questions[0].figures.mean, 4.0);
   // Each class and grade against the whole of its own group.

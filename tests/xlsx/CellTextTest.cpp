@@ -32,6 +32,15 @@ TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
        "x\uFFFDy\uFFFD"},
       {"_x0041_ _xZZ_ _x004", "_x0041_ _xZZ_ _x004", "_x005F_x0041_ _xZZ_ _x004",
        "_x0041_ _xZZ_ _x004"},
+      // The edges of what a text may hold as it is, each alone in its text.
+      {"a\x1F", "aU+001F", "aU+001F", "aU+001F"},
+      {"\x1F a", "U+001F a", "U+001F a", "U+001F a"},
+      {"a\x7F~", "aU+007F~", "aU+007F~", "aU+007F~"},
+      {"a\x80"
+       "b",
+       "a\uFFFDb", "a\uFFFDb", "a\uFFFDb"},
+      {"\xC2\x85あ", "U+0085あ", "U+0085あ", "U+0085あ"},
+      {"\xC2\x9F", "U+009F", "U+009F", "U+009F"},
       // Every hex digit's edges, either case, at the very end of the text; and their neighbours
       // "/", ":", "@", "G", "`" and "g", which make no escape.
       {"_x09AF_ _Xaf00_ a_x0041_", "_x09AF_ _Xaf00_ a_x0041_",
