@@ -43,6 +43,8 @@ TEST(SheetNamesTest, CharactersANameMayNotHoldAtTheirEdges) {
       {"U+FFFD is a character", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
       {"an apostrophe inside", "a'b", "a'b"},
       {"only an apostrophe", "'", "_"},
+      {"one beyond the first plane counts two: 29 and 2 fit",
+       std::string(29, 'k') + "\xF0\x9F\x98\x80", std::string(29, 'k') + "\xF0\x9F\x98\x80"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
