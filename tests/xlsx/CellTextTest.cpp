@@ -36,6 +36,7 @@ TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
       {"a\x1F", "aU+001F", "aU+001F", "aU+001F"},
       {"\x1F a", "U+001F a", "U+001F a", "U+001F a"},
       {"a\x7F~", "aU+007F~", "aU+007F~", "aU+007F~"},
+      {"\x7F", "U+007F", "U+007F", "U+007F"},
       {"a\x80"
        "b",
        "a\uFFFDb", "a\uFFFDb", "a\uFFFDb"},
@@ -45,10 +46,10 @@ TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
       // "/", ":", "@", "G", "`" and "g", which make no escape.
       {"_x09AF_ _Xaf00_ a_x0041_", "_x09AF_ _Xaf00_ a_x0041_",
        "_x005F_x09AF_ _x005F_Xaf00_ a_x005F_x0041_", "_x09AF_ _Xaf00_ a_x0041_"},
-      {"_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
-       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
-       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041",
-       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x0041"},
+      {"_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041"},
       {"a\x83\x41\xED\xA0\x80", "a\uFFFDA\uFFFD\uFFFD\uFFFD", "a\uFFFDA\uFFFD\uFFFD\uFFFD",
        "a\uFFFDA\uFFFD\uFFFD\uFFFD"},
   };
