@@ -207,7 +207,11 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(whole.respondents, 5);
   EXPECT_EQ(whole.blank, 0);
   EXPECT_EQ(whole.grade, 0u);
-  EXPECT_EQ(whole.group, 1u);  // a class's place among grades: the whole has none
+  EXPECT_EQ(whole.group, 1u);
+  EXPECT_EQ(whole.questions[0].figures.noAnswer, 0);
+  EXPECT_EQ(
+      whole.questions[1].figures.noAnswer,
+      2);  // the whole sums no answers too  // a class's place among grades: the whole has none
   EXPECT_DOUBLE_EQ(*whole.questions[0].figures.mean, 3.0);
   EXPECT_DOUBLE_EQ(*whole.questions[0].positive, 2.0 / 5);
   EXPECT_DOUBLE_EQ(*whole.questions[1].positive, 1.0 / 3);
@@ -374,6 +378,14 @@ TEST(SurveyReportTest, FaultyAndBlankClassesBesideGoodOnes) {
     EXPECT_EQ(report.files[f].name, listing[f].name);
     EXPECT_EQ(report.files[f].file, listing[f].file);
   }
+
+  EXPECT_TRUE(survey.anyFaulty());
+  EXPECT_FALSE(survey.anyUnreadable());  // faults of content, none of the file system
+  Survey unreadable = surveyOf({classFile("1組", "5", {"1"}), faultyFile("b.txt")});
+  EXPECT_FALSE(unreadable.anyUnreadable());
+  unreadable.files[1].fault->unreadable = true;
+  EXPECT_TRUE(unreadable.anyUnreadable());
+  EXPECT_FALSE(surveyOf({classFile("1組", "5", {"1"})}).anyFaulty());
 
   // A faulty file's title counts when it is the first.
   const SurveyReport titled =
