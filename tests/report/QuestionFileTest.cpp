@@ -39,6 +39,7 @@ TEST(QuestionFileTest, LinesOfTheFile) {
   } cases[] = {
       {"every line end", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
       {"empty lines kept, none after the last end", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
+      {"empty lines of line feeds", "a\n\n\nb", {"a", "", "", "b"}},
       {"empty", "", {}},
       {"code page 932", test::cp932("問い\r\n選択肢: 1=いいえ\r\n"), {"問い", "選択肢: 1=いいえ"}},
       {"UTF-8", "問い\nこたえ", {"問い", "こたえ"}},

@@ -73,5 +73,32 @@ TEST(CellText, TextLongerThanACellIsCutWithAnEllipsis) {
   EXPECT_EQ(countCharacters(chartText(std::string(kCellCharacters + 9, 'w'))), kCellCharacters);
 }
 
+TEST(CellText, EscapesCountTheirSevenCharactersTowardsACellsLength) {
+  const auto w = [](std::size_t n) { return std::string(n, 'w'); };
+  const std::size_t most = kCellCharacters;
+  const struct {
+    const char* name;
+    std::string in;
+    std::string cell;
+    std::string chart;
+  } cases[] = {
+      {"an escape that just fits", w(most - 7) + "\uFFFF", w(most - 7) + "_xFFFF_",
+       w(most - 7) + "\uFFFD"},
+      {"one that does not", w(most - 6) + "\uFFFF", w(most - 6) + "…", w(most - 6) + "\uFFFD"},
+      {"a replacement that just fits", w(most - 1) + "\uFFFF", w(most - 1) + "…",
+       w(most - 1) + "\uFFFD"},
+      {"one that does not", w(most) + "\uFFFF", w(most - 1) + "…", w(most - 1) + "…"},
+      {"a look-alike that just fits", w(most - 13) + "_x0041_", w(most - 13) + "_x005F_x0041_",
+       w(most - 13) + "_x0041_"},
+      {"one that does not", w(most - 12) + "_x0041_", w(most - 12) + "_x005F_x004…",
+       w(most - 12) + "_x0041_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cellText(c.in), c.cell);
+    EXPECT_EQ(chartText(c.in), c.chart);
+  }
+}
+
 }  // namespace
 }  // namespace shukei
