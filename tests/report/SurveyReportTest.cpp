@@ -113,6 +113,8 @@ TEST(SurveyReportTest, DifferencesOfAtLeastTheToleranceAreMarked) {
     std::string_view mark;
   } cases[] = {
       {std::nullopt, ""}, {0.0, ""},        {at, "▲"},
+      {0.3, "▲"},  // the tolerance itself, as the page's words give it
+      {0.25, ""},         {-0.3, "▼"},      {-0.25, ""},
       {at - 1e-9, "▲"},   // exactly at the tolerance
       {at - 5e-10, "▲"},  // within it
       {at - 2e-9, ""},    // just below it
