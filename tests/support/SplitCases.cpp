@@ -62,6 +62,11 @@ std::vector<std::pair<std::string, std::string>> splitCases() {
   quoted[12] = "\"12-3\r\n45-1\"";
   quoted[20] = "\"12-3,";
   files.emplace_back("a quoted field over line ends", cp932(withEnds(quoted, "\r\n")));
+  std::vector<std::string> quotedFirst = good;
+  quotedFirst[4] = "\"12-3\r\n45-1\r\n21-5\r\n11-1\"";
+  quotedFirst[5] = "\"12-3,45-1\"";
+  files.emplace_back("a quoted field over line ends in the first part",
+                     cp932(withEnds(quotedFirst, "\r\n")));
   std::vector<std::string> longHeader = good;
   longHeader[1] = "t=" + std::string(150, 'T');
   files.emplace_back("a header line longer than the first part",
