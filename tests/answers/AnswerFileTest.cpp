@@ -146,6 +146,19 @@ TEST(AnswerFile, TellsTheHandlerWhatPassesAndWhereARuleBroke) {
   }
 }
 
+// A header value is its first 99 characters, however long its line; a pattern's fault
+// beyond them is none.
+TEST(AnswerFile, HeaderValuesAreCutAt99Characters) {
+  std::string kanji99, kanji100;
+  for (int k = 0; k < 99; ++k) kanji99 += "組";
+  kanji100 = kanji99 + "組";
+  const std::string nines99(99, '9');
+  const std::string head = "c=" + kanji100 + "\r\nt=" + kanji99 + "\r\nn=" + kanji99 + "x\r\n";
+  EXPECT_EQ((std::vector<std::string>{"header 1 " + kanji99, "header 2 " + kanji99,
+                                      "header 3 " + kanji99, "pattern " + nines99, "end 5"}),
+            walk(head + "x=" + nines99 + "1\r\n/end\r\n"));
+}
+
 TEST(AnswerFile, HeaderPrefixFaultsStopAtTheirLine) {
   EXPECT_EQ(std::vector<std::string>{fault(Rule::NoClass, "line 1 column 2 position 0 [x]")},
             walk("Cx\r\n/end\r\n"));
