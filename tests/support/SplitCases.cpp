@@ -62,6 +62,10 @@ std::vector<std::pair<std::string, std::string>> splitCases() {
   quoted[12] = "\"12-3\r\n45-1\"";
   quoted[20] = "\"12-3,";
   files.emplace_back("a quoted field over line ends", cp932(withEnds(quoted, "\r\n")));
+  std::vector<std::string> quotedGood = good;
+  quotedGood[15] = "\"12-3\"";
+  quotedGood[22] = "\"  45-1\"  ";
+  files.emplace_back("good lines in quotes", cp932(withEnds(quotedGood, "\r\n")));
   std::vector<std::string> quotedFirst = good;
   quotedFirst[4] = "\"12-3\r\n45-1\r\n21-5\r\n11-1\"";
   quotedFirst[5] = "\"12-3,45-1\"";
