@@ -65,6 +65,12 @@ TEST(FileParts, TheEncodingAndItsMarkAreThoseOfTheWholeFile) {
     EXPECT_EQ(c.encoding, file.encoding) << c.name;
     EXPECT_EQ(c.mark, file.mark) << c.name;
   }
+  // UTF-8 without a mark whose character stands across the end of the window the encoding
+  // is chosen from, which the rest of the file follows: as for the whole file, UTF-8.
+  std::string utf8 = "t=アンケート\n";
+  utf8 += std::string(kDetectionWindow - 1 - utf8.size(), 'a') + "あ\n";
+  ASSERT_EQ(Encoding::Utf8, FieldReader::fromBytes(utf8).encoding());
+  EXPECT_EQ(Encoding::Utf8, cut(dir, utf8).encoding) << "a character across the window's end";
 }
 
 TEST(FileParts, ALineBeginsAfterTheFirstLineFeedAtOrAfterAPlace) {
