@@ -85,6 +85,13 @@ std::vector<std::pair<std::string, std::string>> splitCases() {
   }
   wide.emplace_back("/end");
   files.emplace_back("99 positions up to 9", withEnds(wide, "\r\n"));
+  // Faults of the file as a whole within the first part, which the export checks too.
+  std::vector<std::string> noClass = good;
+  noClass[0] = "C-1";
+  files.emplace_back("no class prefix", cp932(withEnds(noClass, "\r\n")));
+  std::vector<std::string> noData = good;
+  noData[2] = "/end";
+  files.emplace_back("an end marker among the header lines", cp932(withEnds(noData, "\r\n")));
   std::vector<std::string> badPattern = good;
   badPattern[3] = "x=5a";
   files.emplace_back("a broken pattern", cp932(withEnds(badPattern, "\r\n")));
