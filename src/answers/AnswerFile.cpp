@@ -7,7 +7,6 @@
 namespace shukei {
 namespace {
 
-constexpr int kHeaderLines = 4;
 constexpr std::size_t kPrefixBytes = 2;  // "c=", "t=", "n=", "x=": ASCII
 
 // What a header line's rules can use: its prefix and its value, at most 99 characters.
@@ -80,27 +79,34 @@ void reportFault(const FieldReader& reader, Fault& broken, AnswerHandler& handle
   handler.fault(broken);
 }
 
-}  // namespace
-
-void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
+// The one loop over the lines of a text, the first headerLines of them header lines (4 from
+// the file's start, 0 from a line after them), up to the end marker, a broken rule or the
+// text's end, which is the file's end where the text is the last of it.
+PartWalk walkLines(FieldReader& reader, AnswerHandler& handler, int headerLines, PartPlace place,
+                   LineRuns runs) {
   long lineNumber = 0;
   for (;;) {
-    if (lineNumber >= kHeaderLines) lineNumber += takeLines(reader, lineNumber, handler, runs);
+    if (lineNumber >= headerLines) lineNumber += takeLines(reader, lineNumber, handler, runs);
     if (reader.atEnd()) {
+      if (place == PartPlace::Inner) {
+        if (lineNumber < headerLines) return {PartEnd::InHeader, lineNumber};
+        handler.partEnded(lineNumber);
+        return {PartEnd::AfterHeader, lineNumber};
+      }
       // The end marker belongs on the line after the last one read.
       handler.fault(Fault{Rule::NoEndMarker, lineNumber + 1, 1, 0, {}, 0});
-      return;
+      return {PartEnd::Finished, lineNumber};
     }
     const FieldPiece first = reader.readPiece();
     ++lineNumber;
     std::optional<Fault> broken;
     if (isEndMarker(first.text())) {
-      if (lineNumber > kHeaderLines) {
+      if (lineNumber > headerLines) {
         handler.end(lineNumber);
-        return;
+        return {PartEnd::Finished, lineNumber};
       }
       broken = faultAt(Stop{Rule::NoData}, lineNumber, first.text());
-    } else if (lineNumber <= kHeaderLines) {
+    } else if (lineNumber <= headerLines) {
       broken = readHeaderLine(reader.keepStart(first, kHeaderCharacters),
                               static_cast<int>(lineNumber), handler);
     } else {
@@ -108,28 +114,24 @@ void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs) 
     }
     if (broken) {
       reportFault(reader, *broken, handler);
-      return;
+      return {PartEnd::Finished, lineNumber};
     }
   }
 }
 
-long readAnswerRange(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
-  long lineNumber = 0;
-  for (;;) {
-    lineNumber += takeLines(reader, lineNumber, handler, runs);
-    if (reader.atEnd()) break;
-    const FieldPiece first = reader.readPiece();
-    ++lineNumber;
-    if (isEndMarker(first.text())) {
-      handler.end(lineNumber);
-      return lineNumber;
-    }
-    if (std::optional<Fault> broken = readAnswerLine(reader, first, lineNumber, handler)) {
-      reportFault(reader, *broken, handler);
-      return lineNumber;
-    }
-  }
-  return lineNumber;
+}  // namespace
+
+void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
+  walkLines(reader, handler, kHeaderLines, PartPlace::Last, runs);
+}
+
+PartWalk readAnswerStart(FieldReader& reader, AnswerHandler& handler, LineRuns runs) {
+  return walkLines(reader, handler, kHeaderLines, PartPlace::Inner, runs);
+}
+
+PartWalk readAnswerRange(FieldReader& reader, AnswerHandler& handler, PartPlace place,
+                         LineRuns runs) {
+  return walkLines(reader, handler, 0, place, runs);
 }
 
 }  // namespace shukei

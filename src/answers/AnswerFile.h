@@ -3,7 +3,8 @@
 // how lines are counted, the header prefixes of lines 1 to 4, the end marker, "no data" and
 // "no end marker". Every command that reads answer files is a handler of this walk: it is
 // told the header values, the pattern line, each answer line and how the file ended, and
-// checks or keeps of them what it needs.
+// checks or keeps of them what it needs. A file read in parts is walked part by part by the
+// same loop; a part's reader is told where its part ended, and the rules stay here.
 
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ class AnswerHandler {
   virtual void end(long /*lineNumber*/) {}
   // The first broken rule; nothing more of the file is read.
   virtual void fault(const Fault& /*fault*/) {}
+  // The walk reached the end of a part of the file (at a line end) before the file's walk was
+  // over: neither end() nor fault() is called, the file goes on in the next part.
+  virtual void partEnded(long /*lineNumber*/) {}
 };
 
 // How the walk hands answer lines over: whole runs of them where the reader holds plain
@@ -72,10 +76,29 @@ enum class LineRuns { Taken, Refused };
 // read.
 void readAnswerFile(FieldReader& reader, AnswerHandler& handler, LineRuns runs = LineRuns::Taken);
 
+// How the walk of a part of a file ended: the file's walk was over in it (end() or fault()
+// was called), or the part ended before, among the header lines (the rest of the file holds
+// no answer lines to read in parts) or after them (partEnded() was called).
+enum class PartEnd { Finished, InHeader, AfterHeader };
+
+struct PartWalk {
+  PartEnd end = PartEnd::Finished;
+  long lines = 0;  // the lines read in the part
+};
+
+// Whether a part is the file's last, whose end is the file's end, or has more after it.
+enum class PartPlace { Inner, Last };
+
+// Walks the first part of a file, which ends at a line end, as readAnswerFile walks the
+// file; its end is not the file's. Throws FileError.
+PartWalk readAnswerStart(FieldReader& reader, AnswerHandler& handler,
+                         LineRuns runs = LineRuns::Taken);
+
 // Walks a part of a file that starts at a line after its four header lines, as
 // readAnswerFile walks the rest of the file, its lines counted from 1: each line is an answer
-// line or the end marker. The part's end is not the file's: it ends the walk without a call
-// of end() or fault(). Gives the number of lines read. Throws FileError.
-long readAnswerRange(FieldReader& reader, AnswerHandler& handler, LineRuns runs = LineRuns::Taken);
+// line or the end marker. The end of a last part is the file's end, without an end marker
+// (a fault); that of an inner one is not. Throws FileError.
+PartWalk readAnswerRange(FieldReader& reader, AnswerHandler& handler, PartPlace place,
+                         LineRuns runs = LineRuns::Taken);
 
 }  // namespace shukei

@@ -93,6 +93,10 @@ void CheckingHandler::end(long /*lineNumber*/) {
   fileChecked();
 }
 
+void CheckingHandler::partEnded(long /*lineNumber*/) {
+  if (m_counter) m_counter->flush();
+}
+
 void CheckingHandler::fault(const Fault& fault) {
   if (m_counter) m_counter->flush();
   ruleBroken(fault);

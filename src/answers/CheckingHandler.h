@@ -46,6 +46,8 @@ class CheckingHandler : public AnswerHandler {
   TakenLines answerLines(long lineNumber, std::string_view text) final;
   void end(long lineNumber) final;
   void fault(const Fault& fault) final;
+  // What the counter holds back is counted: the counts hold the part's answers 1 to 9.
+  void partEnded(long lineNumber) final;
 
  protected:
   // The MAX pattern passed; the answer lines are checked against it from now on.

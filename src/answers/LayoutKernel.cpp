@@ -13,37 +13,12 @@
 #include <algorithm>
 #include <cstring>
 
+// The one place the build chooses the kernel: the vector one where the processor has SSE2,
+// else the plain twin under the vector names, which the test then holds to itself.
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
 
 namespace shukei {
-
-bool fitLayout(std::string_view line, const LineLayout& layout, LayoutBatch* batch) {
-#ifdef __SSE2__
-  return fitLayoutVector(line, layout, batch);
-#else
-  return fitLayoutScalar(line, layout, batch);
-#endif
-}
-
-TakenRun takeLayoutLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch) {
-#ifdef __SSE2__
-  return takeLayoutLinesVector(text, layout, batch);
-#else
-  return takeLayoutLinesScalar(text, layout, batch);
-#endif
-}
-
-BatchCounts countBatch(const LayoutBatch& batch, const LineLayout& layout) {
-#ifdef __SSE2__
-  return countBatchVector(batch, layout);
-#else
-  return countBatchScalar(batch, layout);
-#endif
-}
-
-#ifdef __SSE2__
 namespace {
 
 constexpr std::size_t kBlock = 16;
@@ -231,7 +206,11 @@ BatchCounts countBatchVector(const LayoutBatch& batch, const LineLayout& layout)
   for (std::size_t at = 0; at < layout.length; at += kBlock) countBlock(batch, at, counts);
   return counts;
 }
+
+}  // namespace shukei
 #else
+namespace shukei {
+
 bool fitLayoutVector(std::string_view line, const LineLayout& layout, LayoutBatch* batch) {
   return fitLayoutScalar(line, layout, batch);
 }
@@ -242,6 +221,22 @@ TakenRun takeLayoutLinesVector(std::string_view text, const LineLayout& layout,
                                LayoutBatch& batch) {
   return takeLayoutLinesScalar(text, layout, batch);
 }
+
+}  // namespace shukei
 #endif
+
+namespace shukei {
+
+bool fitLayout(std::string_view line, const LineLayout& layout, LayoutBatch* batch) {
+  return fitLayoutVector(line, layout, batch);
+}
+
+TakenRun takeLayoutLines(std::string_view text, const LineLayout& layout, LayoutBatch& batch) {
+  return takeLayoutLinesVector(text, layout, batch);
+}
+
+BatchCounts countBatch(const LayoutBatch& batch, const LineLayout& layout) {
+  return countBatchVector(batch, layout);
+}
 
 }  // namespace shukei

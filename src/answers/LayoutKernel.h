@@ -2,7 +2,8 @@
 // Answer lines typed in a layout of their pattern, checked and counted many bytes at a time.
 // Most answer files are typed that way, so most lines never take the rule loop of Rules.h.
 // The vector kernel (LayoutKernel.cpp) has a plain twin (LayoutKernelScalar.cpp) that gives
-// the same results; both are always built, and a test compares them on many lines.
+// the same results; both are built wherever SSE2 is (elsewhere the vector names are the plain
+// twin), and a test compares them on many lines.
 
 #include <array>
 #include <cstdint>

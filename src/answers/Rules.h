@@ -13,6 +13,8 @@
 namespace shukei {
 
 inline constexpr int kMaxPositions = 99;
+// Lines 1 to 4 are the header (class, title, teacher, MAX pattern); the answer lines follow.
+inline constexpr int kHeaderLines = 4;
 inline constexpr std::size_t kMaxHeaderValue = 99;  // characters
 
 // Whether an entry name, already lower-cased, is an answer file: it begins with one of

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "answers/AnswerFile.h"
-#include "answers/Messages.h"
 #include "export/SpareBuffers.h"
 #include "text/FileError.h"
 #include "text/FileParts.h"
@@ -13,7 +12,6 @@
 namespace shukei {
 namespace {
 
-constexpr long kHeaderLines = 4;
 // The records of a part wait in memory for their turn, at most this many of them; a part
 // with more (a long line, many short lines under a long name) is made in its turn instead.
 constexpr std::size_t kMostHeld = std::size_t{384} * 1024;
@@ -22,13 +20,14 @@ constexpr std::size_t kMostHeld = std::size_t{384} * 1024;
 struct PartRecords {
   std::string records;
   long lines = 0;
-  bool ended = false;  // at the end marker
+  bool ended = false;          // at the end marker
+  std::optional<Fault> fault;  // the file's end, in the last part, without an end marker
   bool quoted = false;
   bool tooMuch = false;  // its records are to be made in its turn
 };
 
-PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const AnswerEntry& entry,
-                       SpareBuffers& spare) {
+PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, PartPlace place,
+                       const AnswerEntry& entry, SpareBuffers& spare) {
   PartRecords part;
   // A part's records are no fewer bytes than its characters: a long part is not even tried.
   if (static_cast<std::size_t>(end - begin) > kMostHeld) {
@@ -41,8 +40,9 @@ PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const A
     const PartSource* source = nullptr;
     FieldReader reader = partReader(file, begin, end, entry.path, &source);
     ExportHandler handler(entry.lowered, held);
-    part.lines = readAnswerRange(reader, handler);
+    part.lines = readAnswerRange(reader, handler, place).lines;
     part.ended = handler.ended();
+    part.fault = handler.broken();
     part.quoted = source->quoted();
     held.commit();
   } catch (const HeldTooMuch&) {
@@ -52,16 +52,24 @@ PartRecords exportPart(const CuttableFile& file, off_t begin, off_t end, const A
   return part;
 }
 
+// How the file went, its walk over in a part after `lines` lines: at the end marker, or
+// at a fault of the part.
+FileOutcome partOutcome(MessageList& messages, const std::string& path, std::optional<Fault> fault,
+                        long lines) {
+  if (!fault) return FileOutcome::Good;
+  fault->line += lines;
+  reportExportFault(messages, path, *fault);
+  return FileOutcome::Faulty;
+}
+
 // The file from begin to its end on this thread, after `lines` lines.
 FileOutcome exportRest(MessageList& messages, const CuttableFile& file, off_t begin, long lines,
                        const AnswerEntry& entry, RawExport& out) {
   const PartSource* source = nullptr;
   FieldReader reader = partReader(file, begin, file.size, entry.path, &source);
   ExportHandler handler(entry.lowered, out);
-  lines += readAnswerRange(reader, handler);
-  if (handler.ended()) return FileOutcome::Good;
-  reportExportFault(messages, entry.path, Fault{Rule::NoEndMarker, lines + 1, 1, 0, {}, 0});
-  return FileOutcome::Faulty;
+  readAnswerRange(reader, handler, PartPlace::Last);
+  return partOutcome(messages, entry.path, handler.broken(), lines);
 }
 
 // The parts after the first, their records written in order.
@@ -73,7 +81,10 @@ FileOutcome exportParts(MessageList& messages, const CuttableFile& file,
   ReadAhead<PartRecords> ahead(
       parts,
       [&](std::size_t k) {
-        return [&, k] { return exportPart(file, bounds[k], bounds[k + 1], entry, spare); };
+        const PartPlace place = k + 1 < parts ? PartPlace::Inner : PartPlace::Last;
+        return [&, k, place] {
+          return exportPart(file, bounds[k], bounds[k + 1], place, entry, spare);
+        };
       },
       workers, 2);
   for (std::size_t k = 0; k < parts; ++k) {
@@ -85,11 +96,10 @@ FileOutcome exportParts(MessageList& messages, const CuttableFile& file,
       return exportRest(messages, file, bounds[k], lines, entry, out);
     out.append(part.records);
     spare.giveBack(std::move(part.records));
-    if (part.ended) return FileOutcome::Good;
+    if (part.ended || part.fault) return partOutcome(messages, entry.path, part.fault, lines);
     lines += part.lines;
   }
-  reportExportFault(messages, entry.path, Fault{Rule::NoEndMarker, lines + 1, 1, 0, {}, 0});
-  return FileOutcome::Faulty;
+  return FileOutcome::Good;  // the last part ends with the file: at its end marker or a fault
 }
 
 }  // namespace
@@ -111,33 +121,29 @@ std::optional<FileOutcome> exportSplit(MessageList& messages, const AnswerEntry&
     // that the file can be split.
     std::string records;
     std::optional<Fault> broken;
-    bool ended = false;
+    PartWalk walk;
     bool quoted = false;
     try {
       RawExport held(std::make_unique<HeldRecords>(records, kMostHeld));
       const PartSource* source = nullptr;
       FieldReader reader = partReader(*file, file->mark, *firstEnd, entry.path, &source);
       ExportHandler handler(entry.lowered, held);
-      readAnswerFile(reader, handler);
+      walk = readAnswerStart(reader, handler);
       broken = handler.broken();
-      ended = handler.ended();
       quoted = source->quoted();
       held.commit();
     } catch (const HeldTooMuch&) {
       return std::nullopt;
     }
-    const bool partEnded = broken && broken->rule == Rule::NoEndMarker;
-    if (partEnded && (broken->line - 1 < kHeaderLines || quoted)) return std::nullopt;
+    if (walk.end == PartEnd::InHeader || (walk.end == PartEnd::AfterHeader && quoted)) {
+      return std::nullopt;
+    }
     messages.addMessage(entry.lowered);
     named = true;
     out.append(records);
-    if (ended) return FileOutcome::Good;
-    if (!partEnded) {
-      reportExportFault(messages, entry.path, *broken);
-      return FileOutcome::Faulty;
-    }
+    if (walk.end == PartEnd::Finished) return partOutcome(messages, entry.path, broken, 0);
     const std::vector<off_t> bounds = partBounds(*file, *firstEnd, sizes.part, entry.path);
-    return exportParts(messages, *file, bounds, broken->line - 1, entry, out, workers);
+    return exportParts(messages, *file, bounds, walk.lines, entry, out, workers);
   } catch (const FileError& error) {
     // A failure of the export's own file ends the run, at the command's one catch.
     if (error.path() != entry.path) throw;

@@ -1,6 +1,6 @@
 #include "tally/TallyFile.h"
 
-#include <optional>
+#include <cstdint>
 
 #include "answers/AnswerFile.h"
 #include "answers/CheckingHandler.h"
@@ -32,6 +32,8 @@ class TallyHandler : public CheckingHandler {
         m_run(run),
         m_file(file),
         m_messages(messages) {}
+  // The answer lines checked so far.
+  std::int64_t answerLines() const { return checkedLines(); }
 
  private:
   void patternPassed(const Pattern& pattern) override {
@@ -39,37 +41,15 @@ class TallyHandler : public CheckingHandler {
     m_messages.removeTopMessage();
     m_messages.addMessage(fileSummary(m_file));
   }
-
- protected:
   // A faulty file's row shows no figures.
   void ruleBroken(const Fault& fault) override {
     reportTallyFault(m_path, fault, m_file, m_messages);
   }
 
- private:
   std::string_view m_path;
   RunState& m_run;
   FileState& m_file;
   MessageList& m_messages;
-};
-
-// The handler of the first part of a large file: the part's end, where the walk finds no
-// end marker, is no fault.
-class StartHandler : public TallyHandler {
- public:
-  using TallyHandler::TallyHandler;
-  std::optional<long> partLines() const { return m_partLines; }
-
- private:
-  void ruleBroken(const Fault& fault) override {
-    if (fault.rule == Rule::NoEndMarker) {
-      m_partLines = fault.line - 1;
-    } else {
-      TallyHandler::ruleBroken(fault);
-    }
-  }
-
-  std::optional<long> m_partLines;
 };
 
 }  // namespace
@@ -81,12 +61,12 @@ void reportTallyFault(std::string_view path, const Fault& fault, FileState& file
   file.failed = true;
 }
 
-std::optional<long> readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
-                                   FileState& file, MessageList& messages) {
+TallyStart readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
+                          FileState& file, MessageList& messages) {
   file.failed = false;
-  StartHandler handler(path, run, file, messages);
-  readAnswerFile(reader, handler);
-  return handler.partLines();
+  TallyHandler handler(path, run, file, messages);
+  const PartWalk walk = readAnswerStart(reader, handler);
+  return {walk, handler.answerLines()};
 }
 
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,

@@ -2,7 +2,7 @@
 // Reading one answer file for the tally: the rules checked field by field, the answers
 // counted per digit position, and the file's progress shown in the message list.
 
-#include <optional>
+#include <cstdint>
 #include <string_view>
 
 #include "answers/AnswerFile.h"
@@ -20,12 +20,17 @@ namespace shukei {
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,
                    MessageList& messages);
 
+// How the first part of a large file went: where its walk ended, and the answer lines it
+// checked.
+struct TallyStart {
+  PartWalk walk;
+  std::int64_t answerLines = 0;
+};
+
 // As readTallyFile, for the first part of a large file that ends at a line end: the part's
-// end is no fault. Gives the number of lines read when the walk reached the part's end;
-// nothing when it ended at an end marker or at a broken rule (set and shown as by
-// readTallyFile).
-std::optional<long> readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
-                                   FileState& file, MessageList& messages);
+// end is not the file's (a file that ended in it is set and shown as by readTallyFile).
+TallyStart readTallyStart(FieldReader& reader, std::string_view path, RunState& run,
+                          FileState& file, MessageList& messages);
 
 // What the tally does at a broken rule of the file at path: its message and diagnostic, and
 // the file marked failed.

@@ -17,11 +17,10 @@
 namespace shukei {
 namespace {
 
-constexpr long kHeaderLines = 4;
-
 // How one part after the first went: its lines, counts, and where it stopped.
 struct PartRead {
   long lines = 0;
+  std::int64_t answerLines = 0;
   bool ended = false;  // at the end marker
   std::optional<Fault> fault;
   PositionCounts counts;
@@ -36,29 +35,24 @@ class PartHandler : public CheckingHandler {
       : CheckingHandler({&m_unused, &m_unused, &m_unused, &m_unused}, read.counts), m_read(read) {
     pattern(patternText);
   }
-  // At the part's end, which is not the file's: what the counter holds back is counted.
-  void partEnded() {
-    m_closing = true;
-    end(m_read.lines);
-  }
+  std::int64_t answerLines() const { return checkedLines(); }
 
  private:
-  void fileChecked() override { m_read.ended = !m_closing; }
+  void fileChecked() override { m_read.ended = true; }
   void ruleBroken(const Fault& fault) override { m_read.fault = fault; }
 
   PartRead& m_read;
   std::string m_unused;
-  bool m_closing = false;
 };
 
-PartRead readPart(const CuttableFile& file, off_t begin, off_t end, std::string_view patternText,
-                  const std::string& path) {
+PartRead readPart(const CuttableFile& file, off_t begin, off_t end, PartPlace place,
+                  std::string_view patternText, const std::string& path) {
   PartRead read;
   const PartSource* part = nullptr;
   FieldReader reader = partReader(file, begin, end, path, &part);
   PartHandler handler(patternText, read);
-  read.lines = readAnswerRange(reader, handler);
-  if (!read.ended && !read.fault) handler.partEnded();
+  read.lines = readAnswerRange(reader, handler, place).lines;
+  read.answerLines = handler.answerLines();
   read.quoted = part->quoted();
   return read;
 }
@@ -80,37 +74,40 @@ void countNoAnswers(PositionCounts& counts, int positions, std::int64_t answerLi
   }
 }
 
-// The parts after the first, in order, into file; gives false when a part's start was not
-// sure to begin a line.
+// The parts after the first, in order, into file, after the first part's lines and answer
+// lines; gives false when a part's start was not sure to begin a line.
 bool readParts(const CuttableFile& cut, const std::vector<off_t>& bounds, const Pattern& pattern,
-               long lines, const std::string& path, FileState& file, MessageList& messages,
-               unsigned workers) {
+               long lines, std::int64_t answerLines, const std::string& path, FileState& file,
+               MessageList& messages, unsigned workers) {
   const std::size_t parts = bounds.size() - 1;
   const std::string_view patternText = file.patternText;
   ReadAhead<PartRead> ahead(
       parts,
       [&](std::size_t k) {
-        return [&, k] { return readPart(cut, bounds[k], bounds[k + 1], patternText, path); };
+        const PartPlace place = k + 1 < parts ? PartPlace::Inner : PartPlace::Last;
+        return [&, k, place] {
+          return readPart(cut, bounds[k], bounds[k + 1], place, patternText, path);
+        };
       },
       workers);
   for (std::size_t k = 0; k < parts; ++k) {
     PartRead read = ahead.take();
     addAnswers(file.stats, read.counts);
+    answerLines += read.answerLines;
     if (read.fault) {
       read.fault->line += lines;
       reportTallyFault(path, *read.fault, file, messages);
       return true;
     }
     if (read.ended) {
-      countNoAnswers(file.stats, pattern.count, lines + read.lines - 1 - kHeaderLines);
+      countNoAnswers(file.stats, pattern.count, answerLines);
       return true;
     }
     lines += read.lines;
     // A double quote may open a field that runs on over the part's end.
     if (read.quoted && k + 1 < parts) return false;
   }
-  reportTallyFault(path, Fault{Rule::NoEndMarker, lines + 1, 1, 0, {}, 0}, file, messages);
-  return true;
+  return true;  // the last part ends with the file: at its end marker or a fault
 }
 
 }  // namespace
@@ -135,12 +132,14 @@ bool readTallySplit(const std::string& path, std::string_view loweredName, RunSt
   log.addMessage(split.fileName);
   const PartSource* first = nullptr;
   FieldReader reader = partReader(*cut, cut->mark, *firstEnd, path, &first);
-  const std::optional<long> lines = readTallyStart(reader, path, splitRun, split, log);
-  if (lines) {
-    if (*lines < kHeaderLines || first->quoted() || !splitRun.pattern) return false;
+  const TallyStart start = readTallyStart(reader, path, splitRun, split, log);
+  if (start.walk.end == PartEnd::InHeader) return false;
+  if (start.walk.end == PartEnd::AfterHeader) {
+    if (first->quoted() || !splitRun.pattern) return false;
     const std::vector<off_t> bounds = partBounds(*cut, *firstEnd, sizes.part, path);
     try {
-      if (!readParts(*cut, bounds, *splitRun.pattern, *lines, path, split, log, workers)) {
+      if (!readParts(*cut, bounds, *splitRun.pattern, start.walk.lines, start.answerLines, path,
+                     split, log, workers)) {
         return false;
       }
     } catch (const FileError&) {

@@ -2,17 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "text/FieldEnd.h"
 #include "text/FileError.h"
 #include "text/FileSystem.h"
 #include "text/Text.h"
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace shukei {
 namespace {
@@ -61,50 +57,6 @@ class StringSource : public ByteSource {
   std::string m_bytes;
   std::size_t m_offset = 0;
 };
-
-// The bytes that end an unquoted field, and the one that ends a quoted field.
-constexpr std::array<bool, 256> kFieldEnd = [] {
-  std::array<bool, 256> ends{};
-  ends[','] = ends['\r'] = ends['\n'] = true;
-  return ends;
-}();
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-
-// The high bit of each byte of word that is zero; the lowest one set is exact, those above it
-// may be false, which is all a search for the first needs.
-constexpr std::uint64_t zeroBytes(std::uint64_t word) {
-  return (word - kOnes) & ~word & (kOnes << 7);
-}
-
-// The first comma or line end from `from` on, sixteen or eight bytes at a time: the reader
-// spends most of its time here.
-[[gnu::always_inline]] inline std::size_t findFieldEnd(const std::string& text, std::size_t from) {
-  static_assert(std::endian::native == std::endian::little,
-                "the byte search counts from the low end");
-  const char* data = text.data();
-  const std::size_t size = text.size();
-#ifdef __SSE2__
-  const __m128i comma = _mm_set1_epi8(','), cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  for (; from + 16 <= size; from += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const __m128i hits =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, comma), _mm_cmpeq_epi8(block, cr)),
-                     _mm_cmpeq_epi8(block, lf));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
-  }
-#endif
-  for (; from + 8 <= size; from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, data + from, sizeof word);
-    const std::uint64_t hits = zeroBytes(word ^ (kOnes * ',')) | zeroBytes(word ^ (kOnes * '\r')) |
-                               zeroBytes(word ^ (kOnes * '\n'));
-    if (hits != 0) return from + static_cast<std::size_t>(std::countr_zero(hits) / 8);
-  }
-  while (from < size && !kFieldEnd[static_cast<unsigned char>(data[from])]) ++from;
-  return from;
-}
 
 std::size_t findQuote(const std::string& text, std::size_t from) {
   const std::size_t found = text.find('"', from);
@@ -250,7 +202,7 @@ struct FieldReader::State {
   }
   [[gnu::noinline]] void dropAfterQuote() {
     for (;;) {
-      pos = findFieldEnd(text, pos);
+      pos = findFieldEnd(text.data(), text.size(), pos);
       if (pos < text.size() || !available()) break;
     }
     std::size_t keep = pos;
@@ -279,7 +231,7 @@ struct FieldReader::State {
         field = Field::None;
         return {};
       }
-      const std::size_t end = findFieldEnd(text, pos);
+      const std::size_t end = findFieldEnd(text.data(), text.size(), pos);
       std::size_t trimmed = end;
       while (trimmed > start && text[trimmed - 1] == ' ') --trimmed;
       if (trimmed > start && heldSpaces > 0) return spacesPiece();  // text follows them

@@ -55,5 +55,40 @@ TEST(AnswerCounter, CountsAsTheRuleWholeAndInPieces) {
   }
 }
 
+// The same answer in every line, around what one batch of 8-bit counters holds: every line
+// counted, line by line and in runs, in each layout of the pattern.
+TEST(AnswerCounter, CountsEveryLineOfFullBatches) {
+  const std::string pattern = "9999-9999-9999-9999-9999";
+  const std::optional<Pattern> read = readPattern(pattern);
+  ASSERT_TRUE(read);
+  for (const std::string& line : {pattern, std::string(20, '9')}) {
+    for (const std::int64_t lines : {254, 255, 256, 510, 511, 766}) {
+      SCOPED_TRACE(line + " x " + std::to_string(lines));
+      PositionCounts oneByOne, inRuns;
+      auto counter = std::make_unique<AnswerCounter>(*read, oneByOne);
+      std::string text;
+      for (std::int64_t n = 0; n < lines; ++n) {
+        ASSERT_EQ(std::nullopt, counter->readLine(line));
+        text += line + "\r\n";
+      }
+      counter->flush();
+      auto runs = std::make_unique<AnswerCounter>(*read, inRuns);
+      std::size_t taken = 0;
+      for (std::size_t at = 0; at < text.size();) {
+        const TakenRun run = runs->takeLines(std::string_view(text).substr(at));
+        ASSERT_GT(run.lines, 0U);
+        taken += run.lines;
+        at += run.bytes;
+      }
+      runs->flush();
+      EXPECT_EQ(static_cast<std::size_t>(lines), taken);
+      for (int p = 1; p <= read->count; ++p) {
+        ASSERT_EQ(lines, oneByOne.at(p)[9]) << "position " << p;
+        ASSERT_EQ(lines, inRuns.at(p)[9]) << "position " << p;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace shukei

@@ -39,17 +39,11 @@ class Keeper : public CheckingHandler {
     m_outcome.checked = checkedLines();
     m_outcome.blank = blankLines();
   }
-  // At a range's end, which is not the file's: what the counter holds back is counted, as a
-  // split file's part counts it.
-  void rangeEnded() {
-    m_ranged = true;
-    end(0);
-  }
 
  private:
   void fileChecked() override {
     keepLines();
-    m_outcome.ended = !m_ranged;
+    m_outcome.ended = true;
   }
   void ruleBroken(const Fault& fault) override {
     m_outcome.fault = fault;
@@ -58,7 +52,6 @@ class Keeper : public CheckingHandler {
 
   Outcome& m_outcome;
   std::string m_text;
-  bool m_ranged = false;
 };
 
 // A reader of the bytes in chunks of at most `most` (0: as the file is read), the encoding
@@ -80,9 +73,10 @@ Outcome walkFile(const std::string& bytes, std::size_t most, BlankLines blankLin
   return outcome;
 }
 
-// The walk of a split file's range: the answer lines after the header, against its pattern.
+// The walk of a split file's range: the answer lines after the header, against its pattern,
+// as the file's last part or as one with more after it.
 Outcome walkRange(const std::string& bytes, std::size_t most, BlankLines blankLines,
-                  LineRuns runs) {
+                  PartPlace place, LineRuns runs) {
   Outcome outcome;
   FieldReader reader = readerOf(bytes, most);
   std::string pattern;
@@ -91,8 +85,9 @@ Outcome walkRange(const std::string& bytes, std::size_t most, BlankLines blankLi
   }
   Keeper keeper(outcome, blankLines);
   if (pattern.size() < 2 || keeper.pattern(pattern.substr(2))) return outcome;
-  outcome.lines = readAnswerRange(reader, keeper, runs);
-  if (!outcome.ended && !outcome.fault) keeper.rangeEnded();
+  const PartWalk walk = readAnswerRange(reader, keeper, place, runs);
+  outcome.lines = walk.lines;
+  if (walk.end != PartEnd::Finished) keeper.keepLines();
   return outcome;
 }
 
@@ -110,10 +105,10 @@ void expectSame(const Outcome& taken, const Outcome& plain) {
   EXPECT_EQ(taken.checked, plain.checked);
   EXPECT_EQ(taken.blank, plain.blank);
   EXPECT_EQ(taken.lines, plain.lines);
-  // Those with no answer follow from the lines once the file ended good; before a fault
-  // the walk line by line counts the zeros of the lines it read that way.
+  // Those with no answer follow from the lines once the file ended good; before a fault or
+  // a part's end the walk line by line counts the zeros of the lines it read that way.
   for (int p = 1; p <= kMaxPositions; ++p) {
-    for (std::size_t v = plain.fault ? 1 : 0; v <= 9; ++v) {
+    for (std::size_t v = plain.ended ? 0 : 1; v <= 9; ++v) {
       ASSERT_EQ(taken.counts.at(p)[v], plain.counts.at(p)[v]) << "position " << p << " value " << v;
     }
   }
@@ -233,8 +228,10 @@ TEST(LineRuns, GiveWhatTheWalkGivesLineByLine) {
                      (blank == BlankLines::Apart ? ", blank lines apart" : ""));
         expectSame(walkFile(file.bytes, most, blank, LineRuns::Taken),
                    walkFile(file.bytes, most, blank, LineRuns::Refused));
-        expectSame(walkRange(file.bytes, most, blank, LineRuns::Taken),
-                   walkRange(file.bytes, most, blank, LineRuns::Refused));
+        for (const PartPlace place : {PartPlace::Inner, PartPlace::Last}) {
+          expectSame(walkRange(file.bytes, most, blank, place, LineRuns::Taken),
+                     walkRange(file.bytes, most, blank, place, LineRuns::Refused));
+        }
         if (HasFatalFailure()) return;
       }
     }

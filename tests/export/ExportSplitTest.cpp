@@ -41,13 +41,15 @@ TEST(ExportSplit, GivesWhatExportingTheFileWholeGives) {
     const Exported whole = exportWhole(entry);
     for (const std::size_t first : {10U, 48U, 90U}) {
       for (const std::size_t part : {1U, 5U, 14U, 40U}) {
+        // One worker besides the run's thread is enough to split.
+        const unsigned workers = part == 5U ? 1 : 2;
         SCOPED_TRACE(name + ", first part " + std::to_string(first) + ", parts " +
-                     std::to_string(part));
+                     std::to_string(part) + ", workers " + std::to_string(workers));
         Exported split;
         {
           RawExport out(stringSink(split.records));
           const std::optional<FileOutcome> outcome =
-              exportSplit(split.messages, entry, out, 2, {0, first, part});
+              exportSplit(split.messages, entry, out, workers, {0, first, part});
           out.commit();
           if (outcome) {
             split.outcome = *outcome;
@@ -65,6 +67,20 @@ TEST(ExportSplit, GivesWhatExportingTheFileWholeGives) {
     }
   }
   EXPECT_GT(splits, 700U);  // most of them were split indeed (not: a first part of 10 bytes)
+}
+
+// Without a worker the file is exported whole; one is enough to split it.
+TEST(ExportSplit, SplitsWithOneWorkerOrMore) {
+  TempDir dir;
+  const std::string bytes = test::cp932(test::withEnds(test::answerLines(30), "\r\n"));
+  const AnswerEntry entry{0, "a.txt", "a.txt", dir.write("a.txt", bytes).string()};
+  for (const unsigned workers : {0U, 1U, 2U}) {
+    Exported split;
+    RawExport out(stringSink(split.records));
+    EXPECT_EQ(workers > 0, exportSplit(split.messages, entry, out, workers, {0, 48, 9}).has_value())
+        << workers << " workers";
+    out.commit();
+  }
 }
 
 }  // namespace

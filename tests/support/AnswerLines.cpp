@@ -17,6 +17,13 @@ std::vector<std::string> layoutPatterns() {
       std::string(64, '9'),
       std::string(65, '3'),
       "5-" + std::string(62, '4'),
+      // Each largest maximum, which chooses how many values a batch is counted for.
+      "2",
+      "32-3",
+      "4444",
+      "6-6",
+      "7727",
+      "88",
   };
 }
 

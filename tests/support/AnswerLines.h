@@ -12,7 +12,8 @@
 
 namespace shukei::test {
 
-// Patterns around the 16-byte blocks and the 64-byte end of the layout kernel.
+// Patterns around the 16-byte blocks and the 64-byte end of the layout kernel, and with each
+// largest maximum.
 std::vector<std::string> layoutPatterns();
 
 // A valid answer line of the pattern, as typed or in digits only, then up to two changes

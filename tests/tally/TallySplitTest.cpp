@@ -59,8 +59,10 @@ Read readWhole(const std::string& path) {
 
 // Reads the file split, or whole when it cannot be split (as the tally does); gives
 // whether it was split.
-bool readSplit(const std::string& path, const SplitSizes& sizes, Read& read) {
-  if (readTallySplit(path, "a.txt", read.run, read.file, read.messages, 2, sizes)) return true;
+bool readSplit(const std::string& path, const SplitSizes& sizes, unsigned workers, Read& read) {
+  if (readTallySplit(path, "a.txt", read.run, read.file, read.messages, workers, sizes)) {
+    return true;
+  }
   EXPECT_TRUE(read.messages.messages.empty()) << "a file read whole shows nothing of the split";
   read = readWhole(path);
   return false;
@@ -74,10 +76,12 @@ TEST(TallySplit, GivesWhatReadingTheFileWholeGives) {
     const Read whole = readWhole(path);
     for (const std::size_t first : {10U, 48U, 60U, 90U}) {
       for (const std::size_t part : {1U, 5U, 9U, 14U, 40U}) {
+        // One worker besides the run's thread is enough to split.
+        const unsigned workers = part == 9U ? 1 : 2;
         SCOPED_TRACE(name + ", first part " + std::to_string(first) + ", parts " +
-                     std::to_string(part));
+                     std::to_string(part) + ", workers " + std::to_string(workers));
         Read split;
-        splits += readSplit(path, SplitSizes{0, first, part}, split) ? 1 : 0;
+        splits += readSplit(path, SplitSizes{0, first, part}, workers, split) ? 1 : 0;
         expectSame(split, whole);
       }
     }
@@ -98,6 +102,18 @@ TEST(TallySplit, LeavesTheRunAsItWasWhenTheFileIsReadWhole) {
   EXPECT_TRUE(read.messages.messages.empty());
   EXPECT_FALSE(readTallySplit(path, "a.txt", read.run, read.file, read.messages, 0, {0, 10, 5}))
       << "without workers";
+}
+
+// Without a worker the file is read whole; one is enough to split it.
+TEST(TallySplit, SplitsWithOneWorkerOrMore) {
+  TempDir dir;
+  const std::string path = dir.write("a.txt", cp932(withEnds(answerLines(30), "\r\n"))).string();
+  for (const unsigned workers : {0U, 1U, 2U}) {
+    Read read;
+    EXPECT_EQ(workers > 0, readTallySplit(path, "a.txt", read.run, read.file, read.messages,
+                                          workers, {0, 48, 9}))
+        << workers << " workers";
+  }
 }
 
 }  // namespace
