@@ -10,14 +10,14 @@
 #include <string>
 
 #include "FuzzFolder.h"
+#include "files/FileError.h"
+#include "files/ReplacedFile.h"
 #include "report/Collect.h"
 #include "report/Questions.h"
 #include "report/SurveyReport.h"
 #include "summary/SummaryWorkbook.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
-#include "text/ReplacedFile.h"
 #include "xlsx/WorkbookCheck.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "app/FormLayout.h"
 #include "app/SummaryRun.h"
 #include "export/Export.h"
+#include "files/FileError.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -12,6 +12,7 @@
 #include "cli/Progress.h"
 #include "cli/Usage.h"
 #include "export/Export.h"
+#include "files/FileError.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
 #include "frame/ExitStatus.h"
@@ -19,7 +20,6 @@
 #include "summary/Summary.h"
 #include "tally/Tally.h"
 #include "templates/Templates.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "cli/StandardStreams.h"
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
+#include "files/FileError.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 
 namespace shukei {
 

@@ -5,7 +5,7 @@
 
 #include "answers/AnswerFile.h"
 #include "export/SpareBuffers.h"
-#include "text/FileError.h"
+#include "files/FileError.h"
 #include "text/FileParts.h"
 #include "walk/ReadAhead.h"
 

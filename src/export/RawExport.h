@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 #include "text/TextWriter.h"
 
 namespace shukei {

@@ -3,7 +3,7 @@
 #include <new>
 #include <string_view>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 #include "text/Text.h"
 
 namespace shukei {

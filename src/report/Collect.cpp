@@ -7,8 +7,8 @@
 #include "answers/Diagnostic.h"
 #include "answers/Messages.h"
 #include "answers/Rules.h"
+#include "files/FileError.h"
 #include "text/Encoding.h"
-#include "text/FileError.h"
 #include "text/Text.h"
 #include "walk/Walk.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "answers/Rules.h"
+#include "files/FileError.h"
 #include "text/Encoding.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/ReplacedFile.h"
 #include "report/SurveyReport.h"
-#include "text/ReplacedFile.h"
 
 namespace shukei {
 

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "answers/Rules.h"
+#include "files/ReplacedFile.h"
+#include "files/ReplacedSet.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/FolderFrame.h"
@@ -19,8 +21,6 @@
 #include "summary/SummaryPage.h"
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
-#include "text/ReplacedFile.h"
-#include "text/ReplacedSet.h"
 #include "text/Text.h"
 
 namespace shukei {

@@ -1,7 +1,7 @@
 #include "summary/SummaryCsv.h"
 
+#include "files/ReplacedFile.h"
 #include "summary/DataTable.h"
-#include "text/ReplacedFile.h"
 #include "text/ShownText.h"
 
 namespace shukei {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 namespace {

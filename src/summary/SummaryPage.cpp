@@ -1,11 +1,11 @@
 #include "summary/SummaryPage.h"
 
 #include "answers/ValueCounts.h"
+#include "files/ReplacedFile.h"
 #include "summary/DataTable.h"
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
-#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "answers/ValueCounts.h"
+#include "files/ReplacedFile.h"
 #include "process/Processors.h"
 #include "process/SideWork.h"
 #include "summary/ClassSheets.h"
@@ -12,7 +13,6 @@
 #include "summary/Palette.h"
 #include "summary/SheetFormats.h"
 #include "summary/SummaryTexts.h"
-#include "text/ReplacedFile.h"
 #include "xlsx/BarChart.h"
 #include "xlsx/CellText.h"
 #include "xlsx/SheetWriter.h"

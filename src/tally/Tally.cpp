@@ -4,6 +4,7 @@
 #include <string>
 
 #include "answers/Rules.h"
+#include "files/FileError.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Listing.h"
@@ -13,7 +14,6 @@
 #include "tally/TallySplit.h"
 #include "tally/TallyState.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 #include "text/TextWriter.h"
 #include "walk/Walk.h"
 

@@ -7,10 +7,10 @@
 #include "answers/AnswerFile.h"
 #include "answers/CheckingHandler.h"
 #include "answers/ValueCounts.h"
+#include "files/FileError.h"
 #include "frame/MessageLog.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 #include "text/FileParts.h"
 #include "walk/ReadAhead.h"
 

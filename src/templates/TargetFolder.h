@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/FileSystem.h"
+#include "files/FileSystem.h"
 
 namespace shukei {
 

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "answers/Rules.h"
+#include "files/FileError.h"
 #include "frame/Listing.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 #include "text/Text.h"
 #include "text/TextWriter.h"
 

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <optional>
 
+#include "files/FileError.h"
 #include "frame/BusyCaption.h"
 #include "frame/CommandFailure.h"
 #include "frame/Listing.h"
 #include "templates/ClassList.h"
 #include "templates/TemplateFile.h"
 #include "templates/TemplateMessages.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

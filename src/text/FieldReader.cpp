@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "files/FileError.h"
+#include "files/FileSystem.h"
 #include "text/FieldEnd.h"
-#include "text/FileError.h"
-#include "text/FileSystem.h"
 #include "text/Text.h"
 
 namespace shukei {

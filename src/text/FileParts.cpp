@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 namespace {

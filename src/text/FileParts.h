@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "files/FileSystem.h"
 #include "text/Encoding.h"
 #include "text/FieldReader.h"
-#include "text/FileSystem.h"
 
 namespace shukei {
 

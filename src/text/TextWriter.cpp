@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "files/ReplacedFile.h"
 #include "text/Encoding.h"
-#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "files/FileSystem.h"
 #include "process/Processors.h"
-#include "text/FileSystem.h"
 
 namespace shukei {
 

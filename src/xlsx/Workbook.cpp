@@ -6,8 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "files/FileError.h"
 #include "process/Processors.h"
-#include "text/FileError.h"
 #include "xlsx/WorkbookCheck.h"
 
 namespace shukei {

@@ -18,9 +18,9 @@
 #include "app/FileList.h"
 #include "app/FolderList.h"
 #include "app/MainWindow.h"
+#include "files/FileError.h"
 #include "frame/Listing.h"
 #include "support/TestFiles.h"
-#include "text/FileError.h"
 
 using shukei::FileList;
 using shukei::FolderList;

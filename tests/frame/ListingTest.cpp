@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "files/FileError.h"
 #include "frame/Listing.h"
 #include "support/TestFiles.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "files/FileError.h"
 #include "report/QuestionFile.h"
 #include "support/TestFiles.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

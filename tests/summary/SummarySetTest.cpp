@@ -12,12 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "files/FileSystem.h"
 #include "frame/FolderFrame.h"
 #include "summary/Summary.h"
 #include "support/ChildProcess.h"
 #include "support/CommandRuns.h"
 #include "support/TestFiles.h"
-#include "text/FileSystem.h"
 
 namespace shukei {
 namespace {

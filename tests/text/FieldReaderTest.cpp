@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "files/FileError.h"
 #include "support/ChunkSource.h"
 #include "support/TestFiles.h"
 #include "text/FieldReader.h"
-#include "text/FileError.h"
 
 namespace shukei {
 namespace {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "files/FileError.h"
 #include "support/TestFiles.h"
-#include "text/FileError.h"
 #include "text/TextWriter.h"
 
 namespace shukei {

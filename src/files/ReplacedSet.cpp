@@ -1,12 +1,12 @@
-#include "text/ReplacedSet.h"
+#include "files/ReplacedSet.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 
+#include "files/FileSystem.h"
+#include "files/ReplacedFile.h"
 #include "process/PendingFiles.h"
-#include "text/FileSystem.h"
-#include "text/ReplacedFile.h"
 
 namespace shukei {
 

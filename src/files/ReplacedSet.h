@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 

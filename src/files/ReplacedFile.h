@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/FileError.h"
+#include "files/FileSystem.h"
 #include "process/PendingFiles.h"
-#include "text/FileError.h"
-#include "text/FileSystem.h"
 
 namespace shukei {
 

@@ -1,4 +1,4 @@
-#include "text/PlaceFile.h"
+#include "files/PlaceFile.h"
 
 #include <fcntl.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "text/Writeback.h"
+#include "files/Writeback.h"
 
 namespace shukei {
 

@@ -1,10 +1,10 @@
-#include "text/ReplacedFile.h"
+#include "files/ReplacedFile.h"
 
 #include <cerrno>
 
-#include "text/FileError.h"
-#include "text/PlaceFile.h"
-#include "text/Writeback.h"
+#include "files/FileError.h"
+#include "files/PlaceFile.h"
+#include "files/Writeback.h"
 
 namespace shukei {
 namespace {

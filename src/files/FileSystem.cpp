@@ -1,4 +1,4 @@
-#include "text/FileSystem.h"
+#include "files/FileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <random>
 
-#include "text/FileError.h"
+#include "files/FileError.h"
 
 namespace shukei {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "files/FileError.h"
+#include "files/ReplacedFile.h"
 #include "process/PendingFiles.h"
 #include "support/ChildProcess.h"
 #include "support/TestFiles.h"
-#include "text/FileError.h"
-#include "text/ReplacedFile.h"
 
 namespace shukei {
 namespace {
