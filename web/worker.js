@@ -64,36 +64,112 @@ function snapshot(FS, folder = survey, prefix = '', into = new Map()) {
   return into;
 }
 
-// Puts files (paths inside the folder) into folder, in place of what it held.
-function fill(folder, files) {
+// A folder arrives in batches into /incoming and takes the place of the survey or of the
+// previous survey only when all of it has come, so a pick that fails halfway (a file the
+// browser will not read, a name the file system refuses) leaves the folder picked before.
+const incoming = '/incoming';
+let arriving = null; // {id, target} of the folder under way; null: none
+
+function clearFolder(folder) {
   const FS = core.FS;
-  if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
-  FS.chdir('/');
+  if (!FS.analyzePath(folder).exists) return;
   removeTree(FS, folder);
+  FS.rmdir(folder);
+}
+
+// A name the file system would take apart (".", "..", an empty part) is no name of a picked
+// file; the page sends none, and a forged one must not reach outside /incoming.
+function checkedPath(path) {
+  const parts = path.split('/');
+  if (parts.some((part) => part === '' || part === '.' || part === '..')) throw new PageError(`「${path}」はファイルの名前になりません`);
+  return path;
+}
+
+class PageError extends Error {}
+
+function begin(id, target) {
+  const FS = core.FS;
+  FS.chdir('/');
+  clearFolder(incoming);
+  FS.mkdir(incoming);
+  arriving = { id, target };
+  enterSurvey();
+}
+
+function add(id, files) {
+  if (!arriving || arriving.id !== id) return; // a folder given up on
+  const FS = core.FS;
   for (const file of files) {
-    makeParents(FS, folder, file.path);
-    FS.writeFile(`${folder}/${file.path}`, new Uint8Array(file.data));
+    const path = checkedPath(file.path);
+    try {
+      makeParents(FS, incoming, path);
+      FS.writeFile(`${incoming}/${path}`, new Uint8Array(file.data));
+    } catch (error) {
+      throw new PageError(`「${path}」をページの中に置けません（${describe(error)}）`);
+    }
+  }
+  postMessage({ type: 'added', id });
+}
+
+// The folder that has come whole takes the place of target's.
+function end(id) {
+  if (!arriving || arriving.id !== id) return;
+  const { target } = arriving;
+  arriving = null;
+  const FS = core.FS;
+  FS.chdir('/');
+  const folder = target === 'previous' ? previous : survey;
+  clearFolder(folder);
+  FS.rename(incoming, folder);
+  if (target === 'previous') {
+    enterSurvey();
+    core.ccall('shukeiSetPrevious', null, ['string'], [previous]);
+    postMessage({ type: 'previous', id, count: countFiles(FS, previous) });
+  } else {
+    listing(id);
   }
 }
 
-// The previous survey's folder for the summary to compare with; no files: none.
-function loadPrevious(files) {
-  fill(previous, files);
-  if (core.FS.analyzePath(survey).exists) core.FS.chdir(survey);
-  core.ccall('shukeiSetPrevious', null, ['string'], [files.length > 0 ? previous : '']);
-  postMessage({ type: 'previous', count: files.length });
+function abandon(id) {
+  if (!arriving || arriving.id !== id) return;
+  arriving = null;
+  core.FS.chdir('/');
+  clearFolder(incoming);
+  enterSurvey();
 }
 
-function load(files) {
+function enterSurvey() {
+  if (core.FS.analyzePath(survey).exists) core.FS.chdir(survey);
+}
+
+function countFiles(FS, folder) {
+  return snapshot(FS, folder).size;
+}
+
+function clearPrevious() {
+  core.FS.chdir('/');
+  clearFolder(previous);
+  enterSurvey();
+  core.ccall('shukeiSetPrevious', null, ['string'], ['']);
+  postMessage({ type: 'previous', count: 0 });
+}
+
+function listing(id) {
   const FS = core.FS;
-  fill(survey, files);
   FS.chdir(survey);
   const ok = core.ccall('shukeiOpen', 'boolean', ['string'], ['.']);
   const count = core.ccall('shukeiEntryCount', 'number', [], []);
   const names = [];
   for (let i = 0; i < count; i++) names.push(core.ccall('shukeiEntryName', 'string', ['number'], [i]));
   flush();
-  postMessage({ type: 'listing', ok, names });
+  postMessage({ type: 'listing', id, ok, names });
+}
+
+// An error of the file layer in words: its errno's name where it has one.
+function describe(error) {
+  if (error && typeof error.errno === 'number') return `errno ${error.errno}`;
+  if (error instanceof RangeError) return 'メモリが足りません';
+  return String(error && error.message ? error.message : error);
 }
 
 function run(command, texts) {
@@ -138,11 +214,20 @@ onmessage = async (event) => {
   await ready;
   const request = event.data;
   try {
-    if (request.type === 'load') load(request.files);
+    if (request.type === 'begin') begin(request.id, request.target);
+    else if (request.type === 'add') add(request.id, request.files);
+    else if (request.type === 'end') end(request.id);
+    else if (request.type === 'abandon') abandon(request.id);
     else if (request.type === 'run') run(request.command, request.texts);
-    else if (request.type === 'previous') loadPrevious(request.files);
+    else if (request.type === 'clear-previous') clearPrevious();
   } catch (error) {
     flush();
-    postMessage({ type: 'failed', error: String(error && error.stack ? error.stack : error) });
+    if (request.id !== undefined) {
+      // A folder that cannot be taken whole is dropped; the one picked before stays.
+      abandon(request.id);
+      postMessage({ type: 'refused', id: request.id, error: error instanceof PageError ? error.message : describe(error) });
+    } else {
+      postMessage({ type: 'failed', error: String(error && error.stack ? error.stack : error) });
+    }
   }
 };

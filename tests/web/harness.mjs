@@ -138,3 +138,18 @@ export function workbookParts(bytes) {
   if (core) parts.set('docProps/core.xml', Buffer.from(core.toString().replace(/<dcterms:(created|modified)[^<]*<\/dcterms:\1>/g, '')));
   return parts;
 }
+
+// Hands the input selector the files of folder as a picker that gives no folder paths does
+// (Safari on an iPad), through the page's own change handler: File objects of the bare names.
+export async function giveFiles(page, selector, folder) {
+  const files = readdirSync(folder).filter((name) => statSync(join(folder, name)).isFile())
+    .map((name) => ({ name, bytes: [...readFileSync(join(folder, name))] }));
+  await page.$eval(selector, (input, given) => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of given) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, files);
+}
+
+export const loads = async (page) => Number(await page.getAttribute('body', 'data-loads') || 0);

@@ -1,0 +1,166 @@
+// What a user can pick and what can go wrong on the way: files without folder paths (an
+// iPad), a file the browser will not read, a click while busy, a folder save that is
+// refused midway. Every fault reaches List1 in words and the next command still works.
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { classFolder } from './fixtures.mjs';
+import { copyFolder, giveFiles, launch, loads, openPage, pagePath, pickFolder, runCli, runPage } from './harness.mjs';
+
+const root = new URL('../..', import.meta.url).pathname;
+const survey = join(root, 'examples/survey');
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+const listed = (page) => page.$$eval('#File1 option', (options) => options.map((option) => option.textContent));
+
+test('files without folder paths, given to either folder input or its files alternative, are one folder', async () => {
+  const previous = copyFolder(survey);
+  writeFileSync(join(previous, 'a1.txt'), readFileSync(join(previous, 'a1.txt'), 'latin1')
+    .replace(/\r\n513-434-123-422-0534/, '\r\n111-111-111-111-1111'), 'latin1');
+  const cli = runCli(survey, 'summary', {}, previous);
+  for (const [surveyInput, previousInput] of [['#folder', '#previous'], ['#files', '#previous-files']]) {
+    const page = await openPage(browser);
+    const before = await loads(page);
+    await giveFiles(page, surveyInput, survey);
+    await page.waitForSelector(`body[data-loads="${before + 1}"]`);
+    await giveFiles(page, previousInput, previous);
+    await page.waitForSelector('body[data-previous]');
+    const web = await runPage(page, 3);
+    assert.deepEqual(web.messages, cli.messages, `${surveyInput}, ${previousInput}: List1`);
+    for (const [path, bytes] of cli.outputs) {
+      if (!path.endsWith('.xlsx')) assert.ok(web.outputs.get(path).equals(bytes), `${surveyInput}: ${path}`);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  }
+});
+
+test('the touch hint shows on a touch screen only', async () => {
+  for (const [hasTouch, shown] of [[false, false], [true, true]]) {
+    const context = await browser.newContext({ hasTouch, isMobile: hasTouch, viewport: { width: 820, height: 1180 } });
+    const page = await context.newPage();
+    await page.goto(`file://${pagePath}`);
+    await page.waitForSelector('body[data-ready=true]');
+    assert.equal(await page.isVisible('#touch-hint'), shown, `touch ${hasTouch}`);
+    await context.close();
+  }
+});
+
+// Chromium refuses a read with NotReadableError when too many are under way or the file
+// changed on the disk after the pick; the page is made to meet one on a named file.
+test('a file the browser will not read leaves the folder picked before, and says so', async () => {
+  const page = await openPage(browser);
+  await pickFolder(page, survey);
+  const other = classFolder(30, 5);
+  await page.evaluate(() => {
+    const read = Blob.prototype.arrayBuffer;
+    File.prototype.arrayBuffer = function arrayBuffer() {
+      if (this.name === 'a17.txt') return Promise.reject(new DOMException('cannot read', 'NotReadableError'));
+      return read.call(this);
+    };
+  });
+  const before = await loads(page);
+  await page.setInputFiles('#folder', other);
+  await page.waitForSelector(`body[data-loads="${before + 1}"]`);
+  const top = await page.textContent('#List1 li');
+  assert.match(top, /^★★★ブラウザーが「a17\.txt」を読ませません（NotReadableError）。.*\/ 30 個まで読んだところでやめました。前に選んだ「survey」のままです$/);
+  assert.equal(await page.textContent('#folder-name'), 'survey');
+  const web = await runPage(page, 0);
+  assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command runs on the folder picked before');
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+test('a click while a command runs says so beside the controls, and List1 holds the run alone', async () => {
+  const page = await openPage(browser);
+  await pickFolder(page, survey);
+  const runs = Number(await page.getAttribute('body', 'data-runs') || 0);
+  await page.evaluate(() => { document.getElementById('Command1').click(); document.getElementById('Command3').click(); });
+  assert.match(await page.textContent('#notice'), /^「ファイルの集計結果を↓に格納」を実行しています。終わってからもう一度押してください。$/);
+  await page.waitForSelector(`body[data-runs="${runs + 1}"]`);
+  assert.equal(await page.textContent('#notice'), '');
+  const entries = await page.$$eval('#List1 li', (all) => all.map((entry) => entry.textContent));
+  assert.deepEqual(entries, runCli(survey, 'tally').messages);
+  await page.context().close();
+});
+
+// The File System Access API needs a secure origin; the origin's private file system stands
+// in for the folder the user would pick. A refusal is made where a locked file (open in
+// another program) refuses: when the file is opened for writing, or when it is put in place.
+test('"フォルダに保存" saves the set whole or puts it back and says what happened', async () => {
+  const server = createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(readFileSync(pagePath));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const cases = [
+    { refuse: 'open', at: 'xsummary.xlsx', saved: /^★★★フォルダに保存しませんでした: 「xsummary\.xlsx」を書けません（NoModificationAllowedError: locked）。どのファイルも書き換えていません$/ },
+    { refuse: 'close', at: 'xsummary.html', saved: /^★★★フォルダに保存できませんでした: 「xsummary\.html」を書けません（NoModificationAllowedError: locked）。保存したファイルは元に戻したので、フォルダは前のままです$/ },
+    { refuse: null, saved: /^3 個のファイルを保存しました。$/ },
+  ];
+  try {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/shukei.html`);
+    await page.waitForSelector('body[data-ready=true]');
+    await pickFolder(page, survey);
+    const cli = runCli(survey, 'summary');
+    await runPage(page, 3);
+    for (const { refuse, at, saved } of cases) {
+      const folder = await page.evaluate(async ({ refuse, at }) => {
+        const root = await navigator.storage.getDirectory();
+        for await (const name of root.keys()) await root.removeEntry(name, { recursive: true });
+        for (const name of ['xsummary.csv', 'xsummary.xlsx', 'mine.txt']) {
+          const writable = await (await root.getFileHandle(name, { create: true })).createWritable();
+          await writable.write(`old ${name}`);
+          await writable.close();
+        }
+        window.showDirectoryPicker = async () => root;
+        const original = FileSystemFileHandle.prototype.createWritable;
+        window.restoreWritable = () => { FileSystemFileHandle.prototype.createWritable = original; };
+        FileSystemFileHandle.prototype.createWritable = async function createWritable(options) {
+          const locked = () => new DOMException('locked', 'NoModificationAllowedError');
+          if (this.name === at && refuse === 'open') throw locked();
+          const writable = await original.call(this, options);
+          if (this.name === at && refuse === 'close') writable.close = async () => { await writable.abort(); throw locked(); };
+          return writable;
+        };
+        return null;
+      }, { refuse, at });
+      assert.equal(folder, null);
+      await page.evaluate(() => { document.getElementById('saved').textContent = ''; });
+      await page.click('#save-folder');
+      await page.waitForFunction(() => document.getElementById('saved').textContent !== '');
+      await page.evaluate(() => window.restoreWritable());
+      const shown = await page.textContent('#saved');
+      const what = `refused at ${refuse} of ${at}`;
+      assert.match(refuse ? `★★★${shown}` : shown, saved, what);
+      if (refuse) assert.equal(await page.textContent('#List1 li'), `★★★${shown}`, `${what}: List1`);
+      const files = await page.evaluate(async () => {
+        const all = {};
+        for await (const [name, handle] of (await navigator.storage.getDirectory()).entries()) {
+          all[name] = Array.from(new Uint8Array(await (await handle.getFile()).arrayBuffer()));
+        }
+        return all;
+      });
+      const expected = refuse
+        ? { 'mine.txt': 'old mine.txt', 'xsummary.csv': 'old xsummary.csv', 'xsummary.xlsx': 'old xsummary.xlsx' }
+        : { 'mine.txt': 'old mine.txt', 'xsummary.csv': null, 'xsummary.html': null, 'xsummary.xlsx': null };
+      assert.deepEqual(Object.keys(files).sort(), Object.keys(expected), `${what}: the names in the folder`);
+      for (const [name, text] of Object.entries(expected)) {
+        const bytes = Buffer.from(files[name]);
+        if (text !== null) assert.equal(bytes.toString(), text, `${what}: ${name}`);
+        else if (!name.endsWith('.xlsx')) assert.ok(bytes.equals(cli.outputs.get(name)), `${what}: ${name}`);
+      }
+    }
+    const web = await runPage(page, 0);
+    assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command works');
+    await context.close();
+  } finally {
+    server.close();
+  }
+});
