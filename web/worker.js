@@ -10,16 +10,21 @@ let pending = [];
 let lastFlush = 0;
 let opened = [];
 
+let selection = null;
+
 function flush() {
+  if (selection) pending.push(selection);
   if (pending.length > 0) postMessage({ type: 'events', events: pending });
   pending = [];
+  selection = null;
   lastFlush = performance.now();
 }
 
 function queue(event) {
-  // The newest selection alone is worth showing.
-  if (event[0] === 's' && pending.length > 0 && pending[pending.length - 1][0] === 's') pending.pop();
-  pending.push(event);
+  // The newest selection alone is worth showing: File1 may hold thousands of entries, and
+  // selecting in it once per file would cost the page time in proportion to its length.
+  if (event[0] === 's') selection = event;
+  else pending.push(event);
   if (performance.now() - lastFlush > 40) flush();
 }
 

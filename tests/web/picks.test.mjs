@@ -2,12 +2,12 @@
 // iPad), a file the browser will not read, a click while busy, a folder save that is
 // refused midway. Every fault reaches List1 in words and the next command still works.
 import assert from 'node:assert/strict';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { classFolder } from './fixtures.mjs';
-import { copyFolder, giveFiles, launch, loads, openPage, pagePath, pickFolder, runCli, runPage } from './harness.mjs';
+import { copyFolder, giveFiles, launch, loads, openPage, pagePath, pickFolder, runCli, runPage, tempFolder } from './harness.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 const survey = join(root, 'examples/survey');
@@ -72,6 +72,27 @@ test('a file the browser will not read leaves the folder picked before, and says
   const web = await runPage(page, 0);
   assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command runs on the folder picked before');
   assert.deepEqual(page.errors, []);
+  await page.context().close();
+});
+
+// Thousands of files at once were refused by Chromium (NotReadableError) and the page hung;
+// they are read in batches, with the count shown as it grows.
+test('a folder of thousands of files is read in batches with its count', async () => {
+  const folder = join(tempFolder('shukei-many-'), 'many');
+  mkdirSync(folder);
+  for (let i = 0; i < 3000; i++) writeFileSync(join(folder, `a${i}.txt`), `c=1-${i}\r\nt=t\r\nn=n\r\nx=55-5\r\n12-3\r\n/end\r\n`);
+  const page = await openPage(browser);
+  await page.evaluate(() => {
+    window.counts = [];
+    new MutationObserver(() => window.counts.push(document.getElementById('progress').textContent))
+      .observe(document.getElementById('progress'), { childList: true, characterData: true, subtree: true });
+  });
+  assert.equal((await pickFolder(page, folder)).length, 3000);
+  const counts = await page.evaluate(() => window.counts);
+  assert.ok(counts.includes('200 / 3,000 個のファイルを読みました'), counts.join(' | '));
+  assert.ok(counts.includes('3,000 / 3,000 個のファイルを読みました'), counts.join(' | '));
+  const web = await runPage(page, 0);
+  assert.deepEqual(web.messages, runCli(folder, 'tally').messages);
   await page.context().close();
 });
 
