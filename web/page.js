@@ -109,11 +109,15 @@ function showOutputs(run) {
     $('outputs').append(link);
   }
   if (run.outputs.length === 0) return;
-  const all = $('save-all');
-  const zip = download(makeZip(run.outputs), `${folderName || 'shukei'}.zip`);
-  all.href = zip.href;
-  all.download = zip.download;
-  all.hidden = false;
+  if (run.zip) {
+    const all = $('save-all');
+    const zip = download(new Blob([run.zip], { type: 'application/zip' }), `${folderName || 'shukei'}.zip`);
+    all.href = zip.href;
+    all.download = zip.download;
+    all.hidden = false;
+  } else {
+    addMessage('★★★zip を作れませんでした。ファイルは一つずつ保存してください');
+  }
   $('save-folder').hidden = typeof window.showDirectoryPicker !== 'function';
   for (const path of run.pages) {
     const page = run.outputs.find((output) => output.path === path);

@@ -190,12 +190,27 @@ function run(command, texts) {
   for (const [path, stamp] of snapshot(FS)) {
     if (before.get(path) === stamp) continue;
     const data = FS.readFile(`${survey}/${path}`);
-    outputs.push({ path, data, mode: FS.stat(`${survey}/${path}`).mode & 0o777 });
+    outputs.push({ path, data });
   }
   outputs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
   const pages = opened.map((path) => path.replace(/^\.\//, ''));
-  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds },
-    outputs.map((output) => output.data.buffer));
+  const zip = outputs.length > 0 ? makeZip(outputs) : null;
+  const transfers = outputs.map((output) => output.data.buffer);
+  if (zip) transfers.push(zip.buffer);
+  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip }, transfers);
+}
+
+// The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
+function makeZip(outputs) {
+  const archive = '/outputs.zip';
+  let made = core.ccall('shukeiZipBegin', 'boolean', ['string'], [archive]);
+  for (const output of outputs) {
+    made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
+  }
+  made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
+  const bytes = made ? core.FS.readFile(archive) : null;
+  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
+  return bytes;
 }
 
 function decodeModule() {

@@ -185,3 +185,32 @@ test('"フォルダに保存" saves the set whole or puts it back and says what 
     server.close();
   }
 });
+
+// Unzipped, the files are documents: mode 0644 (unzip takes it from a zip made on Unix), and
+// dated at the time of the run.
+test('the zip\'s entries are regular files of mode 0644 dated at the run', async () => {
+  const page = await openPage(browser);
+  await pickFolder(page, survey);
+  await page.click('#Command4');
+  await page.waitForSelector('body[data-runs="1"]');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-all')]);
+  const bytes = readFileSync(await download.path());
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let end = bytes.length - 22;
+  while (view.getUint32(end, true) !== 0x06054b50) end--;
+  let at = view.getUint32(end + 16, true);
+  const now = new Date();
+  const today = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
+  const names = [];
+  for (let i = 0; i < view.getUint16(end + 10, true); i++) {
+    const nameLength = view.getUint16(at + 28, true);
+    const name = bytes.subarray(at + 46, at + 46 + nameLength).toString();
+    names.push(name);
+    assert.equal(view.getUint8(at + 5), 3, `${name}: made on Unix`);
+    assert.equal(view.getUint32(at + 38, true) >>> 16, 0o100644, `${name}: its mode`);
+    assert.equal(view.getUint16(at + 14, true), today, `${name}: its date`);
+    at += 46 + nameLength + view.getUint16(at + 30, true) + view.getUint16(at + 32, true);
+  }
+  assert.deepEqual(names, ['xsummary.csv', 'xsummary.html', 'xsummary.xlsx']);
+  await page.context().close();
+});
