@@ -214,3 +214,39 @@ test('the zip\'s entries are regular files of mode 0644 dated at the run', async
   assert.deepEqual(names, ['xsummary.csv', 'xsummary.html', 'xsummary.xlsx']);
   await page.context().close();
 });
+
+// The screens teachers use: a phone, an iPad, laptops. No sideways scrolling, controls a finger
+// can hit on a touch screen, and after a summary its save buttons in view.
+test('the page fits the screen, with touch-sized controls and the results in view', async () => {
+  const screens = [
+    { width: 390, height: 844, touch: true },
+    { width: 820, height: 1180, touch: true },
+    { width: 1280, height: 800, touch: false },
+    { width: 1366, height: 768, touch: false },
+  ];
+  for (const { width, height, touch } of screens) {
+    const context = await browser.newContext({ viewport: { width, height }, hasTouch: touch, isMobile: touch });
+    const page = await context.newPage();
+    page.on('popup', (popup) => popup.close().catch(() => {}));
+    await page.goto(`file://${pagePath}`);
+    await page.waitForSelector('body[data-ready=true]');
+    await pickFolder(page, survey);
+    await page.fill('#Text3', '555-555-555-555-5555-555-555-555-555-5555-555-555');
+    await page.click('#Command4');
+    await page.waitForSelector('body[data-runs="1"]');
+    const shown = await page.evaluate(() => ({
+      wide: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      small: [...document.querySelectorAll('button, .pick, input.control, #save-all')]
+        .filter((control) => control.offsetParent && control.getBoundingClientRect().height < 44)
+        .map((control) => control.id || control.textContent),
+      save: document.getElementById('save-all').getBoundingClientRect(),
+      listWraps: [...document.querySelectorAll('#List1 li')].every((entry) => entry.scrollWidth <= entry.clientWidth),
+    }));
+    const what = `${width} x ${height}`;
+    assert.equal(shown.wide, 0, `${what}: no sideways scrolling`);
+    if (touch) assert.deepEqual(shown.small, [], `${what}: controls under 44 px`);
+    assert.ok(shown.save.top >= 0 && shown.save.bottom <= height, `${what}: the zip link in view (${JSON.stringify(shown.save)})`);
+    assert.ok(shown.listWraps, `${what}: List1's lines wrap`);
+    await context.close();
+  }
+});
