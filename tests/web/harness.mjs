@@ -5,6 +5,7 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { inflateRawSync } from 'node:zlib';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const root = new URL('../..', import.meta.url).pathname;
@@ -153,3 +154,19 @@ export async function giveFiles(page, selector, folder) {
 }
 
 export const loads = async (page) => Number(await page.getAttribute('body', 'data-loads') || 0);
+
+// The page's files hold the command line's bytes (a workbook's parts but its creation time).
+export function assertSameOutputs(web, cli, what) {
+  assert.deepEqual([...web.outputs.keys()].sort(), [...cli.outputs.keys()].sort(), `${what}: the files written`);
+  for (const [path, bytes] of cli.outputs) {
+    if (path.endsWith('.xlsx')) {
+      const webParts = workbookParts(web.outputs.get(path));
+      for (const [part, content] of workbookParts(bytes)) {
+        assert.ok(webParts.get(part)?.equals(content), `${what}: ${path}, its part ${part}`);
+      }
+      assert.equal(webParts.size, workbookParts(bytes).size, `${what}: ${path}, its parts`);
+    } else {
+      assert.ok(web.outputs.get(path).equals(bytes), `${what}: the bytes of ${path}`);
+    }
+  }
+}
