@@ -1,6 +1,7 @@
-// The page: the window's controls over the core in a worker. A picked or dropped folder is
-// read whole and handed to the worker; each command's new or replaced files come back as
-// downloads, in one zip, and where the browser allows it, into a folder on the disk.
+// The page: the window's controls over the core in a worker. A picked or dropped folder (or
+// its files) goes to the worker in batches; each command's new or replaced files come back as
+// downloads, in one zip the worker makes, and where the browser allows it, into a folder on
+// the disk. Whatever goes wrong is said in List1, and the page stays usable.
 'use strict';
 const $ = (id) => document.getElementById(id);
 const commandIds = ['Command1', 'Command2', 'Command3', 'Command4'];
@@ -104,14 +105,14 @@ function download(blob, name) {
 function showOutputs(run) {
   clearOutputs();
   for (const output of run.outputs) {
-    const link = download(new Blob([output.data]), output.path);
+    const link = download(output.data, output.path);
     link.textContent = output.path;
     $('outputs').append(link);
   }
   if (run.outputs.length === 0) return;
   if (run.zip) {
     const all = $('save-all');
-    const zip = download(new Blob([run.zip], { type: 'application/zip' }), `${folderName || 'shukei'}.zip`);
+    const zip = download(run.zip, `${folderName || 'shukei'}.zip`);
     all.href = zip.href;
     all.download = zip.download;
     all.hidden = false;
@@ -121,7 +122,8 @@ function showOutputs(run) {
   $('save-folder').hidden = typeof window.showDirectoryPicker !== 'function';
   for (const path of run.pages) {
     const page = run.outputs.find((output) => output.path === path);
-    if (page) window.open(URL.createObjectURL(new Blob([page.data], { type: 'text/html' })), '_blank');
+    // Without an opener the page gets a thread of its own, and its layout stalls no control here.
+    if (page) window.open(URL.createObjectURL(page.data.slice(0, page.data.size, 'text/html')), '_blank', 'noopener');
   }
 }
 

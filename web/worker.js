@@ -186,18 +186,22 @@ function run(command, texts) {
   const outcome = core.ccall('shukeiRun', 'number', ['number'], [command]);
   const milliseconds = performance.now() - start;
   flush();
+  // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
   for (const [path, stamp] of snapshot(FS)) {
     if (before.get(path) === stamp) continue;
-    const data = FS.readFile(`${survey}/${path}`);
-    outputs.push({ path, data });
+    outputs.push({ path, data: new Blob([fileBytes(FS, `${survey}/${path}`)]) });
   }
   outputs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
   const pages = opened.map((path) => path.replace(/^\.\//, ''));
   const zip = outputs.length > 0 ? makeZip(outputs) : null;
-  const transfers = outputs.map((output) => output.data.buffer);
-  if (zip) transfers.push(zip.buffer);
-  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip }, transfers);
+  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
+}
+
+// A file's bytes in the memory file system, without a copy (a Blob copies them anyway).
+function fileBytes(FS, path) {
+  const node = FS.lookupPath(path).node;
+  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
 }
 
 // The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
@@ -208,9 +212,9 @@ function makeZip(outputs) {
     made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
   }
   made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
-  const bytes = made ? core.FS.readFile(archive) : null;
+  const zip = made ? new Blob([fileBytes(core.FS, archive)], { type: 'application/zip' }) : null;
   if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
-  return bytes;
+  return zip;
 }
 
 function decodeModule() {

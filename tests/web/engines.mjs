@@ -140,7 +140,7 @@ export async function runEngine(engine, index, texts = {}) {
     // The bytes behind #save-all (its blob: URL cannot be fetched under the page's policy).
     if (!document.getElementById('save-all').hidden && lastRun.zip) {
       let text = '';
-      for (const byte of lastRun.zip) text += String.fromCharCode(byte);
+      for (const byte of new Uint8Array(await lastRun.zip.arrayBuffer())) text += String.fromCharCode(byte);
       zip = btoa(text);
     }
     return {
