@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <vector>
 
 namespace {
 
@@ -22,15 +21,18 @@ constexpr int kMemLevel = 8;              // zlib's default
 zipFile archive = nullptr;
 tm_zip runDate{};
 
-bool readWhole(const char* path, std::vector<char>& bytes) {
+// Deflates the file at path into the open member a block at a time, so that the module's
+// memory (which never shrinks) does not grow by the size of a large export.
+bool copyInto(zipFile into, const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
-  bytes.clear();
-  char buffer[65536];
+  static char buffer[1 << 16];
+  bool ok = true;
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  const bool ok = std::ferror(file) == 0;
+  while (ok && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    ok = zipWriteInFileInZip(into, buffer, static_cast<unsigned>(got)) == ZIP_OK;
+  }
+  ok = ok && std::ferror(file) == 0;
   std::fclose(file);
   return ok;
 }
@@ -53,8 +55,7 @@ EMSCRIPTEN_KEEPALIVE bool shukeiZipBegin(const char* path) {
 
 // Adds the file at path as the member name; false when it cannot be read or written.
 EMSCRIPTEN_KEEPALIVE bool shukeiZipAdd(const char* name, const char* path) {
-  static std::vector<char> bytes;
-  if (archive == nullptr || !readWhole(path, bytes)) return false;
+  if (archive == nullptr) return false;
   zip_fileinfo info{};
   info.tmz_date = runDate;
   info.external_fa = kDocumentMode << 16;
@@ -63,9 +64,7 @@ EMSCRIPTEN_KEEPALIVE bool shukeiZipAdd(const char* name, const char* path) {
                               nullptr, 0, kMadeOnUnix, kUtf8Names, 0) != ZIP_OK) {
     return false;
   }
-  const bool written =
-      bytes.empty() ||
-      zipWriteInFileInZip(archive, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+  const bool written = copyInto(archive, path);
   return zipCloseFileInZip(archive) == ZIP_OK && written;
 }
 
