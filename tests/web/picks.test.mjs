@@ -100,8 +100,13 @@ test('a click while a command runs says so beside the controls, and List1 holds 
   const page = await openPage(browser);
   await pickFolder(page, survey);
   const runs = Number(await page.getAttribute('body', 'data-runs') || 0);
-  await page.evaluate(() => { document.getElementById('Command1').click(); document.getElementById('Command3').click(); });
-  assert.match(await page.textContent('#notice'), /^「ファイルの集計結果を↓に格納」を実行しています。終わってからもう一度押してください。$/);
+  // Read in the same task as the clicks: a tally of five files may end before another round trip.
+  const notice = await page.evaluate(() => {
+    document.getElementById('Command1').click();
+    document.getElementById('Command3').click();
+    return document.getElementById('notice').textContent;
+  });
+  assert.match(notice, /^「ファイルの集計結果を↓に格納」を実行しています。終わってからもう一度押してください。$/);
   await page.waitForSelector(`body[data-runs="${runs + 1}"]`);
   assert.equal(await page.textContent('#notice'), '');
   const entries = await page.$$eval('#List1 li', (all) => all.map((entry) => entry.textContent));
