@@ -135,6 +135,10 @@ worker.onmessage = (event) => {
   else if (reply.type === 'refused') settle(reply.id, reply.error);
   else if (reply.type === 'done') finished(reply);
   else if (reply.type === 'failed') workerFailed(reply.error);
+  else if (reply.type === 'probe') {
+    probeAnswered?.(reply.ok);
+    probeAnswered = null;
+  } else if (reply.type === 'undelivered') undelivered();
 };
 
 function finished(reply) {
@@ -189,7 +193,7 @@ function runCommand(index) {
 }
 
 // A picked folder goes to the worker in batches, so that no browser is asked for thousands
-// of files at once (Chromium refuses reads beyond some thousands under way) and the count
+// of reads at once (Chromium refuses reads beyond some thousands under way) and the count
 // shows as it grows. A batch is at most this many files or bytes.
 const batchFiles = 200;
 const batchBytes = 16 * 1024 * 1024;
@@ -227,9 +231,15 @@ async function sendFolder(target, files) {
         batch.push(next);
         bytes += next.file.size;
       }
-      const read = await Promise.all(batch.map(async ({ path, file }) => ({ path, data: await readFile(path, file) })));
+      // The worker reads them where it can be handed a File (a reference: no byte of the
+      // folder passes through this thread); elsewhere this thread reads them for it.
       const added = workerReply(id);
-      worker.postMessage({ type: 'add', id, files: read }, read.map((file) => file.data));
+      if (await workerReads) {
+        worker.postMessage({ type: 'add', id, files: batch });
+      } else {
+        const read = await Promise.all(batch.map(async ({ path, file }) => ({ path, data: await readFile(path, file) })));
+        worker.postMessage({ type: 'add', id, files: read }, read.map((entry) => entry.data));
+      }
       await added;
       done += batch.length;
       $('progress').textContent = `${count(done)} / ${count(files.length)} 個のファイルを読みました`;
@@ -251,6 +261,26 @@ async function readFile(path, file) {
   } catch (error) {
     throw new Refusal(`ブラウザーが「${path}」を読ませません（${error.name}）`);
   }
+}
+
+// Whether the worker can be handed a File to read: WebKitGTK's worker never receives one (the
+// message fails to arrive), so one small File is sent first and the answer awaited.
+let probeAnswered = null;
+const workerReads = new Promise((resolve) => { probeAnswered = resolve; });
+
+function probeWorker() {
+  worker.postMessage({ type: 'probe', file: new File(['probe'], 'probe.txt') });
+}
+
+// A message the worker could not take (a File where none can be handed): what waits on it
+// ends in words.
+function undelivered() {
+  if (probeAnswered) {
+    probeAnswered(false);
+    probeAnswered = null;
+    return;
+  }
+  for (const id of [...waiting.keys()]) settle(id, 'ページの中の処理にファイルを渡せません');
 }
 
 // A File's path inside the picked folder: without the folder's own name; a file that comes
@@ -529,6 +559,7 @@ if (window.matchMedia('(pointer: coarse)').matches) document.body.classList.add(
 setBusy(true, 'ページを準備しています'); // until the worker has its module
 worker.addEventListener('message', (event) => {
   if (event.data.type === 'ready') {
+    probeWorker();
     setBusy(false);
     document.body.dataset.ready = 'true';
   }

@@ -101,14 +101,24 @@ function begin(id, target) {
   enterSurvey();
 }
 
-function add(id, files) {
+// files: [{path, file: File}], read here so that the page's own thread never holds the bytes,
+// or [{path, data}] where the browser cannot hand a File to a worker.
+async function add(id, files) {
   if (!arriving || arriving.id !== id) return; // a folder given up on
+  const read = await Promise.all(files.map(async ({ path, file, data }) => {
+    try {
+      return { path, data: new Uint8Array(data || (await file.arrayBuffer())) };
+    } catch (error) {
+      throw new PageError(`ブラウザーが「${path}」を読ませません（${error.name}）`);
+    }
+  }));
+  if (!arriving || arriving.id !== id) return;
   const FS = core.FS;
-  for (const file of files) {
+  for (const file of read) {
     const path = checkedPath(file.path);
     try {
       makeParents(FS, incoming, path);
-      FS.writeFile(`${incoming}/${path}`, new Uint8Array(file.data));
+      FS.writeFile(`${incoming}/${path}`, file.data);
     } catch (error) {
       throw new PageError(`「${path}」をページの中に置けません（${describe(error)}）`);
     }
@@ -234,16 +244,30 @@ const ready = createShukeiCore({
   postMessage({ type: 'ready' });
 }, (error) => postMessage({ type: 'failed', error: String(error) }));
 
+// Whether a File can be read here (the page asks once); a message that cannot arrive (a File
+// where the browser cannot hand one over) is answered too, so that nothing waits for good.
+async function probe(file) {
+  try {
+    await file.arrayBuffer();
+    postMessage({ type: 'probe', ok: true });
+  } catch {
+    postMessage({ type: 'probe', ok: false });
+  }
+}
+
+onmessageerror = () => postMessage({ type: 'undelivered' });
+
 onmessage = async (event) => {
   await ready;
   const request = event.data;
   try {
     if (request.type === 'begin') begin(request.id, request.target);
-    else if (request.type === 'add') add(request.id, request.files);
+    else if (request.type === 'add') await add(request.id, request.files);
     else if (request.type === 'end') end(request.id);
     else if (request.type === 'abandon') abandon(request.id);
     else if (request.type === 'run') run(request.command, request.texts);
     else if (request.type === 'clear-previous') clearPrevious();
+    else if (request.type === 'probe') await probe(request.file);
   } catch (error) {
     flush();
     if (request.id !== undefined) {

@@ -2,7 +2,7 @@
 // iPad), a file the browser will not read, a click while busy, a folder save that is
 // refused midway. Every fault reaches List1 in words and the next command still works.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -50,24 +50,37 @@ test('the touch hint shows on a touch screen only', async () => {
   }
 });
 
-// Chromium refuses a read with NotReadableError when too many are under way or the file
-// changed on the disk after the pick; the page is made to meet one on a named file.
+// Chromium refuses to read a picked file that changed or went from the disk since the pick
+// (NotReadableError, NotFoundError). The page is made to meet one: a file picked and then
+// removed from the disk stands in for a17.txt of the folder on its way to the worker.
 test('a file the browser will not read leaves the folder picked before, and says so', async () => {
   const page = await openPage(browser);
   await pickFolder(page, survey);
   const other = classFolder(30, 5);
+  const gone = join(tempFolder('shukei-gone-'), 'gone.txt');
+  writeFileSync(gone, 'c=1\r\n');
   await page.evaluate(() => {
-    const read = Blob.prototype.arrayBuffer;
-    File.prototype.arrayBuffer = function arrayBuffer() {
-      if (this.name === 'a17.txt') return Promise.reject(new DOMException('cannot read', 'NotReadableError'));
-      return read.call(this);
+    const trap = document.createElement('input');
+    trap.type = 'file';
+    trap.id = 'trap';
+    document.body.append(trap);
+  });
+  await page.setInputFiles('#trap', gone);
+  rmSync(gone);
+  await page.evaluate(() => {
+    const post = Worker.prototype.postMessage;
+    Worker.prototype.postMessage = function postMessage(message, ...rest) {
+      if (message.type === 'add') {
+        message.files = message.files.map((entry) => (entry.path === 'a17.txt' ? { path: entry.path, file: document.getElementById('trap').files[0] } : entry));
+      }
+      return post.call(this, message, ...rest);
     };
   });
   const before = await loads(page);
   await page.setInputFiles('#folder', other);
   await page.waitForSelector(`body[data-loads="${before + 1}"]`);
   const top = await page.textContent('#List1 li');
-  assert.match(top, /^★★★ブラウザーが「a17\.txt」を読ませません（NotReadableError）。.*\/ 30 個まで読んだところでやめました。前に選んだ「survey」のままです$/);
+  assert.match(top, /^★★★ブラウザーが「a17\.txt」を読ませません（Not(Readable|Found)Error）。0 \/ 30 個まで読んだところでやめました。前に選んだ「survey」のままです$/);
   assert.equal(await page.textContent('#folder-name'), 'survey');
   const web = await runPage(page, 0);
   assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command runs on the folder picked before');
