@@ -194,8 +194,9 @@ function runCommand(index) {
 
 // A picked folder goes to the worker in batches, so that no browser is asked for thousands
 // of reads at once (Chromium refuses reads beyond some thousands under way) and the count
-// shows as it grows. A batch is at most this many files or bytes.
-const batchFiles = 200;
+// shows as it grows. A batch is at most this many files or bytes: handing a worker 200 Files
+// took Chromium's page thread 80 to 110 ms, 50 stay well under 50 ms.
+const batchFiles = 50;
 const batchBytes = 16 * 1024 * 1024;
 let loadId = 0;
 const waiting = new Map(); // load id → what its next reply from the worker settles

@@ -102,7 +102,7 @@ test('a folder of thousands of files is read in batches with its count', async (
   });
   assert.equal((await pickFolder(page, folder)).length, 3000);
   const counts = await page.evaluate(() => window.counts);
-  assert.ok(counts.includes('200 / 3,000 個のファイルを読みました'), counts.join(' | '));
+  assert.ok(counts.includes('50 / 3,000 個のファイルを読みました'), counts.join(' | '));
   assert.ok(counts.includes('3,000 / 3,000 個のファイルを読みました'), counts.join(' | '));
   const web = await runPage(page, 0);
   assert.deepEqual(web.messages, runCli(folder, 'tally').messages);
