@@ -10,15 +10,15 @@
 #include <string>
 
 #include "FuzzFolder.h"
-#include "summary/Collect.h"
-#include "summary/Questions.h"
+#include "report/Collect.h"
+#include "report/Questions.h"
+#include "report/SurveyReport.h"
 #include "summary/SummaryWorkbook.h"
-#include "summary/SurveyReport.h"
-#include "summary/WorkbookCheck.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
 #include "text/FileError.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/WorkbookCheck.h"
 
 namespace {
 

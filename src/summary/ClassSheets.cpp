@@ -5,14 +5,17 @@
 #include <memory>
 
 #include "summary/Palette.h"
-#include "summary/SheetNames.h"
-#include "summary/SummaryWorkbook.h"
-#include "summary/WorkbookText.h"
+#include "summary/SummaryTexts.h"
+#include "xlsx/BarChart.h"
+#include "xlsx/CellText.h"
+#include "xlsx/SheetNames.h"
 
 namespace shukei {
 namespace {
 
 constexpr lxw_row_t kHeadingRow = 4;
+// The sheet of a class whose name leaves nothing a sheet name may hold.
+constexpr std::string_view kNamelessClassSheet = "クラス";
 constexpr double kRowPixels = 20;
 
 // The columns of the table; the shares of the answers follow the last.
@@ -73,34 +76,16 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
 
 // The shares of the answers of every row as stacked bars; the question rows are the gaps.
 void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
-                 lxw_row_t first, lxw_row_t last, const Columns& c, Workbook& book,
-                 SheetWriter& out) {
+                 lxw_row_t first, lxw_row_t last, const Columns& c, SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
   const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
-  lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
+  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}};
   for (int v = 1; v <= maximum; ++v) {
-    lxw_chart_series* series = book.addSeries(chart);
-    const lxw_col_t values = toColumn(c.firstShare + v - 1);
-    chart_series_set_categories(series, sheet.c_str(), first, 0, last, 0);
-    chart_series_set_values(series, sheet.c_str(), first, values, last, values);
-    chart_series_set_name_range(series, sheet.c_str(), kHeadingRow, values);
-    lxw_chart_fill fill{};
-    fill.color = valueRgb(v, maximum);
-    chart_series_set_fill(series, &fill);
+    bars.parts.emplace_back(toColumn(c.firstShare + v - 1), valueRgb(v, maximum));
   }
-  chart_axis_set_reverse(chart->y_axis);
-  chart_axis_set_interval_unit(chart->y_axis, 1);
-  chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
-  chart_set_series_gap(chart, 40);  // bars thick enough to read
-  chart_title_set_name(chart, chartText("回答の内訳").c_str());
-  lxw_chart_options place{};
-  place.x_scale = 1.2;
-  place.y_scale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
-  checked(book, [&] {
-    return worksheet_insert_chart_opt(out.sheet(), kHeadingRow,
-                                      toColumn(c.firstShare + maximum + 1), chart, &place);
-  });
+  const double yScale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
+  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum + 1), 1.2, yScale});
 }
 
 void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
@@ -109,10 +94,8 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const GroupReport& group = report.groupOf(unit);
   const bool comparing = report.hasPrevious;
   const Columns c = columnsOf(comparing);
-  checked(book, [&] { return worksheet_set_column(out.sheet(), 0, 0, 16, nullptr); });
-  checked(book, [&] {
-    return worksheet_set_column(out.sheet(), 1, toColumn(c.firstShare - 1), 11, nullptr);
-  });
+  out.columnWidth(0, 0, 16);
+  out.columnWidth(1, toColumn(c.firstShare - 1), 11);
   const SurveyFile& file = *unit.first;
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);
@@ -124,7 +107,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.next();
   out.text(0, std::string(kMarkRule));
   out.next(2);
-  checked(book, [&] { return worksheet_set_row(out.sheet(), kHeadingRow, 45, nullptr); });
+  out.rowHeight(kHeadingRow, 45);
   const Question* labels = &report.question(1);
   headings(out, c, comparing, group.highestMaximum(), *labels, f);
   const lxw_row_t first = out.row();
@@ -139,7 +122,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
     unitRow(out, c, comparing, group.whole, q, f);
   }
   if (!unit.questions.empty()) {
-    sharesChart(report, unit, name, first, out.row() - 1, c, book, out);
+    sharesChart(report, unit, name, first, out.row() - 1, c, out);
   }
   const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
   setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
@@ -147,17 +130,13 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
 
 }  // namespace
 
-bool classSheetsWritten(const SurveyReport& report) {
-  return report.classes.size() <= kMostClassSheets;
-}
-
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken) {
   if (!classSheetsWritten(report)) return;
   std::vector<std::string> classNames;
   for (const Unit& unit : report.classes) classNames.push_back(unit.name);
   taken.emplace_back("History");  // a name spreadsheets keep for themselves
-  const std::vector<std::string> names = classSheetNames(classNames, taken);
+  const std::vector<std::string> names = uniqueSheetNames(classNames, taken, kNamelessClassSheet);
   for (std::size_t c = 0; c < report.classes.size(); ++c) {
     classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
   }

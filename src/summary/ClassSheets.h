@@ -7,24 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "summary/SheetWriter.h"
-#include "summary/SurveyReport.h"
-#include "summary/Workbook.h"
+#include "report/SurveyReport.h"
+#include "summary/SheetFormats.h"
+#include "xlsx/Workbook.h"
 
 namespace shukei {
 
 // The names of the sheets of reserved use, before the class sheets.
 inline constexpr std::string_view kDataSheet = "data";
 inline constexpr std::string_view kFilesSheet = "files";
-
-// A school has far fewer homerooms; each sheet holds an open scratch file and a chart until
-// the workbook is written, which thousands of classes (a folder of every school's files)
-// would take beyond the descriptors and memory a run may use, and their pages would make a
-// page of tens of megabytes. Beyond it neither the sheets nor the pages are written.
-inline constexpr std::size_t kMostClassSheets = 100;
-
-// Whether the survey gets its class sheets and pages: at most kMostClassSheets classes.
-bool classSheetsWritten(const SurveyReport& report);
 
 // Nothing beyond kMostClassSheets classes. Each on one sheet as long as it fits (sheetRows;
 // a class sheet holds a few rows per question), named unlike every sheet taken.

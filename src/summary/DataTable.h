@@ -6,11 +6,11 @@
 
 #include <array>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
+#include "xlsx/Cell.h"
 
 namespace shukei {
 
@@ -19,20 +19,6 @@ inline constexpr std::array<std::string_view, 26> kDataColumns = {
     "question", "max",     "answered", "no_answer",     "mean",    "sd",      "median",
     "count_1",  "count_2", "count_3",  "count_4",       "count_5", "count_6", "count_7",
     "count_8",  "count_9", "positive", "previous_mean", "change"};
-
-// A cell of a table: empty, a text, or a number.
-struct Cell {
-  enum class Kind { Empty, Text, Number };
-  Kind kind = Kind::Empty;
-  std::string_view text;
-  double number = 0;
-
-  static Cell of(std::string_view t) { return {Kind::Text, t, 0}; }
-  static Cell of(double n) { return {Kind::Number, {}, n}; }
-  static Cell of(std::int64_t n) { return of(static_cast<double>(n)); }
-};
-
-using Row = std::span<const Cell>;
 
 // Calls row for every row of the data table, in order, column names not included.
 void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row);

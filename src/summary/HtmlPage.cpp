@@ -4,7 +4,7 @@
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
-#include "summary/WorkbookText.h"
+#include "text/ShownText.h"
 
 namespace shukei {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
 #include "text/ReplacedFile.h"
 
 namespace shukei {

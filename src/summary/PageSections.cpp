@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "summary/ClassSheets.h"
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
+#include "summary/SummaryTexts.h"
 
 namespace shukei {
 namespace {

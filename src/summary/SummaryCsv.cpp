@@ -1,8 +1,8 @@
 #include "summary/SummaryCsv.h"
 
 #include "summary/DataTable.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
+#include "text/ShownText.h"
 
 namespace shukei {
 namespace {

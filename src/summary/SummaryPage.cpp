@@ -5,7 +5,6 @@
 #include "summary/HtmlPage.h"
 #include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
 
 namespace shukei {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
 
 namespace shukei {
 

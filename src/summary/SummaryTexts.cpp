@@ -1,8 +1,10 @@
 #include "summary/SummaryTexts.h"
 
-#include "summary/ClassSheets.h"
-
 namespace shukei {
+
+bool classSheetsWritten(const SurveyReport& report) {
+  return report.classes.size() <= kMostClassSheets;
+}
 
 std::string filesLine(const SurveyReport& report) {
   const std::size_t answerFiles = report.files.size() - report.ignored;

@@ -8,12 +8,15 @@
 #include "process/Processors.h"
 #include "process/SideWork.h"
 #include "summary/ClassSheets.h"
+#include "summary/DataTable.h"
 #include "summary/Palette.h"
-#include "summary/SheetWriter.h"
+#include "summary/SheetFormats.h"
 #include "summary/SummaryTexts.h"
-#include "summary/Workbook.h"
-#include "summary/WorkbookText.h"
 #include "text/ReplacedFile.h"
+#include "xlsx/BarChart.h"
+#include "xlsx/CellText.h"
+#include "xlsx/SheetWriter.h"
+#include "xlsx/Workbook.h"
 
 namespace shukei {
 namespace {
@@ -22,6 +25,16 @@ constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
 constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
+
+// The palette's scale over a column, from the worst to the best value (the lowest is the
+// best when reversed); for a change, fixed from -1 through 0 to +1: a whole point down is as
+// red as it gets.
+ColourScale meanScale(bool reversed, bool change) {
+  ColourScale scale{reversed ? bestRgb() : worstRgb(), neutralRgb(),
+                    reversed ? worstRgb() : bestRgb(), std::nullopt};
+  if (change) scale.fixed = std::array<double, 3>{-1, 0, 1};
+  return scale;
+}
 
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
@@ -75,8 +88,8 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
     const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
     const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
-    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, reversed, comparing);
-    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, false);
+    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, meanScale(reversed, comparing));
+    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, meanScale(false, false));
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f.bold);
@@ -109,32 +122,10 @@ void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* for
   out.next();
 }
 
-lxw_chart* questionChart(Workbook& book, const std::string& sheet, lxw_row_t header, lxw_row_t last,
-                         int maximum, const std::string& title) {
-  lxw_chart* chart = book.addChart(LXW_CHART_BAR_STACKED_PERCENT);
-  for (int v = 1; v <= maximum; ++v) {
-    lxw_chart_series* series = book.addSeries(chart);
-    chart_series_set_categories(series, sheet.c_str(), header + 1, 0, last, 0);
-    chart_series_set_values(series, sheet.c_str(), header + 1, toColumn(v), last, toColumn(v));
-    chart_series_set_name_range(series, sheet.c_str(), header, toColumn(v));
-    lxw_chart_fill fill{};
-    fill.color = valueRgb(v, maximum);
-    chart_series_set_fill(series, &fill);
-  }
-  chart_title_set_name(chart, chartText(title).c_str());
-  // Bars from the top down in the order of the table, the whole group last, every class
-  // named on the axis however many there are.
-  chart_axis_set_reverse(chart->y_axis);
-  chart_axis_set_interval_unit(chart->y_axis, 1);
-  chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
-  chart_set_series_gap(chart, 40);  // bars thick enough to read
-  return chart;
-}
-
 // The counts of each answer by class for one question, and its chart beside them; the next
 // block starts below the chart.
 void questionBlock(const SurveyReport& report, const GroupReport& group, std::size_t q,
-                   Workbook& book, SheetWriter& out, const Formats& f) {
+                   SheetWriter& out, const Formats& f) {
   const int number = static_cast<int>(q) + 1;
   const Question& question = report.question(number);
   const int maximum = group.maxima[q];
@@ -150,7 +141,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   out.next();
   const lxw_row_t header = out.row();
   // The labels wrap in their cells: a row high enough for three lines of them.
-  checked(book, [&] { return worksheet_set_row(out.sheet(), header, 45, nullptr); });
+  out.rowHeight(header, 45);
   out.text(0, "クラス", f.bold);
   for (int v = 1; v <= maximum; ++v) out.text(toColumn(v), answerHeading(question, v), f.heading);
   out.next();
@@ -161,13 +152,10 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
     out.next();
     return;
   }
-  lxw_chart_options place{};
-  place.x_scale = 1.25;
-  place.y_scale = height / kChartHeight;
-  lxw_chart* chart = questionChart(book, out.sheetName(), header, out.row() - 1, maximum, title);
-  checked(book, [&] {
-    return worksheet_insert_chart_opt(out.sheet(), top, toColumn(maximum + 2), chart, &place);
-  });
+  // Bars from the top down in the order of the table, the whole group last.
+  StackedBars chart{title, out.sheetName(), header, header + 1, out.row() - 1, {}};
+  for (int v = 1; v <= maximum; ++v) chart.parts.emplace_back(toColumn(v), valueRgb(v, maximum));
+  insertStackedBars(out, chart, {top, toColumn(maximum + 2), 1.25, height / kChartHeight});
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
 }
@@ -186,8 +174,7 @@ std::string peopleTitle(const SurveyReport& report) {
 // The first sheet of the table for people, begun; title lives as long as it.
 SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t rows) {
   return {book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
-            checked(sheet.book(),
-                    [&] { return worksheet_set_column(sheet.sheet(), 0, 1, 14, nullptr); });
+            sheet.columnWidth(0, 1, 14);
             setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
           }};
 }
@@ -195,7 +182,6 @@ SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t row
 // Writes the table for people into out; gives the number of sheets it took.
 std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std::string& title,
                         const Formats& f) {
-  Workbook& book = out.book();
   out.text(0, title, f.title);
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
@@ -227,7 +213,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
       figuresTable(report, group, true, out, f);
     }
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-      questionBlock(report, group, q, book, out, f);
+      questionBlock(report, group, q, out, f);
     }
   }
   out.setHead({});
@@ -282,9 +268,9 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
     // The data sheet's only one (bold) would get it on the thread beside while the others
     // get theirs: it gets it here, after the two that the table for people writes out before
     // it in the plain order (its title, and its notes when a group's table follows them).
-    lxw_format_get_xf_index(formats.title);
-    if (!surveyNotes(report).empty()) lxw_format_get_xf_index(formats.note);
-    lxw_format_get_xf_index(formats.bold);
+    placeFormat(formats.title);
+    if (!surveyNotes(report).empty()) placeFormat(formats.note);
+    placeFormat(formats.bold);
     SheetWriter first = peopleWriter(book, people, sheetRows);
     data.emplace(dataWriter(book, formats, title, sheetRows));
     first.keepToOneSheet();

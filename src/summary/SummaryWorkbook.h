@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "summary/MemberDeflation.h"
-#include "summary/SurveyReport.h"
+#include "report/SurveyReport.h"
+#include "xlsx/MemberDeflation.h"
 
 namespace shukei {
 

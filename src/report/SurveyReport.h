@@ -1,0 +1,107 @@
+#pragma once
+// The survey as its three outputs show it, every figure computed once: per group its
+// classes (the good answer files), its grades (from class names such as "1年2組") and the
+// whole group, each with per question its counts, mean, deviation, median, positive share,
+// its difference from the whole and, beside a previous survey, the previous mean and the
+// change; and the files of the listing with their status. The writers only render it.
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "answers/ValueCounts.h"
+#include "report/SurveyModel.h"
+
+namespace shukei {
+
+inline constexpr std::string_view kWholeGroup = "全体";
+
+// A difference from the whole group of at least this much is marked ▲ or ▼.
+inline constexpr double kMarkedDifference = 0.3;
+
+struct QuestionFigures {
+  int maximum = 0;
+  ValueCounts counts{};
+  Figures figures;
+  std::optional<double> positive;      // share of answers in the good end, 0 to 1
+  std::optional<double> difference;    // mean minus the whole group's (classes and grades)
+  std::optional<double> previousMean;  // the same one's mean in the previous survey
+  std::optional<double> change;        // mean minus the previous mean
+};
+
+enum class Scope { File, Grade, Total };
+
+// A class, a grade or a whole group.
+struct Unit {
+  Scope scope = Scope::File;
+  std::string name;                   // the class, "1年" or 全体
+  const SurveyFile* first = nullptr;  // the class's file, or the first file of the grade or group
+  std::size_t group = 0;              // from 1
+  std::size_t grade = 0;              // a class's grade in its group's grades, from 1; 0: none
+  long respondents = 0;
+  long blank = 0;  // a class's blank sheets; not counted for a grade or a whole group
+  std::vector<QuestionFigures> questions;  // question 1 first
+};
+
+struct GroupReport {
+  std::size_t number = 0;  // from 1
+  std::vector<std::uint8_t> maxima;
+  std::vector<std::size_t> classes;  // places in SurveyReport::classes, listing order
+  std::vector<Unit> grades;          // in the order of their first class; none without grades
+  Unit whole;
+  // A single class while another group holds more: its MAX pattern is likely a typo.
+  bool lone = false;
+
+  // The largest position maximum; 0 for a pattern of no positions ("x=").
+  int highestMaximum() const {
+    return maxima.empty() ? 0 : *std::max_element(maxima.begin(), maxima.end());
+  }
+};
+
+enum class FileStatus { Good, Faulty, Ignored };
+
+struct FileEntry {
+  FileStatus status = FileStatus::Good;
+  std::string_view name;
+  const SurveyFile* file = nullptr;  // nothing for an ignored file
+};
+
+struct SurveyReport {
+  const Survey* survey = nullptr;
+  std::string title;          // the first title of the files
+  std::vector<Unit> classes;  // every good file, listing order
+  std::vector<GroupReport> groups;
+  std::vector<FileEntry> files;  // the listing's answer files and ignored ".txt" files
+  bool hasPrevious = false;
+  bool anyGrades = false;
+  std::size_t faulty = 0;
+  std::size_t ignored = 0;
+  long blank = 0;
+
+  const Question& question(int q) const { return survey->question(q); }
+  const GroupReport& groupOf(const Unit& unit) const { return groups[unit.group - 1]; }
+};
+
+// The report of survey, compared with previous when given (by class, grade and question
+// number). Both must outlive it.
+SurveyReport reportOf(const Survey& survey, const Survey* previous = nullptr);
+
+// The grade a class name begins with ("1年1組", "１年２組" give "1年"), or nothing.
+std::optional<std::string> gradeOf(std::string_view className);
+
+// The share of answers in the good end of 1 to maximum: the top two values (the bottom
+// two when reversed); the top or bottom one when maximum is 2 or 3, where two would take in
+// the middle or every answer. Nothing when nobody answered.
+std::optional<double> positiveShare(const ValueCounts& counts, int maximum, bool reversed);
+
+// "▲" or "▼" for a difference of at least kMarkedDifference, else "".
+std::string_view differenceMark(const std::optional<double>& difference);
+
+// The title and the words shown beside marked differences.
+inline constexpr std::string_view kMarkRule =
+    "▲: 全体の平均より 0.3 以上高い　▼: 0.3 以上低い（[逆] の設問は低いほうがよい回答）";
+
+}  // namespace shukei

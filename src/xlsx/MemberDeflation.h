@@ -1,0 +1,33 @@
+#pragma once
+// How hard the workbook's members are deflated. The library asks zlib for its default level
+// (6) and offers no option; at that level deflating the sheets of a large workbook is most of
+// the time it takes to write (the summary's of a large survey). zlib's fastest level (1)
+// deflates them about four times as fast, for a workbook about a quarter larger. Where the
+// library is a shared library of the system, the call that opens each member is wrapped
+// (posix/MemberDeflation.cpp) and the level it asks for replaced while a DeflationScope asks
+// for it on the calling thread; the browser's build links the libraries statically and keeps
+// the library's level.
+
+namespace shukei {
+
+enum class Deflation {
+  Library,  // the level the library asks for: the plain path, which a test compares with
+  Fast,     // zlib's fastest, where the wrap is in place
+};
+
+// While it lives, the members the library opens on this thread are deflated as it says.
+class DeflationScope {
+ public:
+  explicit DeflationScope(Deflation deflation);
+  ~DeflationScope();
+  DeflationScope(const DeflationScope&) = delete;
+  DeflationScope& operator=(const DeflationScope&) = delete;
+
+ private:
+  int m_saved;
+};
+
+// Whether Deflation::Fast deflates otherwise than the library in this build.
+bool fastDeflationWraps();
+
+}  // namespace shukei

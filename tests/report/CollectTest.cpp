@@ -1,0 +1,162 @@
+// Reading answer files for the summary: each broken rule with the tally's own words for the
+// same file, the line, digit position and character where it broke; a good file's counts;
+// and a walk of the listing that goes on past a faulty or unreadable file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "frame/FolderFrame.h"
+#include "report/Collect.h"
+#include "summary/SummaryFixture.h"
+#include "tally/Tally.h"
+
+namespace shukei {
+namespace {
+
+using test::cp932;
+using test::crlf;
+
+struct FaultCase {
+  const char* name;
+  std::string bytes;
+  const char* message;
+  long line;
+  int question;
+  const char* character;
+};
+
+std::string head(std::string_view pattern) {
+  return cp932(crlf({"c=1-1", "t=調査", "n=山田", std::string("x=") + std::string(pattern)}));
+}
+
+const FaultCase kFaults[] = {
+    {"empty file", "", "\"/end\" が 見つかりません", 1, 0, ""},
+    {"no end marker", head("55") + "12\r\n", "\"/end\" が 見つかりません", 6, 0, ""},
+    {"end marker in the header", cp932(crlf({"c=1", "t=x", "/end"})), "データがありません", 3, 0,
+     ""},
+    {"line 2 without t=", cp932(crlf({"c=1", "title", "n=a", "x=5", "/end"})),
+     "2行目に \"t=\" が 見つかりません", 2, 0, ""},
+    {"letter in the pattern", head("55-8X") + "/end\r\n", "MAX の設定が正しくありません", 4, 4,
+     "X"},
+    {"full-width digit in the pattern", head("5５5") + "/end\r\n", "MAX の設定が正しくありません",
+     4, 2, "５"},
+    {"answer above the maximum", head("55-5") + crlf({"126", "/end"}),
+     "予期せぬ文字が使われています", 5, 3, "6"},
+    {"full-width digit answer", head("55-5") + cp932(crlf({"1２3", "/end"})),
+     "予期せぬ文字が使われています", 5, 2, "２"},
+    {"too long", head("55-5") + crlf({"12-34", "/end"}), "文字数が多すぎます。  j=5", 5, 4, "4"},
+    {"too short on the second line", head("55-5") + crlf({"123", "12", "/end"}),
+     "文字数が不足です。  j=6", 6, 3, ""},
+};
+
+TEST(CollectTest, FaultsCarryTheTallysWordsAndWhereTheyBroke) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.name);
+    FieldReader reader = FieldReader::fromBytes(c.bytes);
+    const SurveyFile file = readSurveyFile(reader, "a1.txt");
+    ASSERT_TRUE(file.fault);
+    EXPECT_EQ(file.fault->message, c.message);
+    EXPECT_EQ(file.fault->line, c.line);
+    EXPECT_EQ(file.fault->question, c.question);
+    EXPECT_EQ(file.fault->character, c.character);
+    EXPECT_TRUE(file.counts.empty());
+
+    // The tally of the same file names the same rule with the same words.
+    test::TempDir dir;
+    dir.write("a1.txt", c.bytes);
+    FolderFrame frame(dir.str());
+    ASSERT_EQ(runTally(frame), Outcome::Faulty);
+    const auto& messages = frame.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.message), messages.end());
+  }
+}
+
+TEST(CollectTest, GoodFileKeepsHeaderValuesAndCounts) {
+  FieldReader reader = FieldReader::fromBytes(head("34-5") + crlf({"12-3", "30-5", "/end", "x"}));
+  const SurveyFile file = readSurveyFile(reader, "a1.txt");
+  EXPECT_FALSE(file.fault);
+  EXPECT_EQ(file.className, "1-1");
+  EXPECT_EQ(file.pattern, "34-5");
+  EXPECT_EQ(file.respondents, 2);
+  EXPECT_EQ(file.maxima, (std::vector<std::uint8_t>{3, 4, 5}));
+  ASSERT_EQ(file.counts.size(), 3u);
+  EXPECT_EQ(file.counts[1], (ValueCounts{1, 0, 1, 0, 0, 0, 0, 0, 0, 0}));  // "2" and a "0"
+  EXPECT_EQ(file.counts[2], (ValueCounts{0, 0, 0, 1, 0, 1, 0, 0, 0, 0}));
+}
+
+// A line of 0 only (a sheet handed in blank, or the template's zero row) is no respondent
+// and no one's "no answer"; a 0 beside an answer still is.
+TEST(CollectTest, BlankSheetsAreCountedApart) {
+  FieldReader reader =
+      FieldReader::fromBytes(head("55-5") + crlf({"000", "12-0", "0 0 0", "00-0", "/end"}));
+  const SurveyFile file = readSurveyFile(reader, "a1.txt");
+  ASSERT_FALSE(file.fault);
+  EXPECT_EQ(file.respondents, 1);
+  EXPECT_EQ(file.blank, 3);
+  EXPECT_EQ(file.counts[0], (ValueCounts{0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(file.counts[2], (ValueCounts{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(CollectTest, TxtFilesNoCommandReadsAreNoted) {
+  test::TempDir dir;
+  dir.write("1年2組.txt", "c=1年2組\r\n");
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=t", "n=n", "x=5", "3", "/end"})));
+  dir.write("xquestions.txt", "q\r\n");  // the system's own
+  dir.write("Notes.TXT", "");
+  dir.write("readme.md", "");
+  dir.write(".hidden.txt", "");
+  FolderFrame frame(dir.str());
+  const Survey survey = collectSurvey(frame);
+  std::vector<std::string> ignored;
+  for (const IgnoredFile& file : survey.ignored) ignored.push_back(file.name);
+  EXPECT_EQ(ignored, (std::vector<std::string>{"1年2組.txt", "notes.txt"}));
+  EXPECT_EQ(survey.files.size(), 1u);
+}
+
+TEST(CollectTest, WalkGoesOnPastFaultyFilesInListingOrder) {
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  const Survey survey = collectSurvey(frame);
+  ASSERT_EQ(survey.files.size(), 4u);
+  EXPECT_EQ(survey.files[2].name, "c1.txt");
+  EXPECT_TRUE(survey.files[2].fault);
+  EXPECT_EQ(survey.files[2].group, 0u);
+  EXPECT_EQ(survey.files[3].group, 2u);
+  ASSERT_EQ(survey.groups.size(), 2u);
+  EXPECT_EQ(survey.groups[0].files, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(frame.selectedIndex(), std::optional<std::size_t>(4));  // the listing's last entry
+  EXPECT_TRUE(frame.messages().empty());
+}
+
+// Generated files of header-like and answer-like lines: the summary finds a file faulty
+// exactly when the tally does, with the same words.
+TEST(CollectTest, AgreesWithTheTallyOnGeneratedFiles) {
+  const std::vector<std::string> pieces{
+      "c=1", "t=t", "n=n",  "x=55-5", "x=5x",      "x=", "123",  "12",  "1-2-3",
+      "126", "000", "/end", "1,2",    "\"c=a,b\"", "",   "１23", "C=2", "1234"};
+  std::mt19937 random(20261218);
+  test::TempDir dir;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> lines{"c=1", "t=t", "n=n"};
+    const std::size_t count = random() % 7;
+    for (std::size_t k = 0; k < count; ++k) lines.push_back(pieces[random() % pieces.size()]);
+    std::string bytes;
+    for (std::size_t k = random() % 3; k < lines.size(); ++k) bytes += lines[k] + "\r\n";
+    SCOPED_TRACE(bytes);
+    dir.write("a1.txt", cp932(bytes));
+    FieldReader reader = FieldReader::fromBytes(cp932(bytes));
+    const SurveyFile file = readSurveyFile(reader, "a1.txt");
+    FolderFrame frame(dir.str());
+    const Outcome tally = runTally(frame);
+    ASSERT_EQ(tally == Outcome::Faulty, file.fault.has_value());
+    if (file.fault) {
+      EXPECT_EQ(frame.messages()[1], file.fault->message);  // under the closing message
+    }
+  }
+}
+
+}  // namespace
+}  // namespace shukei
