@@ -187,6 +187,15 @@ function describe(error) {
   return String(error && error.message ? error.message : error);
 }
 
+// The summary's lock file: the memory file system has no locks, so the core leaves the file it
+// could not lock, where the command line removes it. No other run can hold it in this worker.
+const lockName = '.shukei-lock~xsummary';
+
+function dropLockFile(FS, before) {
+  const path = `${survey}/${lockName}`;
+  if (!before.has(lockName) && FS.analyzePath(path).exists) FS.unlink(path);
+}
+
 function run(command, texts) {
   const FS = core.FS;
   texts.forEach((text, box) => core.ccall('shukeiSetText', null, ['number', 'string'], [box, text]));
@@ -196,6 +205,7 @@ function run(command, texts) {
   const outcome = core.ccall('shukeiRun', 'number', ['number'], [command]);
   const milliseconds = performance.now() - start;
   flush();
+  dropLockFile(FS, before);
   // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
   for (const [path, stamp] of snapshot(FS)) {
