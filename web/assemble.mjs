@@ -21,7 +21,7 @@ const moduleBase64 = readFileSync(modulePath).toString('base64');
 const core = scriptText(
   `${readFileSync(gluePath, 'utf8')}\nconst shukeiModuleBase64 = "${moduleBase64}";\n${read('worker.js')}`,
   'the worker');
-const script = scriptText(`${read('zip.js')}\n${read('page.js')}`, 'the page script');
+const script = scriptText(read('page.js'), 'the page script');
 const hash = createHash('sha256').update(script, 'utf8').digest('base64');
 // The summary's page opens from a blob: URL with this policy too; it needs its inline style.
 const policy = [

@@ -1,6 +1,7 @@
-// The page: the window's controls over the core in a worker. A picked or dropped folder is
-// read whole and handed to the worker; each command's new or replaced files come back as
-// downloads, in one zip, and where the browser allows it, into a folder on the disk.
+// The page: the window's controls over the core in a worker. A picked or dropped folder (or
+// its files) goes to the worker in batches; each command's new or replaced files come back as
+// downloads, in one zip the worker makes, and where the browser allows it, into a folder on
+// the disk. Whatever goes wrong is said in List1, and the page stays usable.
 'use strict';
 const $ = (id) => document.getElementById(id);
 const commandIds = ['Command1', 'Command2', 'Command3', 'Command4'];
@@ -14,6 +15,7 @@ let busy = false;
 let folderName = '';
 let lastRun = null;
 let downloadUrls = [];
+const previousHint = $('previous-name').textContent;
 
 // Label6: one space and how many characters of Text3 are no separator (a character counts
 // once whatever its size), after every change, as the window does.
@@ -49,9 +51,37 @@ function showListing(names) {
   list.replaceChildren(...names.map((name) => new Option(name)));
 }
 
-function setBusy(value) {
+// One thing at a time: a command, or a folder on its way to the worker. A click meanwhile
+// is told so beside the controls (never in List1, which holds the run's own messages).
+let busyWith = '';
+let commandUnderWay = false;
+
+function startWork(what = 'フォルダを読んでいます') {
+  if (busy) {
+    $('notice').textContent = `${busyWith}。終わってからもう一度押してください。`;
+    return false;
+  }
+  setBusy(true, what);
+  return true;
+}
+
+function endWork() {
+  commandUnderWay = false;
+  setBusy(false);
+}
+
+function setBusy(value, what = '') {
   busy = value;
+  busyWith = what;
+  if (!value) $('notice').textContent = '';
   document.body.classList.toggle('busy', value);
+}
+
+// An error of the page in words in List1, and what stands after it; the page stays usable.
+function pageFailed(error, after = '') {
+  const words = error instanceof Refusal ? error.message : `ページの中で処理が止まりました: ${error}`;
+  addMessage(`★★★${words}${after ? `。${after}` : ''}`);
+  if (!(error instanceof Refusal)) console.error(error);
 }
 
 function clearOutputs() {
@@ -75,58 +105,84 @@ function download(blob, name) {
 function showOutputs(run) {
   clearOutputs();
   for (const output of run.outputs) {
-    const link = download(new Blob([output.data]), output.path);
+    const link = download(output.data, output.path);
     link.textContent = output.path;
     $('outputs').append(link);
   }
   if (run.outputs.length === 0) return;
-  const all = $('save-all');
-  const zip = download(makeZip(run.outputs), `${folderName || 'shukei'}.zip`);
-  all.href = zip.href;
-  all.download = zip.download;
-  all.hidden = false;
+  if (run.zip) {
+    const all = $('save-all');
+    const zip = download(run.zip, `${folderName || 'shukei'}.zip`);
+    all.href = zip.href;
+    all.download = zip.download;
+    all.hidden = false;
+  } else {
+    addMessage('★★★zip を作れませんでした。ファイルは一つずつ保存してください');
+  }
   $('save-folder').hidden = typeof window.showDirectoryPicker !== 'function';
   for (const path of run.pages) {
     const page = run.outputs.find((output) => output.path === path);
-    if (page) window.open(URL.createObjectURL(new Blob([page.data], { type: 'text/html' })), '_blank');
+    // Without an opener the page gets a thread of its own, and its layout stalls no control here.
+    if (page) window.open(URL.createObjectURL(page.data.slice(0, page.data.size, 'text/html')), '_blank', 'noopener');
   }
 }
 
 worker.onmessage = (event) => {
   const reply = event.data;
   if (reply.type === 'events') handleEvents(reply.events);
-  else if (reply.type === 'listing') {
-    showListing(reply.names);
-    $('progress').textContent = '';
-    setBusy(false);
-    document.body.dataset.loads = String(Number(document.body.dataset.loads || 0) + 1);
-  } else if (reply.type === 'previous') {
-    setBusy(false);
-    document.body.dataset.previous = String(reply.count);
-  } else if (reply.type === 'done') {
-    const button = $(commandIds[reply.command]);
-    button.textContent = button.dataset.caption;
-    $('progress').textContent += `（${(reply.milliseconds / 1000).toFixed(3)} 秒）`;
-    $('progress').dataset.milliseconds = reply.milliseconds.toFixed(1);
-    lastRun = reply;
-    showOutputs(reply);
-    setBusy(false);
-    document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
-  } else if (reply.type === 'failed') {
-    addMessage(`★★★ページの中で処理が止まりました: ${reply.error.split('\n')[0]}`);
-    console.error(reply.error);
-    commandIds.forEach((id) => { $(id).textContent = $(id).dataset.caption; });
-    setBusy(false);
-  }
+  else if (reply.type === 'added' || reply.type === 'listing') settle(reply.id, null, reply);
+  else if (reply.type === 'previous') settle(reply.id ?? 'clear', null, reply);
+  else if (reply.type === 'refused') settle(reply.id, reply.error);
+  else if (reply.type === 'done') finished(reply);
+  else if (reply.type === 'failed') workerFailed(reply.error);
+  else if (reply.type === 'probe') {
+    probeAnswered?.(reply.ok);
+    probeAnswered = null;
+  } else if (reply.type === 'undelivered') undelivered();
 };
+
+function finished(reply) {
+  const button = $(commandIds[reply.command]);
+  button.textContent = button.dataset.caption;
+  $('progress').textContent += `（${(reply.milliseconds / 1000).toFixed(3)} 秒）`;
+  $('progress').dataset.milliseconds = reply.milliseconds.toFixed(1);
+  lastRun = reply;
+  try {
+    showOutputs(reply);
+  } catch (error) {
+    pageFailed(error);
+  }
+  endWork();
+  document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+  $('results').scrollIntoView({ block: 'nearest' });
+}
+
+// The worker's own failure: the run or the folder under way ends with it in words.
+function workerFailed(error) {
+  addMessage(`★★★ページの中で処理が止まりました: ${error.split('\n')[0]}`);
+  console.error(error);
+  for (const id of [...waiting.keys()]) settle(id, 'ページの中で処理が止まりました');
+  commandIds.forEach((id) => { if ($(id).dataset.caption) $(id).textContent = $(id).dataset.caption; });
+  if (commandUnderWay) {
+    endWork();
+    document.body.dataset.runs = String(Number(document.body.dataset.runs || 0) + 1);
+  }
+}
 
 // A worker that cannot start (a browser without WebAssembly) says so where every message goes.
 worker.onerror = (event) => addMessage(`★★★ページの中で処理が止まりました: ${event.message}`);
+// Whatever the page itself did not foresee still reaches the user in words.
+window.addEventListener('error', (event) => addMessage(`★★★ページの中で処理が止まりました: ${event.message}`));
+window.addEventListener('unhandledrejection', (event) => addMessage(`★★★ページの中で処理が止まりました: ${event.reason}`));
 
-// A command, as the window's button: nothing while one runs; its caption reads "running".
+// A command, as the window's button: its caption reads "running" while it runs.
 function runCommand(index) {
-  if (busy || !folderName) return;
-  setBusy(true);
+  if (!folderName) {
+    $('notice').textContent = '先にアンケートのフォルダかファイルを選んでください。';
+    return;
+  }
+  if (!startWork(`「${$(commandIds[index]).textContent}」を実行しています`)) return;
+  commandUnderWay = true;
   const button = $(commandIds[index]);
   button.dataset.caption = button.textContent;
   button.textContent = running;
@@ -136,53 +192,192 @@ function runCommand(index) {
   worker.postMessage({ type: 'run', command: index, texts });
 }
 
-// files: [{path (inside the folder, "/" between folders), file: File}].
+// A picked folder goes to the worker in batches, so that no browser is asked for thousands
+// of reads at once (Chromium refuses reads beyond some thousands under way) and the count
+// shows as it grows. A batch is at most this many files or bytes: handing a worker 200 Files
+// took Chromium's page thread 80 to 110 ms, 50 stay well under 50 ms.
+const batchFiles = 50;
+const batchBytes = 16 * 1024 * 1024;
+let loadId = 0;
+const waiting = new Map(); // load id → what its next reply from the worker settles
+
+class Refusal extends Error {}
+
+function workerReply(id) {
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+function settle(id, error, value) {
+  const pending = waiting.get(id);
+  if (!pending) return;
+  waiting.delete(id);
+  if (error) pending.reject(new Refusal(error));
+  else pending.resolve(value);
+}
+
+const count = (n) => n.toLocaleString('en-US');
+
+// files: [{path (inside the folder, "/" between folders), file: File}] → into the worker's
+// target ("survey" or "previous"); gives the worker's last reply. Throws Refusal.
+async function sendFolder(target, files) {
+  const id = ++loadId;
+  worker.postMessage({ type: 'begin', id, target });
+  let done = 0;
+  try {
+    while (done < files.length) {
+      const batch = [];
+      let bytes = 0;
+      while (done + batch.length < files.length && batch.length < batchFiles && bytes < batchBytes) {
+        const next = files[done + batch.length];
+        batch.push(next);
+        bytes += next.file.size;
+      }
+      // The worker reads them where it can be handed a File (a reference: no byte of the
+      // folder passes through this thread); elsewhere this thread reads them for it.
+      const added = workerReply(id);
+      if (await workerReads) {
+        worker.postMessage({ type: 'add', id, files: batch });
+      } else {
+        const read = await Promise.all(batch.map(async ({ path, file }) => ({ path, data: await readFile(path, file) })));
+        worker.postMessage({ type: 'add', id, files: read }, read.map((entry) => entry.data));
+      }
+      await added;
+      done += batch.length;
+      $('progress').textContent = `${count(done)} / ${count(files.length)} 個のファイルを読みました`;
+    }
+  } catch (error) {
+    worker.postMessage({ type: 'abandon', id });
+    waiting.delete(id);
+    if (error instanceof Refusal) throw new Refusal(`${error.message}。${count(done)} / ${count(files.length)} 個まで読んだところでやめました`);
+    throw error;
+  }
+  const last = workerReply(id);
+  worker.postMessage({ type: 'end', id });
+  return last;
+}
+
+async function readFile(path, file) {
+  try {
+    return await file.arrayBuffer();
+  } catch (error) {
+    throw new Refusal(`ブラウザーが「${path}」を読ませません（${error.name}）`);
+  }
+}
+
+// Whether the worker can be handed a File to read: WebKitGTK's worker never receives one (the
+// message fails to arrive), so one small File is sent first and the answer awaited.
+let probeAnswered = null;
+const workerReads = new Promise((resolve) => { probeAnswered = resolve; });
+
+function probeWorker() {
+  worker.postMessage({ type: 'probe', file: new File(['probe'], 'probe.txt') });
+}
+
+// A message the worker could not take (a File where none can be handed): what waits on it
+// ends in words.
+function undelivered() {
+  if (probeAnswered) {
+    probeAnswered(false);
+    probeAnswered = null;
+    return;
+  }
+  for (const id of [...waiting.keys()]) settle(id, 'ページの中の処理にファイルを渡せません');
+}
+
+// A File's path inside the picked folder: without the folder's own name; a file that comes
+// with no folder path (the files picker, Safari on an iPad) stands in the folder by its name.
+function pathInFolder(file) {
+  const parts = file.webkitRelativePath.split('/').filter(Boolean);
+  return parts.length > 1 ? parts.slice(1).join('/') : file.name;
+}
+
+function folderOf(files) {
+  const parts = files[0].webkitRelativePath.split('/').filter(Boolean);
+  return parts.length > 1 ? parts[0] : `${count(files.length)} 個のファイル`;
+}
+
+// The same name twice (files picked from two folders) would put one file in the other's
+// place unseen; the first is kept and the page says so.
+function withoutTwins(files) {
+  const seen = new Set();
+  const kept = [];
+  const twins = [];
+  for (const file of files) {
+    if (seen.has(file.path)) twins.push(file.path);
+    else kept.push(file);
+    seen.add(file.path);
+  }
+  if (twins.length > 0) addMessage(`同じ名前のファイルが二つあるので、後のほうは読みませんでした: ${twins.join('、')}`);
+  return kept;
+}
+
 async function loadFolder(name, files) {
-  if (busy) return;
-  setBusy(true);
-  clearOutputs();
-  folderName = name;
-  $('folder-name').textContent = name;
-  $('progress').textContent = `${files.length} 個のファイルを読んでいます…`;
-  const read = await Promise.all(files.map(async ({ path, file }) => ({ path, data: await file.arrayBuffer() })));
-  worker.postMessage({ type: 'load', files: read }, read.map((file) => file.data));
+  if (files.length === 0) return;
+  if (!startWork()) return;
+  try {
+    $('progress').textContent = `0 / ${count(files.length)} 個のファイルを読んでいます…`;
+    const reply = await sendFolder('survey', withoutTwins(files));
+    clearOutputs();
+    folderName = name;
+    $('folder-name').textContent = name;
+    showListing(reply.names);
+    $('progress').textContent = '';
+  } catch (error) {
+    pageFailed(error, folderName ? `前に選んだ「${folderName}」のままです` : '');
+  } finally {
+    endWork();
+    document.body.dataset.loads = String(Number(document.body.dataset.loads || 0) + 1);
+  }
 }
 
 function pickedFolder(input) {
   const files = [...input.files];
+  input.value = '';
   if (files.length === 0) return;
-  const top = files[0].webkitRelativePath.split('/')[0];
-  loadFolder(top, files.map((file) => ({ path: file.webkitRelativePath.split('/').slice(1).join('/'), file })));
-  input.value = '';
-}
-
-// The previous survey, which the summary compares with (the command line's --previous).
-async function pickedPrevious(input) {
-  const files = [...input.files];
-  if (files.length === 0 || busy) return;
-  setBusy(true);
-  const name = files[0].webkitRelativePath.split('/')[0];
-  const read = await Promise.all(files.map(async (file) => ({
-    path: file.webkitRelativePath.split('/').slice(1).join('/'), data: await file.arrayBuffer() })));
-  $('previous-name').textContent = `前回: ${name}`;
-  $('previous-clear').hidden = false;
-  worker.postMessage({ type: 'previous', files: read }, read.map((file) => file.data));
-  input.value = '';
-}
-
-function clearPrevious() {
-  if (busy) return;
-  setBusy(true);
-  $('previous-name').textContent = '一覧表とグラフで前回のアンケートと比べるときに選びます';
-  $('previous-clear').hidden = true;
-  worker.postMessage({ type: 'previous', files: [] });
+  loadFolder(folderOf(files), files.map((file) => ({ path: pathInFolder(file), file })));
 }
 
 function pickedFiles(input) {
   const files = [...input.files];
-  if (files.length === 0) return;
-  loadFolder(`${files.length} 個のファイル`, files.map((file) => ({ path: file.name, file })));
   input.value = '';
+  if (files.length === 0) return;
+  loadFolder(`${count(files.length)} 個のファイル`, files.map((file) => ({ path: file.name, file })));
+}
+
+// The previous survey, which the summary compares with (the command line's --previous), as
+// a folder or as its files.
+async function pickedPrevious(input) {
+  const files = [...input.files];
+  input.value = '';
+  if (files.length === 0 || !startWork()) return;
+  try {
+    const name = folderOf(files);
+    const reply = await sendFolder('previous', withoutTwins(files.map((file) => ({ path: pathInFolder(file), file }))));
+    $('previous-name').textContent = `前回: ${name}`;
+    $('previous-clear').hidden = false;
+    $('progress').textContent = '';
+    document.body.dataset.previous = String(reply.count);
+  } catch (error) {
+    pageFailed(error, $('previous-clear').hidden ? '前回とは比べません' : `${$('previous-name').textContent} のままです`);
+  } finally {
+    endWork();
+  }
+}
+
+async function clearPrevious() {
+  if (!startWork()) return;
+  try {
+    const cleared = workerReply('clear');
+    worker.postMessage({ type: 'clear-previous' });
+    await cleared;
+    $('previous-name').textContent = previousHint;
+    $('previous-clear').hidden = true;
+    delete document.body.dataset.previous;
+  } catch (error) {
+    pageFailed(error);
+  } finally {
+    endWork();
+  }
 }
 
 // A dropped folder's files, its sub-folders with them.
@@ -211,52 +406,139 @@ function readEntry(entry, prefix) {
 async function dropped(event) {
   event.preventDefault();
   $('Form1').classList.remove('dropping');
-  const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry()).filter(Boolean);
-  const folder = entries.length === 1 && entries[0].isDirectory ? entries[0] : null;
-  if (folder) loadFolder(folder.name, await readEntries(folder, ''));
-  else loadFolder(`${entries.length} 個のファイル`, (await Promise.all(entries.map((entry) => readEntry(entry, '')))).flat());
+  try {
+    const entries = [...event.dataTransfer.items].map((item) => item.webkitGetAsEntry()).filter(Boolean);
+    const folder = entries.length === 1 && entries[0].isDirectory ? entries[0] : null;
+    if (folder) await loadFolder(folder.name, await readEntries(folder, ''));
+    else await loadFolder(`${entries.length} 個のファイル`, (await Promise.all(entries.map((entry) => readEntry(entry, '')))).flat());
+  } catch (error) {
+    pageFailed(new Refusal(`ドロップされたものを読めません（${error.name || error}）`));
+  }
 }
 
 // "フォルダに保存": the command line's promises in a folder the user picks. An answer file that
-// exists is never replaced, so a template is written only where no file of its name is; the
-// report, the export and the summary are replaced whole (the browser writes a file aside and
-// puts it in place when it is closed).
+// exists is never replaced, so a template is written only where no file of its name is. The
+// run's files are saved as one set: each is written aside first (the browser puts a file in
+// place only when it is closed), and a file that cannot be written or put in place undoes
+// the others, so the folder holds the set before or the set after; what could not be undone
+// is named.
 async function saveToFolder() {
-  if (!lastRun) return;
-  let root;
+  if (!lastRun || !startWork('フォルダに保存しています')) return;
   try {
-    root = await window.showDirectoryPicker({ mode: 'readwrite' });
-  } catch {
-    return; // the user closed the picker
-  }
-  const kept = [];
-  let written = 0;
-  for (const output of lastRun.outputs) {
-    const parts = output.path.split('/');
-    let folder = root;
-    for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
-    const name = parts[parts.length - 1];
-    if (lastRun.command === templatesCommand && (await exists(folder, name))) {
-      kept.push(output.path);
-      continue;
+    let root;
+    try {
+      root = await window.showDirectoryPicker({ mode: 'readwrite' });
+    } catch (error) {
+      if (error.name === 'AbortError') return; // the user closed the picker
+      throw new Refusal(`保存するフォルダを開けません（${error.name}）`);
     }
-    const handle = await folder.getFileHandle(name, { create: true });
-    const writable = await handle.createWritable({ keepExistingData: false });
-    await writable.write(output.data);
-    await writable.close();
-    written++;
+    $('saved').textContent = await saveSet(root, lastRun);
+  } catch (error) {
+    const refusal = error instanceof Refusal ? error : new Refusal(`フォルダに保存できません（${error}）`);
+    $('saved').textContent = refusal.message;
+    pageFailed(refusal);
+  } finally {
+    endWork();
   }
-  $('saved').textContent = `${written} 個のファイルを保存しました。` +
+}
+
+const why = (error) => `${error.name || 'Error'}${error.message ? `: ${error.message}` : ''}`;
+
+// Gives what was saved in words; throws Refusal with what stands in the folder.
+async function saveSet(root, run) {
+  const kept = [];
+  const planned = [];
+  for (const output of run.outputs) {
+    const parts = output.path.split('/');
+    const name = parts[parts.length - 1];
+    let folder;
+    let old;
+    try {
+      folder = root;
+      for (const part of parts.slice(0, -1)) folder = await folder.getDirectoryHandle(part, { create: true });
+      old = await existingBytes(folder, name);
+    } catch (error) {
+      throw new Refusal(`フォルダに保存しませんでした: 「${output.path}」を確かめられません（${why(error)}）。どのファイルも書き換えていません`);
+    }
+    if (old && run.command === templatesCommand) kept.push(output.path);
+    else planned.push({ output, folder, name, old });
+  }
+  await stage(planned);
+  await commit(planned);
+  return `${planned.length} 個のファイルを保存しました。` +
     (kept.length ? ` 既にあるので書き換えなかったファイル: ${kept.join('、')}` : '');
 }
 
-async function exists(folder, name) {
+async function existingBytes(folder, name) {
+  let handle;
   try {
-    await folder.getFileHandle(name);
-    return true;
-  } catch {
-    return false;
+    handle = await folder.getFileHandle(name);
+  } catch (error) {
+    if (error.name === 'NotFoundError') return null;
+    throw error;
   }
+  return (await handle.getFile()).arrayBuffer();
+}
+
+// Every file written aside; on a refusal nothing is in place and the new names are gone.
+async function stage(planned) {
+  for (const entry of planned) {
+    try {
+      entry.handle = await entry.folder.getFileHandle(entry.name, { create: true });
+      entry.writable = await entry.handle.createWritable({ keepExistingData: false });
+      await entry.writable.write(entry.output.data);
+    } catch (error) {
+      await dropStaged(planned);
+      throw new Refusal(`フォルダに保存しませんでした: 「${entry.output.path}」を書けません（${why(error)}）。どのファイルも書き換えていません`);
+    }
+  }
+}
+
+async function dropStaged(entries) {
+  for (const entry of entries) {
+    if (entry.writable) await entry.writable.abort().catch(() => {});
+    entry.writable = null;
+    if (entry.handle && !entry.old) await entry.folder.removeEntry(entry.name).catch(() => {});
+  }
+}
+
+// Puts each staged file in place; a refusal midway puts the earlier ones back.
+async function commit(planned) {
+  for (const [index, entry] of planned.entries()) {
+    try {
+      await entry.writable.close();
+      entry.writable = null;
+    } catch (error) {
+      entry.writable = null;
+      await dropStaged(planned.slice(index));
+      const done = planned.slice(0, index);
+      const left = await putBack(done);
+      const cause = `フォルダに保存できませんでした: 「${entry.output.path}」を書けません（${why(error)}）`;
+      if (left.length === 0) throw new Refusal(`${cause}。保存したファイルは元に戻したので、フォルダは前のままです`);
+      const notSaved = planned.filter((other) => !left.includes(other)).map((other) => other.output.path);
+      throw new Refusal(`${cause}。保存したファイル: ${left.map((other) => other.output.path).join('、')}。` +
+        `保存しなかったファイル: ${notSaved.join('、')}`);
+    }
+  }
+}
+
+// The earlier bytes back in place (or the new file removed); gives those it could not undo.
+async function putBack(entries) {
+  const left = [];
+  for (const entry of entries) {
+    try {
+      if (!entry.old) {
+        await entry.folder.removeEntry(entry.name);
+      } else {
+        const writable = await entry.handle.createWritable({ keepExistingData: false });
+        await writable.write(entry.old);
+        await writable.close();
+      }
+    } catch {
+      left.push(entry);
+    }
+  }
+  return left;
 }
 
 $('Text3').addEventListener('input', updateCounter);
@@ -264,6 +546,7 @@ commandIds.forEach((id, index) => $(id).addEventListener('click', () => runComma
 $('folder').addEventListener('change', (event) => pickedFolder(event.target));
 $('files').addEventListener('change', (event) => pickedFiles(event.target));
 $('previous').addEventListener('change', (event) => pickedPrevious(event.target));
+$('previous-files').addEventListener('change', (event) => pickedPrevious(event.target));
 $('previous-clear').addEventListener('click', clearPrevious);
 $('save-folder').addEventListener('click', saveToFolder);
 document.addEventListener('dragover', (event) => {
@@ -272,9 +555,12 @@ document.addEventListener('dragover', (event) => {
 });
 document.addEventListener('dragleave', () => $('Form1').classList.remove('dropping'));
 document.addEventListener('drop', dropped);
-setBusy(true); // until the worker has its module
+// A touch screen (an iPad's Safari picks files, not folders) is told which control to use.
+if (window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+setBusy(true, 'ページを準備しています'); // until the worker has its module
 worker.addEventListener('message', (event) => {
   if (event.data.type === 'ready') {
+    probeWorker();
     setBusy(false);
     document.body.dataset.ready = 'true';
   }

@@ -10,16 +10,21 @@ let pending = [];
 let lastFlush = 0;
 let opened = [];
 
+let selection = null;
+
 function flush() {
+  if (selection) pending.push(selection);
   if (pending.length > 0) postMessage({ type: 'events', events: pending });
   pending = [];
+  selection = null;
   lastFlush = performance.now();
 }
 
 function queue(event) {
-  // The newest selection alone is worth showing.
-  if (event[0] === 's' && pending.length > 0 && pending[pending.length - 1][0] === 's') pending.pop();
-  pending.push(event);
+  // The newest selection alone is worth showing: File1 may hold thousands of entries, and
+  // selecting in it once per file would cost the page time in proportion to its length.
+  if (event[0] === 's') selection = event;
+  else pending.push(event);
   if (performance.now() - lastFlush > 40) flush();
 }
 
@@ -64,36 +69,131 @@ function snapshot(FS, folder = survey, prefix = '', into = new Map()) {
   return into;
 }
 
-// Puts files (paths inside the folder) into folder, in place of what it held.
-function fill(folder, files) {
+// A folder arrives in batches into /incoming and takes the place of the survey or of the
+// previous survey only when all of it has come, so a pick that fails halfway (a file the
+// browser will not read, a name the file system refuses) leaves the folder picked before.
+const incoming = '/incoming';
+let arriving = null; // {id, target} of the folder under way; null: none
+
+function clearFolder(folder) {
   const FS = core.FS;
-  if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
-  FS.chdir('/');
+  if (!FS.analyzePath(folder).exists) return;
   removeTree(FS, folder);
-  for (const file of files) {
-    makeParents(FS, folder, file.path);
-    FS.writeFile(`${folder}/${file.path}`, new Uint8Array(file.data));
+  FS.rmdir(folder);
+}
+
+// A name the file system would take apart (".", "..", an empty part) is no name of a picked
+// file; the page sends none, and a forged one must not reach outside /incoming.
+function checkedPath(path) {
+  const parts = path.split('/');
+  if (parts.some((part) => part === '' || part === '.' || part === '..')) throw new PageError(`「${path}」はファイルの名前になりません`);
+  return path;
+}
+
+class PageError extends Error {}
+
+function begin(id, target) {
+  const FS = core.FS;
+  FS.chdir('/');
+  clearFolder(incoming);
+  FS.mkdir(incoming);
+  arriving = { id, target };
+  enterSurvey();
+}
+
+// files: [{path, file: File}], read here so that the page's own thread never holds the bytes,
+// or [{path, data}] where the browser cannot hand a File to a worker.
+async function add(id, files) {
+  if (!arriving || arriving.id !== id) return; // a folder given up on
+  const read = await Promise.all(files.map(async ({ path, file, data }) => {
+    try {
+      return { path, data: new Uint8Array(data || (await file.arrayBuffer())) };
+    } catch (error) {
+      throw new PageError(`ブラウザーが「${path}」を読ませません（${error.name}）`);
+    }
+  }));
+  if (!arriving || arriving.id !== id) return;
+  const FS = core.FS;
+  for (const file of read) {
+    const path = checkedPath(file.path);
+    try {
+      makeParents(FS, incoming, path);
+      FS.writeFile(`${incoming}/${path}`, file.data);
+    } catch (error) {
+      throw new PageError(`「${path}」をページの中に置けません（${describe(error)}）`);
+    }
+  }
+  postMessage({ type: 'added', id });
+}
+
+// The folder that has come whole takes the place of target's.
+function end(id) {
+  if (!arriving || arriving.id !== id) return;
+  const { target } = arriving;
+  arriving = null;
+  const FS = core.FS;
+  FS.chdir('/');
+  const folder = target === 'previous' ? previous : survey;
+  clearFolder(folder);
+  FS.rename(incoming, folder);
+  if (target === 'previous') {
+    enterSurvey();
+    core.ccall('shukeiSetPrevious', null, ['string'], [previous]);
+    postMessage({ type: 'previous', id, count: countFiles(FS, previous) });
+  } else {
+    listing(id);
   }
 }
 
-// The previous survey's folder for the summary to compare with; no files: none.
-function loadPrevious(files) {
-  fill(previous, files);
-  if (core.FS.analyzePath(survey).exists) core.FS.chdir(survey);
-  core.ccall('shukeiSetPrevious', null, ['string'], [files.length > 0 ? previous : '']);
-  postMessage({ type: 'previous', count: files.length });
+function abandon(id) {
+  if (!arriving || arriving.id !== id) return;
+  arriving = null;
+  core.FS.chdir('/');
+  clearFolder(incoming);
+  enterSurvey();
 }
 
-function load(files) {
+function enterSurvey() {
+  if (core.FS.analyzePath(survey).exists) core.FS.chdir(survey);
+}
+
+function countFiles(FS, folder) {
+  return snapshot(FS, folder).size;
+}
+
+function clearPrevious() {
+  core.FS.chdir('/');
+  clearFolder(previous);
+  enterSurvey();
+  core.ccall('shukeiSetPrevious', null, ['string'], ['']);
+  postMessage({ type: 'previous', count: 0 });
+}
+
+function listing(id) {
   const FS = core.FS;
-  fill(survey, files);
   FS.chdir(survey);
   const ok = core.ccall('shukeiOpen', 'boolean', ['string'], ['.']);
   const count = core.ccall('shukeiEntryCount', 'number', [], []);
   const names = [];
   for (let i = 0; i < count; i++) names.push(core.ccall('shukeiEntryName', 'string', ['number'], [i]));
   flush();
-  postMessage({ type: 'listing', ok, names });
+  postMessage({ type: 'listing', id, ok, names });
+}
+
+// An error of the file layer in words: its errno's name where it has one.
+function describe(error) {
+  if (error && typeof error.errno === 'number') return `errno ${error.errno}`;
+  if (error instanceof RangeError) return 'メモリが足りません';
+  return String(error && error.message ? error.message : error);
+}
+
+// The summary's lock file: the memory file system has no locks, so the core leaves the file it
+// could not lock, where the command line removes it. No other run can hold it in this worker.
+const lockName = '.shukei-lock~xsummary';
+
+function dropLockFile(FS, before) {
+  const path = `${survey}/${lockName}`;
+  if (!before.has(lockName) && FS.analyzePath(path).exists) FS.unlink(path);
 }
 
 function run(command, texts) {
@@ -105,16 +205,36 @@ function run(command, texts) {
   const outcome = core.ccall('shukeiRun', 'number', ['number'], [command]);
   const milliseconds = performance.now() - start;
   flush();
+  dropLockFile(FS, before);
+  // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
   for (const [path, stamp] of snapshot(FS)) {
     if (before.get(path) === stamp) continue;
-    const data = FS.readFile(`${survey}/${path}`);
-    outputs.push({ path, data, mode: FS.stat(`${survey}/${path}`).mode & 0o777 });
+    outputs.push({ path, data: new Blob([fileBytes(FS, `${survey}/${path}`)]) });
   }
   outputs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
   const pages = opened.map((path) => path.replace(/^\.\//, ''));
-  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds },
-    outputs.map((output) => output.data.buffer));
+  const zip = outputs.length > 0 ? makeZip(outputs) : null;
+  postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
+}
+
+// A file's bytes in the memory file system, without a copy (a Blob copies them anyway).
+function fileBytes(FS, path) {
+  const node = FS.lookupPath(path).node;
+  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+}
+
+// The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
+function makeZip(outputs) {
+  const archive = '/outputs.zip';
+  let made = core.ccall('shukeiZipBegin', 'boolean', ['string'], [archive]);
+  for (const output of outputs) {
+    made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
+  }
+  made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
+  const zip = made ? new Blob([fileBytes(core.FS, archive)], { type: 'application/zip' }) : null;
+  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
+  return zip;
 }
 
 function decodeModule() {
@@ -134,15 +254,38 @@ const ready = createShukeiCore({
   postMessage({ type: 'ready' });
 }, (error) => postMessage({ type: 'failed', error: String(error) }));
 
+// Whether a File can be read here (the page asks once); a message that cannot arrive (a File
+// where the browser cannot hand one over) is answered too, so that nothing waits for good.
+async function probe(file) {
+  try {
+    await file.arrayBuffer();
+    postMessage({ type: 'probe', ok: true });
+  } catch {
+    postMessage({ type: 'probe', ok: false });
+  }
+}
+
+onmessageerror = () => postMessage({ type: 'undelivered' });
+
 onmessage = async (event) => {
   await ready;
   const request = event.data;
   try {
-    if (request.type === 'load') load(request.files);
+    if (request.type === 'begin') begin(request.id, request.target);
+    else if (request.type === 'add') await add(request.id, request.files);
+    else if (request.type === 'end') end(request.id);
+    else if (request.type === 'abandon') abandon(request.id);
     else if (request.type === 'run') run(request.command, request.texts);
-    else if (request.type === 'previous') loadPrevious(request.files);
+    else if (request.type === 'clear-previous') clearPrevious();
+    else if (request.type === 'probe') await probe(request.file);
   } catch (error) {
     flush();
-    postMessage({ type: 'failed', error: String(error && error.stack ? error.stack : error) });
+    if (request.id !== undefined) {
+      // A folder that cannot be taken whole is dropped; the one picked before stays.
+      abandon(request.id);
+      postMessage({ type: 'refused', id: request.id, error: error instanceof PageError ? error.message : describe(error) });
+    } else {
+      postMessage({ type: 'failed', error: String(error && error.stack ? error.stack : error) });
+    }
   }
 };

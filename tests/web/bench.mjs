@@ -1,7 +1,8 @@
 // The page's figures beside the command line's: the benchmark folder (bench-generate's
 // 2,000 files x 1,000 lines) and a class-sized survey (30 files x 40 lines), each command
 // timed inside the worker (from the click's arrival to the core's return), the folder's
-// reading from the pick to File1's listing. Prints medians; fails only when a run does.
+// reading from the pick to File1's listing, and the longest task on the page's own thread
+// meanwhile. Prints medians; fails only when a run does.
 // usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate)
 import { execFileSync } from 'node:child_process';
 import { rmSync } from 'node:fs';
@@ -36,17 +37,33 @@ async function pageSeconds(page, folder, index) {
   return median(times);
 }
 
+// The page's own thread: its longest task (Chromium's long-task entries, 50 ms and over)
+// since the last call.
+async function longestTask(page) {
+  return page.evaluate(() => {
+    const longest = Math.max(0, ...window.longTasks.map((entry) => entry.duration));
+    window.longTasks = [];
+    return longest;
+  });
+}
+
 async function measure(name, folder) {
   const browser = await launch();
   const page = await openPage(browser);
+  await page.evaluate(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask', buffered: true });
+  });
+  await longestTask(page);
   const start = Date.now();
   await pickFolder(page, folder);
   const read = (Date.now() - start) / 1000;
-  console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s`);
+  console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s, longest task ${(await longestTask(page)).toFixed(0)} ms`);
   for (const index of [0, 2, 3]) {
     const web = await pageSeconds(page, folder, index);
+    const longest = await longestTask(page);
     const native = nativeSeconds(folder, commands[index]);
-    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x)`);
+    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), longest task ${longest.toFixed(0)} ms`);
   }
   await browser.close();
 }

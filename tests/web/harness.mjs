@@ -5,6 +5,7 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { inflateRawSync } from 'node:zlib';
+import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
 
 const root = new URL('../..', import.meta.url).pathname;
@@ -137,4 +138,35 @@ export function workbookParts(bytes) {
   const core = parts.get('docProps/core.xml');
   if (core) parts.set('docProps/core.xml', Buffer.from(core.toString().replace(/<dcterms:(created|modified)[^<]*<\/dcterms:\1>/g, '')));
   return parts;
+}
+
+// Hands the input selector the files of folder as a picker that gives no folder paths does
+// (Safari on an iPad), through the page's own change handler: File objects of the bare names.
+export async function giveFiles(page, selector, folder) {
+  const files = readdirSync(folder).filter((name) => statSync(join(folder, name)).isFile())
+    .map((name) => ({ name, bytes: [...readFileSync(join(folder, name))] }));
+  await page.$eval(selector, (input, given) => {
+    const transfer = new DataTransfer();
+    for (const { name, bytes } of given) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, files);
+}
+
+export const loads = async (page) => Number(await page.getAttribute('body', 'data-loads') || 0);
+
+// The page's files hold the command line's bytes (a workbook's parts but its creation time).
+export function assertSameOutputs(web, cli, what) {
+  assert.deepEqual([...web.outputs.keys()].sort(), [...cli.outputs.keys()].sort(), `${what}: the files written`);
+  for (const [path, bytes] of cli.outputs) {
+    if (path.endsWith('.xlsx')) {
+      const webParts = workbookParts(web.outputs.get(path));
+      for (const [part, content] of workbookParts(bytes)) {
+        assert.ok(webParts.get(part)?.equals(content), `${what}: ${path}, its part ${part}`);
+      }
+      assert.equal(webParts.size, workbookParts(bytes).size, `${what}: ${path}, its parts`);
+    } else {
+      assert.ok(web.outputs.get(path).equals(bytes), `${what}: the bytes of ${path}`);
+    }
+  }
 }

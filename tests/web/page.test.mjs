@@ -6,27 +6,12 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodingsFolder, listingFolder, listingOrder } from './fixtures.mjs';
-import { commands, copyFolder, launch, openPage, pagePath, pickFolder, runCli, runPage, workbookParts } from './harness.mjs';
+import { assertSameOutputs, commands, copyFolder, launch, openPage, pagePath, pickFolder, runCli, runPage } from './harness.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
-
-function assertSameOutputs(web, cli, what) {
-  assert.deepEqual([...web.outputs.keys()].sort(), [...cli.outputs.keys()].sort(), `${what}: the files written`);
-  for (const [path, bytes] of cli.outputs) {
-    if (path.endsWith('.xlsx')) {
-      const webParts = workbookParts(web.outputs.get(path));
-      for (const [part, content] of workbookParts(bytes)) {
-        assert.ok(webParts.get(part)?.equals(content), `${what}: ${path}, its part ${part}`);
-      }
-      assert.equal(webParts.size, workbookParts(bytes).size, `${what}: ${path}, its parts`);
-    } else {
-      assert.ok(web.outputs.get(path).equals(bytes), `${what}: the bytes of ${path}`);
-    }
-  }
-}
 
 const folders = {
   'example': () => join(root, 'tests/data/tally/example'),

@@ -1,0 +1,64 @@
+// The page in Firefox ESR and WebKitGTK against the command line: every command on the golden
+// fixtures, the files picker driven for real, a previous survey, and files without folder
+// paths. An engine this machine lacks is skipped with what it lacks.
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { missing, openEngine, giveFolder, pickFiles, runEngine } from './engines.mjs';
+import { encodingsFolder } from './fixtures.mjs';
+import { assertSameOutputs, commands, copyFolder, runCli } from './harness.mjs';
+
+const root = new URL('../..', import.meta.url).pathname;
+const survey = join(root, 'examples/survey');
+const folders = {
+  'example': join(root, 'tests/data/tally/example'),
+  'no-class': join(root, 'tests/data/tally/no-class'),
+  'second-fails': join(root, 'tests/data/tally/second-fails'),
+  'examples/survey': survey,
+  'generated encodings and faults': encodingsFolder(),
+};
+const texts = [{}, { Text1: 'report.csv', Text2: 'xclasses.txt', Text3: '55-5' }];
+// One page serves every run, so each run sets every text (the window's defaults where the
+// command line is given none).
+const defaults = { Text1: 'xdata.csv', Text2: 'xclasses.txt', Text3: '555-555-555-555-5555' };
+
+for (const name of ['firefox', 'webkit']) {
+  const lacks = missing(name);
+  describe(name, { skip: lacks ? `needs ${lacks}` : false }, () => {
+    let engine;
+    before(async () => { engine = await openEngine(name); });
+    after(async () => { await engine?.close(); });
+
+    test('every command on the golden folders gives the command line\'s bytes and messages', async () => {
+      for (const [folderName, folder] of Object.entries(folders)) {
+        for (const text of texts) {
+          for (const [index, command] of commands.entries()) {
+            await giveFolder(engine, 'pickedFolder', folder);
+            const web = await runEngine(engine, index, { ...defaults, ...text });
+            const cli = runCli(folder, command, text);
+            const what = `${name}: ${folderName}, ${command} ${JSON.stringify(text)}`;
+            assert.deepEqual(web.messages, cli.messages, `${what}: List1`);
+            assert.deepEqual(web.diagnostics, cli.diagnostics, `${what}: the diagnostics`);
+            assertSameOutputs(web, cli, what);
+            assert.deepEqual(web.links.sort(), [...cli.outputs.keys()].sort(), `${what}: the download links`);
+          }
+        }
+      }
+    });
+
+    test('the files picker, and a previous survey given as files without folder paths', async () => {
+      await pickFiles(engine, readdirSync(survey).map((file) => join(survey, file)));
+      const tally = await runEngine(engine, 0);
+      assert.deepEqual(tally.messages, runCli(survey, 'tally').messages, `${name}: the picked files' tally`);
+      const previous = copyFolder(survey);
+      writeFileSync(join(previous, 'a1.txt'), readFileSync(join(previous, 'a1.txt'), 'latin1')
+        .replace(/\r\n513-434-123-422-0534/, '\r\n111-111-111-111-1111'), 'latin1');
+      await giveFolder(engine, 'pickedPrevious', previous, '');
+      const web = await runEngine(engine, 3);
+      const cli = runCli(survey, 'summary', {}, previous);
+      assert.deepEqual(web.messages, cli.messages, `${name}: the summary with a previous survey`);
+      assertSameOutputs(web, cli, `${name}: the summary with a previous survey`);
+    });
+  });
+}
