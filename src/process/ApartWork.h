@@ -41,8 +41,9 @@ class ApartWork {
 
   std::function<int()> m_work;
   std::size_t m_room;
-  int m_child = -1;         // the process id of the child, while it runs
-  int* m_report = nullptr;  // where the child leaves its code, in memory both share
+  // A platform without child processes (the page) has no use for these two.
+  [[maybe_unused]] int m_child = -1;         // the process id of the child, while it runs
+  [[maybe_unused]] int* m_report = nullptr;  // where the child leaves its code, in shared memory
   int m_code = 0;
   std::unique_ptr<SideWork> m_beside;  // where no child could be made
 };

@@ -71,8 +71,16 @@ SummaryLock::SummaryLock(const std::string& folder, const std::function<void()>&
 }
 
 SummaryLock::Attempt SummaryLock::tryOnce() {
-  const int fd =
-      ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kLockMode);
+  constexpr int kFlags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  // Made here or found: a file this run made is removed again when it cannot be locked, so
+  // that a file system without such locks is not left with it.
+  bool made = true;
+  int fd = ::open(m_path.c_str(), kFlags | O_CREAT | O_EXCL, kLockMode);
+  if (fd < 0 && errno == EEXIST) {
+    made = false;
+    fd = ::open(m_path.c_str(), kFlags);
+    if (fd < 0 && errno == ENOENT) return tryOnce();  // its holder removed it meanwhile
+  }
   if (fd < 0) {
     const int error = errno;
     // Only read (a folder or a file system): the outputs themselves will be refused.
@@ -85,6 +93,7 @@ SummaryLock::Attempt SummaryLock::tryOnce() {
     const int error = errno;
     ::close(fd);
     if (error == EAGAIN || error == EACCES) return Attempt::Busy;
+    if (made) ::unlink(m_path.c_str());
     return Attempt::Unavailable;  // a file system without such locks
   }
   if (!standsAt(fd, m_path)) {
