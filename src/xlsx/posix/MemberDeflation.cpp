@@ -21,11 +21,10 @@ namespace {
 
 constexpr int kAsAsked = -2;  // no level of zlib's: the one the library asks for is kept
 
-// Blocks of this size deflate on the member's threads; at most kBlocksPerThread for each
-// thread are under way, so that memory stays flat however large a member is (under 1 MiB for
-// each block with its output and zlib's state).
-constexpr std::size_t kBlockBytes = std::size_t{256} * 1024;
-constexpr std::size_t kBlocksPerThread = 2;
+// Blocks of this size deflate on the member's threads; one block for each thread and one more
+// are under way at most, so that memory stays flat however large a member is (about 2 MiB in
+// all with their output and zlib's state).
+constexpr std::size_t kBlockBytes = std::size_t{128} * 1024;
 constexpr unsigned kMostThreads = 4;
 constexpr std::size_t kWindowBytes = std::size_t{32} * 1024;  // what deflate looks back at
 
@@ -157,7 +156,7 @@ class ParallelMember {
       m_waiting.push_back(block);
       m_changed.notify_all();
     }
-    while (m_blocks.size() > kBlocksPerThread * (m_threads.size() + 1)) {
+    while (m_blocks.size() > m_threads.size() + 1) {
       if (const int status = writeFirst(); status != ZIP_OK) return status;
     }
     return ZIP_OK;
