@@ -68,7 +68,9 @@ lxw_worksheet* Workbook::addSheet(const std::string& name) {
   m_sheets.push_back(sheet);
   // Before the first write to it, as stdio wants.
   if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets) {
-    m_rowBuffers.push_back(std::make_unique<char[]>(kRowBufferBytes));
+    // Not zeroed: stdio writes it before it reads it, and zeroing 1 MiB was much of the
+    // time a small workbook took (the summary's fuzzer writes one for every input).
+    m_rowBuffers.push_back(std::unique_ptr<char[]>(new char[kRowBufferBytes]));
     std::setvbuf(sheet->optimize_tmpfile, m_rowBuffers.back().get(), _IOFBF, kRowBufferBytes);
   }
   return sheet;
