@@ -47,35 +47,59 @@ struct Block {
   bool done = false;  // under the member's mutex
 };
 
-// Raw deflate of a block at zlib's fastest level: a block but the last ends with an empty
-// stored block (Z_SYNC_FLUSH), which leaves the stream on a byte boundary for the next block.
+// A raw deflate stream at zlib's fastest level, made once for each thread and reset for each
+// block: making one allocates and clears a few hundred KiB, as often as a workbook has
+// members (most of them small).
+class Deflater {
+ public:
+  Deflater() {
+    m_ok = deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) ==
+           Z_OK;
+  }
+  ~Deflater() {
+    if (m_ok) deflateEnd(&m_stream);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // The stream, ready for a block; nothing when zlib could not make one.
+  z_stream* fresh() {
+    if (!m_ok || deflateReset(&m_stream) != Z_OK) return nullptr;
+    return &m_stream;
+  }
+
+ private:
+  z_stream m_stream{};
+  bool m_ok = false;
+};
+
+// Raw deflate of a block: a block but the last ends with an empty stored block
+// (Z_SYNC_FLUSH), which leaves the stream on a byte boundary for the next block.
 void deflateBlock(Block& block) noexcept try {
   const Bytes& data = *block.data;
   block.crc = crc32_z(0, data.data(), data.size());
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-    return;
-  }
+  thread_local Deflater deflater;
+  z_stream* stream = deflater.fresh();
+  if (stream == nullptr) return;
   bool ok = true;
   if (block.before != nullptr && !block.before->empty()) {
     const std::size_t window = std::min(kWindowBytes, block.before->size());
-    ok = deflateSetDictionary(&stream, block.before->data() + block.before->size() - window,
+    ok = deflateSetDictionary(stream, block.before->data() + block.before->size() - window,
                               static_cast<uInt>(window)) == Z_OK;
   }
-  block.out.resize(deflateBound(&stream, data.size()) + 16);
-  stream.next_in = const_cast<unsigned char*>(data.data());  // zlib's type; it only reads
-  stream.avail_in = static_cast<uInt>(data.size());
+  block.out.resize(deflateBound(stream, data.size()) + 16);
+  stream->next_in = const_cast<unsigned char*>(data.data());  // zlib's type; it only reads
+  stream->avail_in = static_cast<uInt>(data.size());
   const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
   while (ok) {
-    stream.next_out = block.out.data() + stream.total_out;
-    stream.avail_out = static_cast<uInt>(block.out.size() - stream.total_out);
-    const int status = deflate(&stream, flush);
-    if (status == Z_STREAM_END || (status == Z_OK && stream.avail_out > 0 && !block.last)) break;
+    stream->next_out = block.out.data() + stream->total_out;
+    stream->avail_out = static_cast<uInt>(block.out.size() - stream->total_out);
+    const int status = deflate(stream, flush);
+    if (status == Z_STREAM_END || (status == Z_OK && stream->avail_out > 0 && !block.last)) break;
     if (status != Z_OK && status != Z_BUF_ERROR) ok = false;
     block.out.resize(block.out.size() * 2);
   }
-  block.out.resize(stream.total_out);
-  deflateEnd(&stream);
+  block.out.resize(stream->total_out);
   block.ok = ok;
 } catch (const std::bad_alloc&) {
   block.ok = false;  // the member fails, and with it the workbook
