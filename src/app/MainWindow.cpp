@@ -17,6 +17,7 @@
 #include "app/FileList.h"
 #include "app/FolderList.h"
 #include "app/FormLayout.h"
+#include "app/SummaryRun.h"
 #include "export/Export.h"
 #include "frame/CommandFailure.h"
 #include "frame/Defaults.h"
@@ -179,12 +180,20 @@ bool MainWindow::openFolder(const std::string& folder) {
 }
 
 Outcome MainWindow::runSummaryHere(CommandFrame& frame) {
-  SummaryOptions options;
-  options.openPage = [this](const std::string& page) {
-    return m_openPage && m_openPage(pageUrl(page));
-  };
-  options.previous = m_previousFolder;
-  return runSummary(frame, options);
+  m_commandRunning = true;
+  const Outcome outcome =
+      runOffWindowThread(frame, this, [this](CommandFrame& runFrame, const WindowThread& window) {
+        SummaryOptions options;
+        // The desktop is asked on the window's thread.
+        options.openPage = [this, &window](const std::string& page) {
+          return window.ask([this, page] { return m_openPage && m_openPage(pageUrl(page)); });
+        };
+        options.previous = m_previousFolder;
+        options.stopWaiting = [&window] { return window.stopped(); };
+        return runSummary(runFrame, options);
+      });
+  m_commandRunning = false;
+  return outcome;
 }
 
 void MainWindow::choosePrevious() {
@@ -197,6 +206,8 @@ void MainWindow::choosePrevious() {
 }
 
 void MainWindow::runCommand(const std::function<Outcome(CommandFrame&)>& command) {
+  // The summary runs off this thread while the window goes on: no second command meanwhile.
+  if (m_commandRunning) return;
   // The commands restore their own caption and report their own failures; this is for what
   // the window's own controls may throw, which must not reach the event loop.
   try {

@@ -76,6 +76,7 @@ class MainWindow : public QWidget {
   WidgetFrame m_frame;
   PageOpener m_openPage;
   FolderChooser m_chooseFolder;
+  bool m_commandRunning = false;  // the summary, off the window's thread
 };
 
 }  // namespace shukei

@@ -37,7 +37,7 @@ QString helpText() {
       "  --version   print the version and exit\n"
       "Qt's own options (-platform NAME, -style NAME, -reverse, ...) are passed on to Qt.\n"
       "\n"
-      "Exit status: 0 when the window was closed, 2 on a usage error.\n"
+      "Exit status: 0 when the window was closed, 2 on a usage error or without a display.\n"
       "See shukei-gui(1); the same commands without a window: shukei(1).\n");
 }
 
@@ -95,7 +95,24 @@ StartOptions readStartOptions(const QStringList& arguments) {
     return failure(QStringLiteral("one folder at most; unexpected argument '") + folders.at(1) +
                    u'\'');
   }
-  return {StartOptions::Action::Open, folders.value(0), {}};
+  return {
+      StartOptions::Action::Open, folders.value(0), {}, parser.isSet(QStringLiteral("platform"))};
+}
+
+StartOptions requireDisplay(const StartOptions& options, const QProcessEnvironment& environment) {
+  const auto named = [&environment](const char* name) {
+    return !environment.value(QString::fromLatin1(name)).isEmpty();
+  };
+  if (options.action != StartOptions::Action::Open || options.platformChosen ||
+      named("QT_QPA_PLATFORM") || named("DISPLAY") || named("WAYLAND_DISPLAY")) {
+    return options;
+  }
+  return {StartOptions::Action::Fail,
+          {},
+          QStringLiteral("shukei-gui: no display was found (DISPLAY and WAYLAND_DISPLAY are not "
+                         "set), so the window cannot open.\n"
+                         "The command line does the same without a window: shukei tally FOLDER "
+                         "(or templates, export, summary; see shukei --help).\n")};
 }
 
 int startExitStatus(const StartOptions& options) {

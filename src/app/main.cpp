@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <string>
 
@@ -23,8 +24,10 @@ QStringList commandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   // A session that ends (SIGHUP) or a kill during a tally leaves no hidden temporary file.
   shukei::removePendingFilesOnSignals();
-  // Help, version and usage errors need no display, so they come before QApplication.
-  const shukei::StartOptions options = shukei::readStartOptions(commandLine(argc, argv));
+  // Help, version and usage errors need no display, so they come before QApplication, and so
+  // does the missing display, on which QApplication would abort.
+  const shukei::StartOptions options = shukei::requireDisplay(
+      shukei::readStartOptions(commandLine(argc, argv)), QProcessEnvironment::systemEnvironment());
   if (options.action != shukei::StartOptions::Action::Open) {
     std::FILE* stream = options.action == shukei::StartOptions::Action::Print ? stdout : stderr;
     std::fputs(options.text.toLocal8Bit().constData(), stream);

@@ -87,6 +87,7 @@ int runOn(const Request& request, const Runner& run, std::ostream& out, std::ost
       progress.clear();
       printer.print(message);
     });
+    frame.onShowNow([&out] { out.flush(); });
     // A diagnostic wipes the progress line first, so that the two are never glued.
     frame.onDiagnostic([&](std::string_view line) {
       progress.wipe();

@@ -24,6 +24,9 @@ class MessageList {
   // given beside its message. No part of the message list: a frame that has no place for
   // it (the window) lets it go.
   virtual void addDiagnostic(std::string_view /*line*/) {}
+  // Shows every entry so far at once, where a frame holds entries back (the newest, which a
+  // command may still replace, or a buffer): a command about to wait says so first.
+  virtual void showMessagesNow() {}
 };
 
 // A command's surroundings; its message list is the MessageList it is.

@@ -58,6 +58,11 @@ void FolderFrame::printRemainingMessages() {
   m_messages.clear();
 }
 
+void FolderFrame::showMessagesNow() {
+  printRemainingMessages();
+  if (m_shown) m_shown();
+}
+
 void FolderFrame::onSelect(std::function<void(std::size_t, std::size_t)> callback) {
   m_onSelect = std::move(callback);
 }

@@ -46,6 +46,9 @@ class FolderFrame : public CommandFrame {
   void printMessagesTo(std::function<void(std::string_view)> print);
   // Hands the newest entry to print as well, once the command has ended.
   void printRemainingMessages();
+  // Prints every entry (once printing) and calls shown, which hands them on (flushes).
+  void showMessagesNow() override;
+  void onShowNow(std::function<void()> shown) { m_shown = std::move(shown); }
 
   std::optional<std::size_t> selectedIndex() const { return m_selected; }
   // Newest first, as the window shows them (only the newest while they are printed).
@@ -62,6 +65,7 @@ class FolderFrame : public CommandFrame {
   std::function<void(std::size_t, std::size_t)> m_onSelect;
   std::function<void(std::string_view)> m_onDiagnostic;
   std::function<void(std::string_view)> m_print;
+  std::function<void()> m_shown;
 };
 
 }  // namespace shukei

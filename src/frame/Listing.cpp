@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "text/FileError.h"
@@ -41,7 +42,10 @@ namespace {
 std::vector<std::string> listEntries(const std::string& folder,
                                      bool (*listed)(const std::filesystem::directory_entry&)) {
   std::error_code error;
-  std::filesystem::directory_iterator it(std::filesystem::u8path(folder), error);
+  // The folder's bytes as char8_t text: the system takes them as they are, names that are
+  // not UTF-8 too (u8path, which did the same, is deprecated).
+  const std::filesystem::path path(std::u8string(folder.begin(), folder.end()));
+  std::filesystem::directory_iterator it(path, error);
   if (error) throw FileError(FileError::Action::List, folder, error.value());
   std::vector<std::string> names;
   for (const auto end = std::filesystem::directory_iterator(); it != end; it.increment(error)) {

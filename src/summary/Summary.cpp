@@ -1,6 +1,9 @@
 #include "summary/Summary.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #include "answers/Rules.h"
@@ -8,7 +11,7 @@
 #include "frame/CommandFailure.h"
 #include "frame/FolderFrame.h"
 #include "frame/Listing.h"
-#include "process/SideWork.h"
+#include "process/ApartWork.h"
 #include "report/Collect.h"
 #include "report/Questions.h"
 #include "summary/SummaryCsv.h"
@@ -17,6 +20,7 @@
 #include "summary/SummaryTexts.h"
 #include "summary/SummaryWorkbook.h"
 #include "text/ReplacedFile.h"
+#include "text/ReplacedSet.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -27,6 +31,26 @@ constexpr std::string_view kNotOpened =
     "xsummary.html を開けるアプリケーションがありません。ファイルの場所: ";
 constexpr std::string_view kWaitingForAnother =
     "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。";
+constexpr std::string_view kGaveUpWaiting =
+    "★★★この作業フォルダの集計のまとめを書いている別の実行が%秒たっても終わらないため、"
+    "待つのをやめました。xsummary.xlsx、xsummary.csv、xsummary.html は前のままです。";
+constexpr std::string_view kWaitStopped =
+    "★★★別の実行を待っている間に中止されたため、集計のまとめを作成しませんでした。"
+    "xsummary.xlsx、xsummary.csv、xsummary.html は前のままです。";
+constexpr std::string_view kInterruptedCompleted =
+    "前回途中で終わった集計のまとめの置き換えを最後まで済ませました（xsummary.xlsx、"
+    "xsummary.csv、xsummary.html はその実行のものです）。";
+constexpr std::string_view kInterruptedUndone =
+    "前回途中で終わった集計のまとめの置き換えを取り消し、その前の xsummary.xlsx、xsummary.csv、"
+    "xsummary.html に戻しました。";
+constexpr std::string_view kPreviousKept =
+    "。前の xsummary.xlsx、xsummary.csv、xsummary.html をそのまま残しました。";
+constexpr std::string_view kNoneMade =
+    "。xsummary.xlsx、xsummary.csv、xsummary.html はどれも作成していません。";
+constexpr std::string_view kLeftMidway =
+    "。置き換えが途中で止まりました。次に集計のまとめを作成するとき、初めにこれを整えます。";
+constexpr std::string_view kNoMemory =
+    "★★★メモリが足りないため、xsummary.xlsx、xsummary.csv、xsummary.html を作成できません";
 constexpr std::string_view kBadQuestionsName =
     "★★★設問ファイル名「%」は使えません。作業フォルダの中のファイル名を指定してください。";
 
@@ -39,26 +63,145 @@ std::string faultMessage(const SurveyFile& file) {
   return escapeControls(file.name + ": " + faultText(fault));
 }
 
+// The three outputs: their names, the marks of the hidden names they are staged and kept
+// under (which no user would choose, so that a leftover of a killed run is known for certain),
+// and the record of a replacement under way.
+ReplacedSet outputSet(const std::string& folder) {
+  return ReplacedSet({folder,
+                      {std::string(kSummaryWorkbookName), std::string(kSummaryCsvName),
+                       std::string(kSummaryPageName)},
+                      std::string(kStagingMark),
+                      ".shukei-kept~",
+                      ".shukei-record~xsummary"});
+}
+
+// What ended the workbook's writing, as a code the child process can give: the action in the
+// high bits, the error number below.
+constexpr int kActionShift = 16;
+
+int workbookCode(const std::function<void()>& write) {
+  try {
+    write();
+    return 0;
+  } catch (const FileError& error) {
+    const int number = error.errorNumber() > 0 ? error.errorNumber() : EIO;
+    return (static_cast<int>(error.action()) << kActionShift) | number;
+  } catch (const std::bad_alloc&) {
+    return (static_cast<int>(FileError::Action::Create) << kActionShift) | ENOMEM;
+  } catch (...) {
+    return (static_cast<int>(FileError::Action::Write) << kActionShift) | EIO;
+  }
+}
+
+// The address space the workbook's writing takes beyond what the run holds, measured at
+// about 16 MiB (a thread's stack, the deflation's buffers, a sheet's row), with room to spare:
+// without it the library would run out of memory midway, where it crashes.
+constexpr std::size_t kWorkbookRoom = std::size_t{20} << 20;
+
+[[noreturn]] void workbookFailed(int code, const std::string& path) {
+  if (code == kEndedAbruptly) throw FileError(FileError::Action::Create, path, kWorkEnded);
+  if (code == kNoRoom) throw FileError(FileError::Action::Create, path, ENOMEM);
+  const auto action = static_cast<FileError::Action>(code >> kActionShift);
+  throw FileError(action, path, code & ((1 << kActionShift) - 1));
+}
+
+// Runs write, a failed allocation told as one of the output at path.
+template <typename Write>
+void writeNaming(const std::string& path, Write write) {
+  try {
+    write();
+  } catch (const std::bad_alloc&) {
+    throw FileError(FileError::Action::Create, path, ENOMEM);
+  }
+}
+
 void writeOutputs(const SurveyReport& report, const std::string& folder,
                   const SummaryOptions& options) {
   constexpr auto kReplace = ReplacedFile::Placing::Replace;
-  ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace);
-  ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace);
-  ReplacedFile page(joinPath(folder, kSummaryPageName), kReplace);
+  ReplacedFile workbook(joinPath(folder, kSummaryWorkbookName), kReplace, kStagingMark);
+  ReplacedFile csv(joinPath(folder, kSummaryCsvName), kReplace, kStagingMark);
+  ReplacedFile page(joinPath(folder, kSummaryPageName), kReplace, kStagingMark);
   // The library's scratch files go to the system's folder for them: each has a name for a
   // moment before it is unlinked, and a signal in that moment would leave it behind, which
   // must never happen in the survey folder.
   const std::string scratch = std::filesystem::temp_directory_path().string();
   // The workbook takes longest (the library deflates every sheet on one thread): it is
   // written beside the other two, all three reading the same survey, and deflated at zlib's
-  // fastest level where the build can ask for it (MemberDeflation.h).
-  SideWork book([&report, &workbook, &scratch, &options] {
-    writeSummaryWorkbook(report, workbook, scratch, options.workbookWays, options.sheetRows);
-  });
-  writeSummaryCsv(report, csv);
-  writeSummaryPage(report, page);
-  book.wait();
-  commitAll({&workbook, &csv, &page});
+  // fastest level where the build can ask for it (MemberDeflation.h). It is written apart, in
+  // a child process where one can be made: the library crashes where memory runs out instead
+  // of failing, and prints its own lines on standard error.
+  {
+    ApartWork book(
+        [&report, &workbook, &scratch, &options] {
+          return workbookCode([&] {
+            writeSummaryWorkbook(report, workbook, scratch, options.workbookWays,
+                                 options.sheetRows);
+          });
+        },
+        kWorkbookRoom);
+    writeNaming(csv.path(), [&] { writeSummaryCsv(report, csv); });
+    writeNaming(page.path(), [&] { writeSummaryPage(report, page); });
+    if (const int code = book.wait()) workbookFailed(code, workbook.path());
+  }
+  outputSet(folder).replace({&workbook, &csv, &page});
+}
+
+bool anyOutputAt(const std::string& folder) {
+  for (const std::string_view name : {kSummaryWorkbookName, kSummaryCsvName, kSummaryPageName}) {
+    if (existsAt(kCurrentFolder, joinPath(folder, name))) return true;
+  }
+  return false;
+}
+
+std::string gaveUpMessage(std::chrono::milliseconds patience) {
+  std::string message(kGaveUpWaiting);
+  const auto seconds = std::max<long long>(1, (patience.count() + 999) / 1000);
+  message.replace(message.find('%'), 1, std::to_string(seconds));
+  return message;
+}
+
+// Takes the folder's turn and first finishes what a killed run left; false when the wait
+// was given up, which it has said.
+bool takeTurn(CommandFrame& frame, const std::string& folder, const SummaryOptions& options,
+              std::optional<SummaryLock>& lock) {
+  lock.emplace(
+      folder,
+      [&frame] {
+        frame.addMessage(kWaitingForAnother);
+        frame.showMessagesNow();
+      },
+      options.lockPatience, options.stopWaiting);
+  if (lock->timedOut()) {
+    frame.addMessage(lock->stopped() ? std::string(kWaitStopped)
+                                     : gaveUpMessage(options.lockPatience));
+    return false;
+  }
+  if (!lock->held()) return true;
+  const ReplacedSet set = outputSet(folder);
+  switch (set.recover()) {
+    case ReplacedSet::Recovery::Completed:
+      frame.addMessage(kInterruptedCompleted);
+      break;
+    case ReplacedSet::Recovery::Undone:
+      frame.addMessage(kInterruptedUndone);
+      break;
+    case ReplacedSet::Recovery::None:
+      break;
+  }
+  set.removeLeftovers();
+  return true;
+}
+
+// Memory that ran out anywhere (reading the files, computing the report): what could not be
+// made, and what stands.
+Outcome reportNoMemory(CommandFrame& frame) noexcept {
+  try {
+    frame.addMessage(std::string(kNoMemory) + "（" + failureReason(ENOMEM) + "）" +
+                     std::string(anyOutputAt(frame.workingFolder()) ? kPreviousKept : kNoneMade));
+    return Outcome::Failed;
+  } catch (...) {
+    return reportFailure(frame);  // with no memory even for these words, the shorter entry
+  }
 }
 
 }  // namespace
@@ -73,6 +216,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     return Outcome::Failed;
   }
   const std::string folder = frame.workingFolder();
+  std::optional<SummaryLock> lock;
+  if (!takeTurn(frame, folder, options, lock)) return Outcome::Failed;
   std::vector<std::string> questions =
       readQuestions(joinPath(folder, options.questions), options.questionsNamed);
   Survey survey = collectSurvey(frame);
@@ -91,11 +236,23 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   }
   const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
-  {
-    const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
-    lock.removeStaleStaging();
+  try {
     writeOutputs(report, folder, options);
+  } catch (const SetNotReplaced& error) {
+    std::string message = fileFailureMessage(error);
+    if (!error.previousStands()) {
+      message += kLeftMidway;
+    } else {
+      message += anyOutputAt(folder) ? kPreviousKept : kNoneMade;
+    }
+    frame.addMessage(message);
+    return Outcome::Failed;
+  } catch (const FileError& error) {  // before any was put in place: the set stands whole
+    frame.addMessage(fileFailureMessage(error) +
+                     std::string(anyOutputAt(folder) ? kPreviousKept : kNoneMade));
+    return Outcome::Failed;
   }
+  lock.reset();
   // With nothing to summarise the files say so; no "created" promises a summary.
   if (!report.classes.empty()) frame.addMessage(kCreated);
   const std::string page = joinPath(folder, kSummaryPageName);
@@ -104,6 +261,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   if (survey.anyUnreadable()) return Outcome::Failed;
   if (survey.anyFaulty()) return Outcome::Faulty;
   return report.classes.empty() ? Outcome::Failed : Outcome::Done;
+} catch (const std::bad_alloc&) {
+  return reportNoMemory(frame);
 } catch (...) {  // a failure of the file system or any other: its entry, never an abort
   return reportFailure(frame);
 }

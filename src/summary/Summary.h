@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,8 @@ namespace shukei {
 inline constexpr std::string_view kSummaryWorkbookName = "xsummary.xlsx";
 inline constexpr std::string_view kSummaryCsvName = "xsummary.csv";
 inline constexpr std::string_view kSummaryPageName = "xsummary.html";
+// The head of the hidden names the outputs are written under.
+inline constexpr std::string_view kStagingMark = ".shukei-staging~";
 
 struct SummaryOptions {
   std::string questions{kDefaultQuestionsName};  // the question file, in the working folder
@@ -28,6 +31,11 @@ struct SummaryOptions {
   std::uint32_t sheetRows = 1048576;
   // How the workbook is made: the plain ways only in a test that compares them with these.
   WorkbookWays workbookWays;
+  // How long a run waits for another summary of the folder before it gives up.
+  std::chrono::milliseconds lockPatience{60'000};
+  // Asked while it waits: true gives the wait up at once (a window being closed). Called on
+  // the run's thread.
+  std::function<bool()> stopWaiting;
 };
 
 // The summary (Command4): reads every answer file of the listing, a faulty one reported and

@@ -1,7 +1,7 @@
 #pragma once
 // Which names the tally report may not take: writing it there would replace a file the user
-// keeps (an answer file, the class list, the raw export), or it names no file inside the
-// working folder.
+// keeps (an answer file, the class list, the raw export, the summary's question file and
+// outputs), or it names no file inside the working folder.
 
 #include <optional>
 #include <string>

@@ -7,6 +7,8 @@ namespace {
 
 // What the system finds wrong itself, where no errno says it.
 constexpr std::string_view kNotRegularFileReason = "通常のファイルではありません";
+constexpr std::string_view kWorkEndedReason =
+    "作成中に異常終了しました。メモリが足りない可能性があります";
 
 std::string_view actionText(FileError::Action action) {
   switch (action) {
@@ -32,6 +34,7 @@ std::string whatText(FileError::Action action, const std::string& path, int erro
 
 std::string failureReason(int errorNumber) {
   if (errorNumber == kNotRegularFile) return std::string(kNotRegularFileReason);
+  if (errorNumber == kWorkEnded) return std::string(kWorkEndedReason);
   return std::strerror(errorNumber);
 }
 

@@ -10,6 +10,9 @@ namespace shukei {
 // The error number of a file that is there but is no regular file (a FIFO, a device, a
 // socket): opening or reading it could wait or go on for ever, so it is refused.
 inline constexpr int kNotRegularFile = -1;
+// The error number of an output whose writing ended without a reason (the work that wrote it
+// crashed).
+inline constexpr int kWorkEnded = -2;
 
 // The reason for an error number: the system's text, or our own words for our own numbers.
 std::string failureReason(int errorNumber);

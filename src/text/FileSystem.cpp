@@ -1,11 +1,13 @@
 #include "text/FileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <random>
 
@@ -109,13 +111,14 @@ std::uint32_t randomNumber() {
 
 }  // namespace
 
-int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file) {
-  constexpr std::size_t kMostName = 255 - 8;  // room for the dot and ".XXXXXX"
+int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file,
+                 std::string_view mark) {
+  const std::size_t kMostName = 255 - 7 - mark.size();  // room for the mark and ".XXXXXX"
   constexpr std::string_view kLetters =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   const std::size_t slashless = name.rfind('/') + 1;  // 0 without a folder part
   hidden.assign(name, 0, slashless);
-  hidden += '.';
+  hidden += mark;
   hidden.append(name, slashless, kMostName);
   hidden += '.';
   const std::size_t stem = hidden.size();
@@ -176,11 +179,64 @@ int syncAndClose(UniqueFd& file) {
   return error != 0 ? error : closed;
 }
 
+namespace {
+std::atomic<RenameFault> g_renameFault{nullptr};
+}  // namespace
+
+void setRenameFault(RenameFault fault) { g_renameFault.store(fault); }
+
 int renameOver(int folder, const std::string& hidden, const std::string& name) {
+  if (const RenameFault fault = g_renameFault.load()) {
+    if (const int error = fault(hidden, name)) return error;
+  }
   return ::renameat(folder, hidden.c_str(), folder, name.c_str()) != 0 ? errno : 0;
 }
 
+int linkAt(int folder, const std::string& name, const std::string& link) {
+  return ::linkat(folder, name.c_str(), folder, link.c_str(), 0) != 0 ? errno : 0;
+}
+
+int statusAt(int folder, const std::string& name, EntryStatus& status) {
+  struct stat info {};
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  status.identity = {info.st_dev, info.st_ino};
+  status.regular = S_ISREG(info.st_mode);
+  status.names = info.st_nlink;
+  return 0;
+}
+
+int createDurable(int folder, const std::string& name, std::string_view bytes) {
+  const int fd =
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  UniqueFd file(fd);
+  if (const int error = writeAll(file, {bytes})) return error;
+  return syncAndClose(file);
+}
+
+int syncFolder(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  UniqueFd folder(fd);
+  // A file system that cannot sync a folder (EINVAL) keeps its names as it can.
+  if (::fsync(fd) != 0 && errno != EINVAL) return errno;
+  return 0;
+}
+
 void removeQuietly(int folder, const std::string& name) { ::unlinkat(folder, name.c_str(), 0); }
+
+int listNames(const std::string& path, std::vector<std::string>& names) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return errno;
+  errno = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  const int error = errno;
+  ::closedir(folder);
+  return error;
+}
 
 bool existsAt(int folder, const std::string& name) {
   struct stat existing {};

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shukei {
 
@@ -58,9 +59,11 @@ struct FileIdentity {
 };
 int identify(int fd, FileIdentity& identity);
 
-// Creates a new hidden file ".NAME.XXXXXX" (X random) beside name in folder, exclusively,
-// with the mode any new file gets; its name goes to hidden (with name's folder part).
-int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file);
+// Creates a new hidden file MARK + "NAME.XXXXXX" (X random; mark "." by default) beside name
+// in folder, exclusively, with the mode any new file gets; its name goes to hidden (with
+// name's folder part).
+int createHidden(int folder, const std::string& name, std::string& hidden, UniqueFd& file,
+                 std::string_view mark = ".");
 // Gives file the permission bits of name in folder when that is a regular file (links
 // followed); nothing to do when there is none.
 int copyModeOf(int folder, const std::string& name, const UniqueFd& file);
@@ -71,11 +74,33 @@ int writeAll(const UniqueFd& file, std::initializer_list<std::string_view> piece
 int syncAndClose(UniqueFd& file);
 // Renames hidden over name, both in folder.
 int renameOver(int folder, const std::string& hidden, const std::string& name);
+// Gives the file at name (a link itself, never followed) a second name, link, in folder.
+int linkAt(int folder, const std::string& name, const std::string& link);
+// What stands at name in folder, links not followed.
+struct EntryStatus {
+  FileIdentity identity;
+  bool regular = false;     // a regular file, no link
+  std::uint64_t names = 0;  // its hard links
+};
+int statusAt(int folder, const std::string& name, EntryStatus& status);
+// Creates the file name in folder exclusively (no link followed), writes bytes to it and
+// makes it durable.
+int createDurable(int folder, const std::string& name, std::string_view bytes);
+// Makes the names in the folder at path durable (its entries created, renamed, removed).
+int syncFolder(const std::string& path);
 // Removes name from folder; a failure is of no consequence to the caller.
 void removeQuietly(int folder, const std::string& name);
+// The names in the folder at path, "." and ".." left out.
+int listNames(const std::string& path, std::vector<std::string>& names);
 // Whether anything (a link too, wherever it points) stands at name in folder.
 bool existsAt(int folder, const std::string& name);
 // Whether name in folder is a folder (links followed).
 bool isFolderAt(int folder, const std::string& name);
+
+// For tests only, never set by the programs: called before each renameOver with its two names;
+// an error number it gives is the rename's failure (0: the rename goes ahead). Lets a test fail
+// or end the process at a chosen rename of a set of files.
+using RenameFault = int (*)(const std::string& from, const std::string& to);
+void setRenameFault(RenameFault fault);
 
 }  // namespace shukei

@@ -15,10 +15,11 @@ constexpr off_t kWritebackStep = off_t{2} * 1024 * 1024;
 
 }  // namespace
 
-ReplacedFile::ReplacedFile(const std::string& path, Placing placing)
-    : ReplacedFile(kCurrentFolder, path, path, placing) {}
+ReplacedFile::ReplacedFile(const std::string& path, Placing placing, std::string_view mark)
+    : ReplacedFile(kCurrentFolder, path, path, placing, mark) {}
 
-ReplacedFile::ReplacedFile(int folder, std::string name, std::string path, Placing placing)
+ReplacedFile::ReplacedFile(int folder, std::string name, std::string path, Placing placing,
+                           std::string_view mark)
     : m_folder(folder), m_name(std::move(name)), m_path(std::move(path)), m_placing(placing) {
   // Refused at once when the name is taken (a link in its place too, wherever it points);
   // putting it in place refuses it again, should it be taken meanwhile.
@@ -31,7 +32,7 @@ ReplacedFile::ReplacedFile(int folder, std::string name, std::string path, Placi
   }
   {
     const PendingCreation creation;  // until the hidden file is in the signal handler's table
-    if (const int error = createHidden(m_folder, m_name, m_hidden, m_file)) {
+    if (const int error = createHidden(m_folder, m_name, m_hidden, m_file, mark)) {
       fail(FileError::Action::Create, error);
     }
     m_pending.emplace(m_folder, m_hidden);

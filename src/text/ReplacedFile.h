@@ -30,11 +30,13 @@ class ReplacedFile {
   // yet (EEXIST when something does, or a link does, now or when it is put in place).
   enum class Placing { Replace, CreateNew };
 
-  // The file at path (relative to the working folder, or absolute).
-  ReplacedFile(const std::string& path, Placing placing);
+  // The file at path (relative to the working folder, or absolute). Its hidden name is mark,
+  // the file's name, "." and six random letters.
+  ReplacedFile(const std::string& path, Placing placing, std::string_view mark = ".");
   // The file name in the open folder descriptor folder, of which the file keeps a copy; path
   // is the name failures report. Both throw FileError (Create).
-  ReplacedFile(int folder, std::string name, std::string path, Placing placing);
+  ReplacedFile(int folder, std::string name, std::string path, Placing placing,
+               std::string_view mark = ".");
   ~ReplacedFile();
   ReplacedFile(const ReplacedFile&) = delete;
   ReplacedFile& operator=(const ReplacedFile&) = delete;
@@ -58,6 +60,8 @@ class ReplacedFile {
   bool placeTakenByFolder() const { return isFolderAt(m_folder, m_name); }
 
  private:
+  friend class ReplacedSet;  // puts a set in place by its own steps
+
   // Writes what was gathered, then first and second, in one call.
   void writeOut(std::string_view first, std::string_view second);
   [[noreturn]] void fail(FileError::Action action, int error) const;

@@ -153,7 +153,7 @@ std::string joined(const std::vector<std::string>& lines, int endKind) {
   std::string text;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     text += lines[k];
-    text += kEnds[endKind < 3 ? endKind : (k * 7 / 3) % 3];
+    text += kEnds[endKind < 3 ? static_cast<std::size_t>(endKind) : (k * 7 / 3) % 3];
   }
   return test::cp932(text);
 }

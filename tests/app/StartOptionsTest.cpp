@@ -15,6 +15,8 @@ class StartOptionsTest : public QObject {
  private slots:
   void readsTheCommandLine_data();
   void readsTheCommandLine();
+  void asksForADisplay_data();
+  void asksForADisplay();
 };
 
 void StartOptionsTest::readsTheCommandLine_data() {
@@ -69,6 +71,47 @@ void StartOptionsTest::readsTheCommandLine() {
   QCOMPARE(options.text.left(text.size()), text);
   QCOMPARE(options.text.endsWith(u'\n'), action != StartOptions::Action::Open);
   QCOMPARE(shukei::startExitStatus(options), action == StartOptions::Action::Fail ? 2 : 0);
+}
+
+void StartOptionsTest::asksForADisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QStringList>("environment");  // NAME=VALUE
+  QTest::addColumn<bool>("refused");
+  const QStringList none;
+  QTest::newRow("no display at all") << none << none << true;
+  QTest::newRow("a folder, no display")
+      << QStringList{"survey"} << QStringList{"HOME=/root"} << true;
+  QTest::newRow("an empty DISPLAY") << none << QStringList{"DISPLAY="} << true;
+  QTest::newRow("X11") << none << QStringList{"DISPLAY=:0"} << false;
+  QTest::newRow("Wayland") << none << QStringList{"WAYLAND_DISPLAY=wayland-0"} << false;
+  QTest::newRow("Qt's platform chosen")
+      << none << QStringList{"QT_QPA_PLATFORM=offscreen"} << false;
+  QTest::newRow("-platform given") << QStringList{"-platform", "offscreen"} << none << false;
+  QTest::newRow("help needs none") << QStringList{"--help"} << none << false;
+}
+
+void StartOptionsTest::asksForADisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QStringList, environment);
+  QFETCH(bool, refused);
+  arguments.prepend(QStringLiteral("shukei-gui"));
+  QProcessEnvironment given;
+  for (const QString& entry : environment) {
+    given.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+  }
+
+  const StartOptions read = shukei::readStartOptions(arguments);
+  const StartOptions options = shukei::requireDisplay(read, given);
+
+  QCOMPARE(options.action == StartOptions::Action::Fail, refused);
+  if (refused) {
+    QVERIFY(options.text.startsWith(QStringLiteral("shukei-gui: no display was found")));
+    QVERIFY(options.text.contains(QStringLiteral("shukei tally FOLDER")));
+    QCOMPARE(shukei::startExitStatus(options), 2);
+  } else {
+    QCOMPARE(options.action, read.action);
+    QCOMPARE(options.text, read.text);
+  }
 }
 
 QTEST_APPLESS_MAIN(StartOptionsTest)

@@ -2,11 +2,17 @@
 // per faulty file and one for the files written, then the page handed to the opener (never
 // a real browser here); when nothing opens it, a message says where the page is.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "WindowProbe.h"
 #include "app/MainWindow.h"
@@ -25,6 +31,8 @@ class SummaryButtonTest : public QObject {
   void summaryOpensThePage_data();
   void summaryOpensThePage();
   void captionReadsRunningWhileItRuns();
+  void windowGoesOnWhileTheSummaryWaits();
+  void closedWindowEndsTheWait();
   void previousFolderIsComparedWith();
 
  private:
@@ -89,6 +97,56 @@ void SummaryButtonTest::captionReadsRunningWhileItRuns() {
   const int before = control<QListWidget>(window, "List1")->count();
   QTest::mouseClick(command4, Qt::LeftButton);
   QCOMPARE(control<QListWidget>(window, "List1")->count(), before);
+}
+
+// Another summary holds the folder: the window still handles its events, shows at once that
+// the summary waits (a picture of it is left where SHUKEI_TEST_PICTURE says), and the summary
+// goes on once the other lets go.
+void SummaryButtonTest::windowGoesOnWhileTheSummaryWaits() {
+  MainWindow window(m_folder);
+  window.setPageOpener([](const QUrl&) { return true; });
+  window.show();
+  const QByteArray lockPath = QFile::encodeName(m_folder + "/.shukei-lock~xsummary");
+  const int held = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  auto* list1 = control<QListWidget>(window, "List1");
+  QStringList whileWaiting;
+  QTimer::singleShot(800, &window, [&] {
+    whileWaiting = shukei::test::entries(*list1);
+    const QString picture = qEnvironmentVariable("SHUKEI_TEST_PICTURE");
+    if (!picture.isEmpty()) window.grab().save(picture);
+    ::close(held);
+  });
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  QVERIFY(whileWaiting.contains(QStringLiteral(
+      "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。")));
+  QVERIFY(shukei::test::entries(*list1).contains(
+      QStringLiteral("xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。")));
+}
+
+// Closed while the summary waits: the wait ends at once (well before the minute it would
+// last), nothing is written, and the run ends.
+void SummaryButtonTest::closedWindowEndsTheWait() {
+  MainWindow window(m_folder);
+  window.show();
+  const QByteArray lockPath = QFile::encodeName(m_folder + "/.shukei-lock~xsummary");
+  const int held = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  QTimer::singleShot(500, &window, [&window] { window.close(); });
+  QElapsedTimer clock;
+  clock.start();
+  QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
+  QVERIFY2(clock.elapsed() < 5000, "the run went on waiting");
+  QVERIFY(!QFile::exists(m_folder + "/xsummary.xlsx"));
+  QVERIFY(shukei::test::entries(*control<QListWidget>(window, "List1"))
+              .contains(QStringLiteral("★★★別の実行を待っている間に中止されたため、集計のまとめを"
+                                       "作成しませんでした。xsummary.xlsx、xsummary.csv、"
+                                       "xsummary.html は前のままです。")));
+  ::close(held);
 }
 
 QTEST_MAIN(SummaryButtonTest)

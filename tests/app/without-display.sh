@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# shukei-gui --help, --version and a usage error, started where no window can open: no Qt
-# platform chosen and no display. Each must print and end without touching Qt's platform.
+# shukei-gui --help, --version, a usage error and the window itself, started where no window
+# can open: no Qt platform chosen and no display. Each must print and end without touching
+# Qt's platform; the window says that no display was found and how to run the command line
+# instead, with status 2 where Qt would abort.
 # Usage: without-display.sh PATH/TO/shukei-gui
 set -u
 gui=$1
@@ -27,5 +29,8 @@ expect help 0 out "Usage: shukei-gui [OPTIONS] [FOLDER]" --help
 expect version 0 out "shukei-gui " --version
 expect unknown 2 err "shukei-gui: unknown option '--bogus'" --bogus
 expect "two folders" 2 err "shukei-gui: one folder at most" a b
-[ "$failures" -eq 0 ] && echo "shukei-gui starts without a display for --help, --version and errors"
+expect "the window" 2 err "shukei-gui: no display was found"
+expect "the window on a folder" 2 err "shukei-gui: no display was found" .
+[ "$failures" -eq 0 ] &&
+  echo "shukei-gui starts without a display for --help, --version, errors and the window"
 exit "$failures"

@@ -101,8 +101,12 @@ TEST(CliEdge, TerminalShowsControlCharactersEscaped) {
             "2Jb\xc2\xa0");
 }
 
+// Spelled as a file system that folds names (letter case, a trailing dot or space on FAT or a
+// Windows share) would take it, too.
 TEST(CliEdge, ReportNamedLikeAKeptFileIsRefused) {
-  for (const char* name : {"xclasses.txt", "XClasses.TXT", "xdata.txt", "XDATA.TXT"}) {
+  for (const char* name : {"xclasses.txt", "XClasses.TXT", "xdata.txt", "XDATA.TXT",
+                           "xclasses.txt.", "xclasses.txt ", "XCLASSES.TXT.", "xdata.txt. .",
+                           "a1.txt.", "xquestions.txt", "XSummary.csv ", "xsummary.xlsx"}) {
     SCOPED_TRACE(name);
     TempDir dir;
     dir.write("a1.txt", answers(3));

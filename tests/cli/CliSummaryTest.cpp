@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -183,6 +185,33 @@ TEST(CliSummaryTest, OpenSaysWhereThePageIsWhenNothingOpensIt) {
         "/xsummary.html";
     EXPECT_EQ(run.out.find(notOpened) == std::string::npos, c.opened) << run.out;
   }
+}
+
+// Another summary holds the folder: the command says at once that it waits, to a pipe too
+// (no entry held back, no buffer), and goes on once the other lets go.
+TEST(CliSummaryTest, WaitForAnotherSummaryIsSaidAtOnce) {
+  test::TempDir dir;
+  writeGood(dir, "a1.txt");
+  const int held =
+      ::open((dir.str() + "/.shukei-lock~xsummary").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &lock), 0);
+  const std::string command = std::string(SHUKEI_BINARY) + " summary '" + dir.str() + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  std::array<char, 512> line{};
+  ASSERT_NE(std::fgets(line.data(), line.size(), out), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(std::string(line.data()),
+            "この作業フォルダの集計のまとめを書いている別の実行が終わるのを待っています。\n");
+  ::close(held);
+  std::string rest;
+  while (std::fgets(line.data(), line.size(), out) != nullptr) rest += line.data();
+  const int status = ::pclose(out);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(rest, "xsummary.xlsx、xsummary.csv、xsummary.html を作成しました。\n");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The bash completion of shukei and shukei-gui, run by bash-completion itself on typed lines
-# in a small survey folder. Exit 77 (skipped) where bash-completion is not installed.
+# in a small survey folder. Exit 77 (skipped) where bash-completion is not installed, except in
+# CI.
 # Usage: completion-test.sh PATH/TO/completion.bash
 set -u
 framework=/usr/share/bash-completion/bash_completion
-[ -r "$framework" ] || { echo "bash-completion is not installed"; exit 77; }
+source "$(dirname "$0")/../support/missing-tool.sh"
+[ -r "$framework" ] || missingTool "bash-completion is not installed"
 # shellcheck disable=SC1090
 source "$framework"
 source "$1"

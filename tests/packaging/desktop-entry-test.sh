@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The desktop entry passes desktop-file-validate with nothing to say, not even a hint, and
-# lets a file manager open a folder with the window. Exit 77 (skipped) without the validator.
+# lets a file manager open a folder with the window. Exit 77 (skipped) without the validator,
+# except in CI.
 # Usage: desktop-entry-test.sh FILE.desktop
 set -uo pipefail
-command -v desktop-file-validate >/dev/null || { echo "desktop-file-utils is not installed"; exit 77; }
+source "$(dirname "$0")/../support/missing-tool.sh"
+command -v desktop-file-validate >/dev/null || missingTool "desktop-file-utils is not installed"
 entry=$1
 status=0
 said=$(desktop-file-validate "$entry" 2>&1) || status=1

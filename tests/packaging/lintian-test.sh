@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build folder with CPack, as a user would, and has lintian check
-# it: any error or warning fails. Exit 77 (skipped) where lintian is not installed.
+# it: any error or warning fails. Exit 77 (skipped) where lintian or scdoc is not installed,
+# except in CI.
 # Usage: lintian-test.sh CPACK BUILD_DIR
 set -uo pipefail
-command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+source "$(dirname "$0")/../support/missing-tool.sh"
+command -v lintian >/dev/null || missingTool "lintian is not installed"
+# Without scdoc the build makes no manual pages, and the package would lack them.
+command -v scdoc >/dev/null || missingTool "scdoc is not installed, so the package has no manual pages"
 cpack=$1 build=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

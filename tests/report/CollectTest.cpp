@@ -47,6 +47,8 @@ const FaultCase kFaults[] = {
     {"full-width digit answer", head("55-5") + cp932(crlf({"1２3", "/end"})),
      "予期せぬ文字が使われています", 5, 2, "２"},
     {"too long", head("55-5") + crlf({"12-34", "/end"}), "文字数が多すぎます。  j=5", 5, 4, "4"},
+    {"answer above the maximum at the first position", head("55") + crlf({"62", "/end"}),
+     "予期せぬ文字が使われています", 5, 1, "6"},
     {"too short on the second line", head("55-5") + crlf({"123", "12", "/end"}),
      "文字数が不足です。  j=6", 6, 3, ""},
 };
@@ -113,6 +115,20 @@ TEST(CollectTest, TxtFilesNoCommandReadsAreNoted) {
   for (const IgnoredFile& file : survey.ignored) ignored.push_back(file.name);
   EXPECT_EQ(ignored, (std::vector<std::string>{"1年2組.txt", "notes.txt"}));
   EXPECT_EQ(survey.files.size(), 1u);
+}
+
+TEST(CollectTest, IgnoredNamesAreTxtFilesOfNoOnesAnswers) {
+  const struct {
+    const char* name;
+    bool ignored;
+  } cases[] = {
+      {"notes.txt", true}, {"1.txt", true}, {"a1.txt", false},        {"xnotes.txt", false},
+      {".txt", false},     {"txt", false},  {"notes.txt.bak", false}, {"notes.tx", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(isIgnoredName(c.name), c.ignored);
+  }
 }
 
 TEST(CollectTest, WalkGoesOnPastFaultyFilesInListingOrder) {

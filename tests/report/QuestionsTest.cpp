@@ -20,7 +20,14 @@ TEST(QuestionsTest, LabelsLinesInTheirForms) {
        Labels{"あてはまらない", "あまり", "ややあてはまる", "あてはまる"}},
       {"  選択肢 : 1 = 低い ,  5 = 高い ", Labels{"低い", "", "", "", "高い"}},
       {"選択肢: 2=ふつう, x, 9", Labels{"", "ふつう"}},  // what is no "N=label" gives none
-      {"選択肢は何ですか", std::nullopt},                // a question that starts so
+      // The digits' edges: 1 to 9 and １ to ９ are values, 0, ０, ":" and "：" none.
+      {"選択肢: 9=最高", Labels{"", "", "", "", "", "", "", "", "最高"}},
+      {"選択肢: ９=最高, 1=a", Labels{"a", "", "", "", "", "", "", "", "最高"}},
+      {"選択肢: 0=a, :=b, ０=c, ：=d, =e", Labels{}},
+      {"選択肢: １=a", Labels{"a"}},
+      // Full-width spaces trimmed at the end of a label too.
+      {"選択肢: 1=a　, 2=bc　　", Labels{"a", "bc"}},
+      {"選択肢は何ですか", std::nullopt},  // a question that starts so
       {"好きな選択肢: 1=a", std::nullopt},
   };
   for (const auto& c : cases) {

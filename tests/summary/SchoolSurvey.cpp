@@ -25,7 +25,7 @@ std::vector<SchoolClass> writeSchoolSurvey(const TempDir& dir, unsigned seed, bo
         for (int q = 0; q < kSchoolQuestions; ++q) {
           // Classes lean apart, so that some differ from the whole by more than 0.3.
           const int roll = static_cast<int>(random() % 100);
-          int answer = roll < 5 ? 0 : 1 + static_cast<int>((random() % 5 + number - 1) % 5);
+          int answer = roll < 5 ? 0 : 1 + (static_cast<int>(random() % 5) + number - 1) % 5;
           if (answer > 0 && q % 2 == 1 && random() % 3 == 0) answer = std::min(5, answer + 1);
           answers.push_back(answer);
           line += static_cast<char>('0' + answer);

@@ -188,7 +188,8 @@ TEST(Cp932Table, EncodesEveryCodePointAndKeptByteAsIconv) {
       ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(point);
     }
   }
-  for (const char32_t point : {0x10000, 0x1F600, 0x10FFFF}) {  // beyond the plane: "?"
+  for (const char32_t point :
+       {U'\U00010000', U'\U0001F600', U'\U0010FFFF'}) {  // beyond the plane: "?"
     EXPECT_EQ(encoded(utf8Of(point)), "?");
   }
   // Bytes that are no UTF-8 (a name copied from Windows), written as they stand.

@@ -90,7 +90,7 @@ TEST(FieldReader, ReadsFieldsFromMemoryAndInSmallChunks) {
   for (const auto& c : kFieldCases) {
     EXPECT_EQ(c.fields, readAll(FieldReader::fromBytes(c.bytes))) << c.name;
     EXPECT_EQ(c.fields, readAllInPieces(FieldReader::fromBytes(c.bytes))) << c.name;
-    for (std::size_t step : {1, 2, 3}) {
+    for (std::size_t step : {1U, 2U, 3U}) {
       EXPECT_EQ(c.fields, readAll(FieldReader(std::make_unique<DribblingSource>(c.bytes, step))))
           << c.name << ", " << step << " bytes at a time";
       // Pieces as small as the reads: spaces inside a field and at its end meet a piece end.
@@ -132,7 +132,7 @@ TEST(FieldReader, KeepsSpacesInsideAFieldAndDropsThoseAtItsEndAcrossPieces) {
   const std::string bytes = inside + std::string(3000, ' ') + ",  " + std::string(4000, ' ') +
                             "\r\n\"" + std::string(2000, ' ') + "\"";
   const Fields expected = {inside, "", std::string(2000, ' ')};
-  for (std::size_t step : {1, 7, 1000}) {
+  for (std::size_t step : {1U, 7U, 1000U}) {
     EXPECT_EQ(expected,
               readAllInPieces(FieldReader(std::make_unique<DribblingSource>(bytes, step))))
         << step << " bytes at a time";
@@ -149,7 +149,7 @@ TEST(FieldReader, GivesTheStartOfAFieldAndDropsTheRest) {
   // Spaces at the end of a field are dropped before it is cut; inside it they count.
   const Fields header = {"c=" + std::string(99, 'a'), "t=日本語", "x=" + std::string(98, '5') + " ",
                          "/end"};
-  for (std::size_t step : {1, 3}) {
+  for (std::size_t step : {1U, 3U}) {
     EXPECT_EQ(header,
               readAllStarts(FieldReader(std::make_unique<DribblingSource>(bytes, step)), 101));
   }

@@ -32,6 +32,24 @@ TEST(CellText, EachOutputShowsTheSameTextInItsOwnForm) {
        "x\uFFFDy\uFFFD"},
       {"_x0041_ _xZZ_ _x004", "_x0041_ _xZZ_ _x004", "_x005F_x0041_ _xZZ_ _x004",
        "_x0041_ _xZZ_ _x004"},
+      // The edges of what a text may hold as it is, each alone in its text.
+      {"a\x1F", "aU+001F", "aU+001F", "aU+001F"},
+      {"\x1F a", "U+001F a", "U+001F a", "U+001F a"},
+      {"a\x7F~", "aU+007F~", "aU+007F~", "aU+007F~"},
+      {"\x7F", "U+007F", "U+007F", "U+007F"},
+      {"a\x80"
+       "b",
+       "a\uFFFDb", "a\uFFFDb", "a\uFFFDb"},
+      {"\xC2\x85あ", "U+0085あ", "U+0085あ", "U+0085あ"},
+      {"\xC2\x9F", "U+009F", "U+009F", "U+009F"},
+      // Every hex digit's edges, either case, at the very end of the text; and their neighbours
+      // "/", ":", "@", "G", "`" and "g", which make no escape.
+      {"_x09AF_ _Xaf00_ a_x0041_", "_x09AF_ _Xaf00_ a_x0041_",
+       "_x005F_x09AF_ _x005F_Xaf00_ a_x005F_x0041_", "_x09AF_ _Xaf00_ a_x0041_"},
+      {"_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041",
+       "_x/000_ _x:000_ _x@000_ _xG000_ _x`000_ _xg000_ _x000G_ _x0041"},
       {"a\x83\x41\xED\xA0\x80", "a\uFFFDA\uFFFD\uFFFD\uFFFD", "a\uFFFDA\uFFFD\uFFFD\uFFFD",
        "a\uFFFDA\uFFFD\uFFFD\uFFFD"},
   };
@@ -53,6 +71,33 @@ TEST(CellText, TextLongerThanACellIsCutWithAnEllipsis) {
   const std::string escaped = cellText(std::string(kCellCharacters - 3, 'w') + "\uFFFF" + "ww");
   EXPECT_EQ(escaped, std::string(kCellCharacters - 3, 'w') + "…");
   EXPECT_EQ(countCharacters(chartText(std::string(kCellCharacters + 9, 'w'))), kCellCharacters);
+}
+
+TEST(CellText, EscapesCountTheirSevenCharactersTowardsACellsLength) {
+  const auto w = [](std::size_t n) { return std::string(n, 'w'); };
+  const std::size_t most = kCellCharacters;
+  const struct {
+    const char* name;
+    std::string in;
+    std::string cell;
+    std::string chart;
+  } cases[] = {
+      {"an escape that just fits", w(most - 7) + "\uFFFF", w(most - 7) + "_xFFFF_",
+       w(most - 7) + "\uFFFD"},
+      {"one that does not", w(most - 6) + "\uFFFF", w(most - 6) + "…", w(most - 6) + "\uFFFD"},
+      {"a replacement that just fits", w(most - 1) + "\uFFFF", w(most - 1) + "…",
+       w(most - 1) + "\uFFFD"},
+      {"one that does not", w(most) + "\uFFFF", w(most - 1) + "…", w(most - 1) + "…"},
+      {"a look-alike that just fits", w(most - 13) + "_x0041_", w(most - 13) + "_x005F_x0041_",
+       w(most - 13) + "_x0041_"},
+      {"one that does not", w(most - 12) + "_x0041_", w(most - 12) + "_x005F_x004…",
+       w(most - 12) + "_x0041_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(cellText(c.in), c.cell);
+    EXPECT_EQ(chartText(c.in), c.chart);
+  }
 }
 
 }  // namespace

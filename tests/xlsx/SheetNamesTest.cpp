@@ -26,5 +26,45 @@ TEST(SheetNamesTest, NamesASheetMayHold) {
                        std::string(27, 'c') + "_(2)"}));
 }
 
+TEST(SheetNamesTest, CharactersANameMayNotHoldAtTheirEdges) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string sheet;
+  } cases[] = {
+      {"C0 controls to U+001F", std::string("a\0b\x1F", 4), "a_b_"},
+      {"a space is a character", "a b", "a b"},
+      {"DEL", "a\x7F", "a_"},
+      {"~ before it", "a~", "a~"},
+      {"C1 controls, U+0080 to U+009F", "\xC2\x80x\xC2\x9F", "_x_"},
+      {"U+00A0 is none", "\xC2\xA0x", "\xC2\xA0x"},
+      {"U+00E9 neither", "\xC3\xA9", "\xC3\xA9"},
+      {"U+FFFE and U+FFFF", "x\xEF\xBF\xBEy\xEF\xBF\xBF", "x_y_"},
+      {"U+FFFD is a character", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"an apostrophe inside", "a'b", "a'b"},
+      {"only an apostrophe", "'", "_"},
+      {"one beyond the first plane counts two: 29 and 2 fit",
+       std::string(29, 'k') + "\xF0\x9F\x98\x80", std::string(29, 'k') + "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(uniqueSheetNames({c.text}, {}, "空"), std::vector<std::string>{c.sheet});
+  }
+}
+
+TEST(SheetNamesTest, NumbersOfTwoDigitsLeaveRoomForThemselves) {
+  const std::string long31(31, 'q');
+  const std::vector<std::string> texts(11, long31);
+  const std::vector<std::string> names = uniqueSheetNames(texts, {}, "空");
+  EXPECT_EQ(names[0], long31);
+  EXPECT_EQ(names[1], std::string(28, 'q') + "(2)");
+  EXPECT_EQ(names[8], std::string(28, 'q') + "(9)");
+  EXPECT_EQ(names[9], std::string(27, 'q') + "(10)");
+  EXPECT_EQ(names[10], std::string(27, 'q') + "(11)");
+  // Taken names are compared without case too, and an empty text takes the empty name's number.
+  EXPECT_EQ(uniqueSheetNames({"", "", "Ab"}, {"空", "aB"}, "空"),
+            (std::vector<std::string>{"空(2)", "空(3)", "Ab(2)"}));
+}
+
 }  // namespace
 }  // namespace shukei
