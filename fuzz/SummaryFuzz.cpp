@@ -18,6 +18,7 @@
 #include "summary/SummaryWorkbook.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
+#include "xlsx/ScratchInMemory.h"
 #include "xlsx/WorkbookCheck.h"
 
 namespace {
@@ -71,7 +72,11 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
   try {
     const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
                                    shukei::ReplacedFile::Placing::Replace);
-    shukei::writeSummaryWorkbook(report, out, folder.path(), shukei::WorkbookWays{});
+    {
+      // A workbook of one file is small: its scratch files would cost more than its parts.
+      const shukei::ScratchInMemory scratch;
+      shukei::writeSummaryWorkbook(report, out, folder.path(), shukei::WorkbookWays{});
+    }
     if (const auto broken =
             shukei::brokenWorkbookMember(out.temporaryPath(), shukei::XmlReading::Whole)) {
       finding("the workbook does not open: its member " + *broken + " is no well-formed XML");

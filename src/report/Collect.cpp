@@ -8,6 +8,7 @@
 #include "answers/Messages.h"
 #include "answers/Rules.h"
 #include "files/FileError.h"
+#include "report/SurveySplit.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
 #include "walk/Walk.h"
@@ -60,8 +61,13 @@ class SurveyHandler : public CheckingHandler {
 // The summary's files are UTF-8 throughout: a name that is not (one copied from a Windows
 // share, in code page 932) is shown as the person reads it, never as bytes that would break
 // the workbook's XML.
-SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics) {
+// A large file is split across the workers (none: it is read whole, as one that cannot be).
+SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics, unsigned workers = 0) {
   try {
+    if (std::optional<SurveyFile> split =
+            readSurveySplit(entry.path, readableName(entry.lowered), diagnostics, workers)) {
+      return std::move(*split);
+    }
     FieldReader reader = FieldReader::openFile(entry.path);
     return readSurveyFile(reader, readableName(entry.lowered), entry.path, &diagnostics);
   } catch (const FileError& error) {
@@ -76,8 +82,8 @@ SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics) {
 // survey; a faulty file does not end the walk.
 class SurveyWork : public FileWork<SurveyFile> {
  public:
-  SurveyWork(Survey& survey, MessageList& diagnostics)
-      : m_survey(survey), m_diagnostics(diagnostics) {}
+  SurveyWork(Survey& survey, MessageList& diagnostics, unsigned workers)
+      : m_survey(survey), m_diagnostics(diagnostics), m_workers(workers) {}
 
   std::optional<SurveyFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     return readEntry(entry, messages);
@@ -86,7 +92,8 @@ class SurveyWork : public FileWork<SurveyFile> {
   std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<SurveyFile> ahead) override {
-    SurveyFile file = ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics);
+    // A file not read ahead is a large one, read now on the workers.
+    SurveyFile file = ahead ? std::move(*ahead) : readEntry(entry, m_diagnostics, m_workers);
     file.listed = entry.index;
     m_survey.add(std::move(file));
     return true;
@@ -95,6 +102,7 @@ class SurveyWork : public FileWork<SurveyFile> {
  private:
   Survey& m_survey;
   MessageList& m_diagnostics;
+  const unsigned m_workers;
 };
 
 }  // namespace
@@ -117,7 +125,7 @@ bool isIgnoredName(std::string_view lowered) {
 
 Survey collectSurvey(CommandFrame& frame) {
   Survey survey;
-  SurveyWork work(survey, frame);
+  SurveyWork work(survey, frame, readAheadWorkers(frame));
   walkAnswerFiles(frame, work);
   const std::size_t entries = frame.entryCount();
   for (std::size_t index = 0; index < entries; ++index) {

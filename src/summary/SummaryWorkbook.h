@@ -21,10 +21,11 @@ inline constexpr std::string_view kPeopleSheet = "まとめ";
 inline constexpr std::uint32_t kSheetRows = 1048576;
 
 // How the workbook is made faster than the plain way, each beside its plain twin that a test
-// compares it with: its members deflated at zlib's fastest level (MemberDeflation.h), and the
-// data table's rows written on a thread of their own beside the other sheets.
+// compares it with: its members deflated at zlib's fastest level, in blocks on the workers
+// (MemberDeflation.h), and the data table's rows written on a thread of their own beside the
+// other sheets.
 struct WorkbookWays {
-  Deflation deflation = Deflation::Fast;
+  Deflation deflation = Deflation::Parallel;
   bool dataBeside = true;
 };
 

@@ -6,13 +6,18 @@
 // library is a shared library of the system, the call that opens each member is wrapped
 // (posix/MemberDeflation.cpp) and the level it asks for replaced while a DeflationScope asks
 // for it on the calling thread; the browser's build links the libraries statically and keeps
-// the library's level.
+// the library's level. Deflation::Parallel goes further: the wrap takes each member's data
+// itself, deflates it in blocks of 128 KiB on threads of its own (each block primed
+// with the end of the one before, so that the blocks make one deflate stream) and hands the
+// result to minizip as a raw member with its checksum and size: the large sheets of a
+// workbook, which are most of its bytes, deflate on several processors at once.
 
 namespace shukei {
 
 enum class Deflation {
-  Library,  // the level the library asks for: the plain path, which a test compares with
-  Fast,     // zlib's fastest, where the wrap is in place
+  Library,   // the level the library asks for: the plain path, which a test compares with
+  Fast,      // zlib's fastest, where the wrap is in place
+  Parallel,  // zlib's fastest, each member in blocks on the workers, where the wrap is in place
 };
 
 // While it lives, the members the library opens on this thread are deflated as it says.

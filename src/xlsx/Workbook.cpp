@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -20,6 +21,9 @@ namespace {
 // writing the summary's data sheet.
 constexpr std::size_t kRowBufferBytes = std::size_t{256} * 1024;
 constexpr std::size_t kBufferedSheets = 4;
+
+// A written workbook below this size is read back on one thread.
+constexpr std::uintmax_t kSharedBytes = std::uintmax_t{1} << 20;
 
 // Buffers that a stream may still point at when the process ends, which then flushes what
 // they hold: those of a workbook whose writing failed half way, where the library leaves some
@@ -68,7 +72,9 @@ lxw_worksheet* Workbook::addSheet(const std::string& name) {
   m_sheets.push_back(sheet);
   // Before the first write to it, as stdio wants.
   if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets) {
-    m_rowBuffers.push_back(std::make_unique<char[]>(kRowBufferBytes));
+    // Not zeroed: stdio writes it before it reads it, and zeroing 1 MiB was much of the
+    // time a small workbook took (the summary's fuzzer writes one for every input).
+    m_rowBuffers.push_back(std::unique_ptr<char[]>(new char[kRowBufferBytes]));
     std::setvbuf(sheet->optimize_tmpfile, m_rowBuffers.back().get(), _IOFBF, kRowBufferBytes);
   }
   return sheet;
@@ -148,8 +154,12 @@ void Workbook::close() {
   check(error);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
-  // A few threads read the few large sheets at once.
-  if (brokenWorkbookMember(m_path, XmlReading::Quick, std::min(usableProcessors(), 4))) fail(EIO);
+  // A few threads read the few large sheets at once; a small workbook is read on this thread
+  // alone, where starting threads would cost more than its members.
+  std::error_code unknown;
+  const bool small = std::filesystem::file_size(m_path, unknown) < kSharedBytes && !unknown;
+  const int threads = small ? 1 : std::min(usableProcessors(), 4);
+  if (brokenWorkbookMember(m_path, XmlReading::Quick, threads)) fail(EIO);
 }
 
 }  // namespace shukei

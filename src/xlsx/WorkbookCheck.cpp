@@ -65,30 +65,51 @@ class EndCheck {
   bool m_firstDone = false;
 };
 
-// Reads the current member to its end; its XML is parsed as it comes when parse is set,
-// else only its end is looked at.
-bool memberIsSound(unzFile zip, bool xml, bool parse) {
-  if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-  std::unique_ptr<XML_ParserStruct, ParserFree> parser(parse ? XML_ParserCreate("UTF-8") : nullptr);
-  EndCheck ends;
-  bool sound = !parse || parser != nullptr;
-  std::array<char, std::size_t{64} * 1024> chunk{};
-  for (;;) {
-    const int got = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
-    if (got < 0) sound = false;
-    if (got <= 0) break;
-    if (xml && !parse) ends.add(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
-    if (sound && parse && XML_Parse(parser.get(), chunk.data(), got, XML_FALSE) != XML_STATUS_OK) {
+// What one thread reads members with: a buffer and a parser made once and reset for each
+// member, as a workbook has dozens of members and most are small.
+class MemberReader {
+ public:
+  MemberReader() : m_chunk(std::make_unique<char[]>(kChunkBytes)) {}
+
+  // Reads the current member to its end; its XML is parsed as it comes when parse is set,
+  // else only its end is looked at.
+  bool sound(unzFile zip, bool xml, bool parse) {
+    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
+    XML_ParserStruct* parser = parse ? freshParser() : nullptr;
+    EndCheck ends;
+    bool sound = !parse || parser != nullptr;
+    for (;;) {
+      const int got = unzReadCurrentFile(zip, m_chunk.get(), static_cast<unsigned>(kChunkBytes));
+      if (got < 0) sound = false;
+      if (got <= 0) break;
+      if (xml && !parse) ends.add(std::string_view(m_chunk.get(), static_cast<std::size_t>(got)));
+      if (sound && parse && XML_Parse(parser, m_chunk.get(), got, XML_FALSE) != XML_STATUS_OK) {
+        sound = false;
+      }
+    }
+    if (sound && parse && XML_Parse(parser, nullptr, 0, XML_TRUE) != XML_STATUS_OK) {
       sound = false;
     }
+    if (xml && !parse && !ends.whole()) sound = false;
+    // Closing the member compares its checksum with what was read.
+    return unzCloseCurrentFile(zip) == UNZ_OK && sound;
   }
-  if (sound && parse && XML_Parse(parser.get(), nullptr, 0, XML_TRUE) != XML_STATUS_OK) {
-    sound = false;
+
+ private:
+  static constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
+
+  XML_ParserStruct* freshParser() {
+    if (m_parser == nullptr) {
+      m_parser.reset(XML_ParserCreate("UTF-8"));
+    } else if (XML_ParserReset(m_parser.get(), "UTF-8") != XML_TRUE) {
+      m_parser.reset(XML_ParserCreate("UTF-8"));
+    }
+    return m_parser.get();
   }
-  if (xml && !parse && !ends.whole()) sound = false;
-  // Closing the member compares its checksum with what was read.
-  return unzCloseCurrentFile(zip) == UNZ_OK && sound;
-}
+
+  std::unique_ptr<char[]> m_chunk;  // not zeroed: the inflated bytes are written into it
+  std::unique_ptr<XML_ParserStruct, ParserFree> m_parser;
+};
 
 // A member as the central directory lists it.
 struct Member {
@@ -126,18 +147,23 @@ std::optional<std::vector<Member>> membersOf(unzFile zip, XmlReading reading) {
 
 enum class Verdict : char { Unchecked, Sound, Broken };
 
-// Checks the members of the given indices through a zip of its own, each index one thread's
-// alone; with no descriptor left for the zip they stay unchecked.
+// Checks the members of the given indices through zip, each index one thread's alone.
+void checkMembers(unzFile zip, const std::vector<Member>& members,
+                  const std::vector<std::size_t>& indices, std::vector<Verdict>& verdicts) {
+  MemberReader reader;
+  for (const std::size_t i : indices) {
+    unz64_file_pos at = members[i].at;
+    const bool sound =
+        unzGoToFilePos64(zip, &at) == UNZ_OK && reader.sound(zip, members[i].xml, members[i].parse);
+    verdicts[i] = sound ? Verdict::Sound : Verdict::Broken;
+  }
+}
+
+// The same through a zip of its own; with no descriptor left for it they stay unchecked.
 void checkMembers(const std::string& path, const std::vector<Member>& members,
                   const std::vector<std::size_t>& indices, std::vector<Verdict>& verdicts) {
   const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
-  if (!zip) return;
-  for (const std::size_t i : indices) {
-    unz64_file_pos at = members[i].at;
-    const bool sound = unzGoToFilePos64(zip.get(), &at) == UNZ_OK &&
-                       memberIsSound(zip.get(), members[i].xml, members[i].parse);
-    verdicts[i] = sound ? Verdict::Sound : Verdict::Broken;
-  }
+  if (zip) checkMembers(zip.get(), members, indices, verdicts);
 }
 
 // What a member takes to check: parsing XML costs several times what inflating it does.
@@ -149,12 +175,10 @@ unsigned long long costOf(const Member& member) {
 
 std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading,
                                                 int threads) {
-  std::optional<std::vector<Member>> members;
-  {
-    const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
-    if (!zip) return std::string();
-    members = membersOf(zip.get(), reading);
-  }
+  // The zip that lists the members is the calling thread's to read them through.
+  const std::unique_ptr<void, ZipCloser> zip(unzOpen64(path.c_str()));
+  if (!zip) return std::string();
+  const std::optional<std::vector<Member>> members = membersOf(zip.get(), reading);
   if (!members) return std::string();
   // The largest first, each to the least loaded of the threads.
   const auto groups = static_cast<std::size_t>(std::max(1, threads));
@@ -180,15 +204,15 @@ std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlRead
         checkMembers(path, *members, indices[g], verdicts);
       }));
     }
-    checkMembers(path, *members, indices[0], verdicts);
+    checkMembers(zip.get(), *members, indices[0], verdicts);
     for (const std::unique_ptr<SideWork>& work : beside) work->wait();
   }
-  // What a thread found no descriptor for is read here, after the others closed theirs.
+  // What a thread found no descriptor for is read here.
   std::vector<std::size_t> left;
   for (std::size_t i = 0; i < members->size(); ++i) {
     if (verdicts[i] == Verdict::Unchecked) left.push_back(i);
   }
-  checkMembers(path, *members, left, verdicts);
+  checkMembers(zip.get(), *members, left, verdicts);
   for (std::size_t i = 0; i < members->size(); ++i) {
     if (verdicts[i] != Verdict::Sound) return (*members)[i].name;
   }
