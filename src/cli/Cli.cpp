@@ -167,6 +167,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   addJobs(summary, request);
   summary->callback([&runner, &request, summary] {
     request.summary.questionsNamed = summary->count("--questions") > 0;
+    request.summary.previousNamed = summary->count("--previous") > 0;
     if (request.openPage) request.summary.openPage = openWithDesktop;
     runner = [&request](CommandFrame& frame) { return runSummary(frame, request.summary); };
   });

@@ -128,17 +128,40 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
 }
 
+// The sheet of a faulty class: which file, which line, what to mend.
+void faultySheet(const SurveyReport& report, const SurveyFile& file, const std::string& name,
+                 Workbook& book, const Formats& f, lxw_row_t rows) {
+  SheetWriter out(book, name, rows);
+  out.columnWidth(0, 0, 16);
+  const std::string className = faultyClassName(file);
+  out.text(0, className + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
+           f.title);
+  out.next(2);
+  out.text(0, faultyClassText(file), f.note);
+  out.next();
+  const std::string title = report.title.empty() ? className : report.title + "　" + className;
+  setUpPrinting(out, title, {0, 0, 1, 1, 1});
+}
+
 }  // namespace
 
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken) {
   if (!classSheetsWritten(report)) return;
+  // Every class in listing order, a faulty one too: its teacher finds it and mends the file.
+  const std::vector<ClassRow> rows = classRowsOf(report);
   std::vector<std::string> classNames;
-  for (const Unit& unit : report.classes) classNames.push_back(unit.name);
+  for (const ClassRow& row : rows) {
+    classNames.push_back(row.unit != nullptr ? row.unit->name : faultyClassName(*row.faulty));
+  }
   taken.emplace_back("History");  // a name spreadsheets keep for themselves
   const std::vector<std::string> names = uniqueSheetNames(classNames, taken, kNamelessClassSheet);
-  for (std::size_t c = 0; c < report.classes.size(); ++c) {
-    classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
+  for (std::size_t c = 0; c < rows.size(); ++c) {
+    if (rows[c].unit != nullptr) {
+      classSheet(report, *rows[c].unit, names[c], book, formats, sheetRows);
+    } else {
+      faultySheet(report, *rows[c].faulty, names[c], book, formats, sheetRows);
+    }
   }
 }
 

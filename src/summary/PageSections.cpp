@@ -47,6 +47,7 @@ std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport&
 void overviewRow(const SurveyReport& report, const Unit& unit,
                  const std::vector<ColumnScale>* scales, Page& page) {
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>").text(unit.name);
+  if (unit.scope != Scope::File) page.raw(" <small>").text(countedText(unit)).raw("</small>");
   page.raw("</th><td class=\"num\">").raw(std::to_string(unit.respondents)).raw("</td>");
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const std::optional<double>& mean = unit.questions[q].figures.mean;
@@ -61,8 +62,19 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
   page.raw("</tr>\n");
 }
 
-std::string classId(const Unit& unit) {
-  std::string_view name = unit.first->name;
+// Which classes a grade or the whole leaves out, below its table.
+void leftOut(const GroupReport& group, Page& page) {
+  for (const Unit& grade : group.grades) {
+    if (!grade.leftOut.empty())
+      page.raw("<p class=\"leftout\">").text(leftOutText(grade)).raw("</p>\n");
+  }
+  if (!group.whole.leftOut.empty()) {
+    page.raw("<p class=\"leftout\">").text(leftOutText(group.whole)).raw("</p>\n");
+  }
+}
+
+std::string classId(const SurveyFile& file) {
+  std::string_view name = file.name;
   if (name.size() > 4 && name.substr(name.size() - 4) == ".txt") name.remove_suffix(4);
   return "class-" + std::string(name);
 }
@@ -100,7 +112,10 @@ void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::
 void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   const GroupReport& group = report.groupOf(unit);
   const SurveyFile& file = *unit.first;
-  page.raw("<section class=\"class\" id=\"").text(classId(unit)).raw("\"><h2>").text(unit.name);
+  page.raw("<section class=\"class\" id=\"")
+      .text(classId(*unit.first))
+      .raw("\"><h2>")
+      .text(unit.name);
   page.raw(" <small>").text(file.name);
   if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
   page.raw("</small></h2>\n<p>回答 ").raw(std::to_string(unit.respondents)).raw(" 人");
@@ -126,6 +141,15 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   page.raw("</table></section>\n");
 }
 
+// The page of a faulty class: which file, which line, what to mend.
+void faultySection(const SurveyFile& file, Page& page) {
+  page.raw("<section class=\"class\" id=\"").text(classId(file)).raw("\"><h2>");
+  page.text(faultyClassName(file)).raw(" <small>").text(file.name);
+  if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
+  page.raw("</small></h2>\n<div class=\"faultbox\"><p class=\"fault\">");
+  page.text(faultyClassText(file)).raw("</p></div></section>\n");
+}
+
 }  // namespace
 
 void overviewSection(const SurveyReport& report, Page& page) {
@@ -145,17 +169,33 @@ void overviewSection(const SurveyReport& report, Page& page) {
     }
     page.raw("</tr>\n");
     const std::vector<ColumnScale> scales = scalesOf(report, group);
-    for (const std::size_t c : group.classes) overviewRow(report, report.classes[c], &scales, page);
+    for (const ClassRow& row : classRowsOf(report, group)) {
+      if (row.unit != nullptr) {
+        overviewRow(report, *row.unit, &scales, page);
+        continue;
+      }
+      page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
+      page.raw("</th><td colspan=\"").raw(std::to_string(group.maxima.size() + 1)).raw("\">");
+      page.text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+    }
     for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
     overviewRow(report, group.whole, nullptr, page);
     page.raw("</table>\n");
+    leftOut(group, page);
   }
   page.raw("</section>\n");
 }
 
 void classSections(const SurveyReport& report, Page& page) {
   if (!classSheetsWritten(report)) return;
-  for (const Unit& unit : report.classes) classSection(report, unit, page);
+  // Every class in listing order, a faulty one saying what is wrong and where.
+  for (const ClassRow& row : classRowsOf(report)) {
+    if (row.unit != nullptr) {
+      classSection(report, *row.unit, page);
+    } else {
+      faultySection(*row.faulty, page);
+    }
+  }
 }
 
 }  // namespace shukei

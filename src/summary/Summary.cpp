@@ -61,6 +61,11 @@ void writeOutputs(const SurveyReport& report, const std::string& folder,
   commitAll({&workbook, &csv, &page});
 }
 
+Outcome failWith(CommandFrame& frame, const std::string& message) {
+  frame.addMessage(message);
+  return Outcome::Failed;
+}
+
 }  // namespace
 
 Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
@@ -84,13 +89,21 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     if (file.fault) frame.addMessage(faultMessage(file));
   }
   std::optional<Survey> previous;
-  if (!options.previous.empty()) {
+  if (!options.previous.empty() || options.previousNamed) {
     // Its faults were told when it was summarised: only its figures count here.
+    if (options.previous.empty()) return failWith(frame, std::string(kNoPreviousFolder));
     FolderFrame old(options.previous);
     previous = collectSurvey(old);
   }
   const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
+  // Nothing compared is no comparison: the set already there stays as it was.
+  if (previous && report.comparison.comparedClasses == 0) {
+    return failWith(frame, nothingComparable(report, options.previous));
+  }
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
+  for (const std::string& note : comparisonNotes(report)) {
+    frame.addDiagnostic(std::string(kWarning) + note);
+  }
   {
     const SummaryLock lock(folder, [&frame] { frame.addMessage(kWaitingForAnother); });
     lock.removeStaleStaging();

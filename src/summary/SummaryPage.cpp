@@ -26,6 +26,9 @@ th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files td.name { white-space: nowrap; } .files td.pattern { overflow-wrap: anywhere; max-width: 32mm; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
+tr.fault th, tr.fault td, .fault { color: #b00020; font-weight: bold; }
+.leftout { color: #b00020; margin: 1mm 0; } th small { font-weight: normal; }
+.faultbox { border: 0.5mm solid #b00020; padding: 3mm; margin: 3mm 0; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
 .bars th { width: 30mm; font-weight: normal; white-space: nowrap; } .bars td.bar { width: 80mm; }
@@ -83,7 +86,7 @@ void filesTable(const SurveyReport& report, Page& page) {
 }
 
 void notes(const SurveyReport& report, Page& page) {
-  const std::vector<std::string> texts = surveyNotes(report);
+  const std::vector<std::string> texts = outputNotes(report);
   if (texts.empty()) return;
   page.raw("<section id=\"notes\" class=\"notes\">");
   for (const std::string& text : texts) page.raw("<p>").text(text).raw("</p>");
@@ -117,7 +120,14 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
   page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
   page.raw("<th class=\"num\">肯定的回答率</th></tr>\n");
-  for (const std::size_t c : group.classes) barRow(report.classes[c], q, page);
+  for (const ClassRow& row : classRowsOf(report, group)) {
+    if (row.unit != nullptr) {
+      barRow(*row.unit, q, page);
+      continue;
+    }
+    page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
+    page.raw("</th><td colspan=\"5\">").text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+  }
   for (const Unit& grade : group.grades) barRow(grade, q, page);
   barRow(group.whole, q, page);
   page.raw("</table></section>\n");
@@ -128,7 +138,7 @@ void groupSections(const SurveyReport& report, Page& page) {
     const Unit& first = report.classes[group.classes.front()];
     page.raw("<h2 id=\"g").raw(std::to_string(group.number)).raw("\">グループ");
     page.raw(std::to_string(group.number)).raw("（MAX ").text(first.first->pattern).raw("、");
-    page.raw(std::to_string(group.classes.size())).raw("クラス、");
+    page.text(countedText(group.whole)).raw("、");
     page.raw(std::to_string(group.whole.respondents)).raw("人）</h2>\n");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) questionSection(report, group, q, page);
   }

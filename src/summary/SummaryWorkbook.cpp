@@ -36,10 +36,18 @@ ColourScale meanScale(bool reversed, bool change) {
   return scale;
 }
 
+// A grade or whole says in the file column how many classes it counts of how many.
 void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
   out.text(0, unit.name, format);
-  if (unit.scope == Scope::File) out.text(1, unit.first->name, format);
+  out.text(1, unit.scope == Scope::File ? unit.first->name : countedText(unit), format);
   out.number(2, static_cast<double>(unit.respondents), format);
+}
+
+// A faulty class keeps its row: the fault's words where its figures would stand.
+void faultyRow(SheetWriter& out, const SurveyFile& file, const Formats& f) {
+  out.text(0, faultyClassName(file), f.note);
+  out.text(1, file.name, f.note);
+  out.text(kFirstFigure, faultyClassText(file), f.note);
 }
 
 // Two columns per question: the mean and the positive share, or the previous mean and the
@@ -64,7 +72,8 @@ void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Forma
 // Gives the row of the first class.
 lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
                        SheetWriter& out, const Formats& f) {
-  out.reserve(static_cast<lxw_row_t>(group.classes.size() + group.grades.size() + 4));
+  out.reserve(static_cast<lxw_row_t>(group.classes.size() + 2 * group.faulty.size() +
+                                     2 * group.grades.size() + 5));
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
@@ -79,9 +88,13 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   out.next();
   const lxw_row_t first = out.row();
   const std::size_t sheet = out.sheetNumber();
-  for (const std::size_t c : group.classes) {
-    unitHead(out, report.classes[c], nullptr);
-    figureCells(out, report.classes[c], comparing, f);
+  for (const ClassRow& row : classRowsOf(report, group)) {
+    if (row.faulty != nullptr) {
+      faultyRow(out, *row.faulty, f);
+    } else {
+      unitHead(out, *row.unit, nullptr);
+      figureCells(out, *row.unit, comparing, f);
+    }
     out.next();
   }
   // A table longer than a sheet has no colour scale: its rows are on two sheets.
@@ -98,7 +111,17 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   }
   unitHead(out, group.whole, f.bold);
   figureCells(out, group.whole, comparing, f);
-  out.next(2);
+  out.next();
+  for (const Unit& grade : group.grades) {
+    if (grade.leftOut.empty()) continue;
+    out.text(0, leftOutText(grade), f.note);
+    out.next();
+  }
+  if (!group.whole.leftOut.empty()) {
+    out.text(0, leftOutText(group.whole), f.note);
+    out.next();
+  }
+  out.next();
   return first;
 }
 
@@ -163,8 +186,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
 std::string groupHeading(const SurveyReport& report, const GroupReport& group) {
   const Unit& first = report.classes[group.classes.front()];
   return "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
-         std::to_string(group.classes.size()) + "クラス、" +
-         std::to_string(group.whole.respondents) + "人）";
+         countedText(group.whole) + "、" + std::to_string(group.whole.respondents) + "人）";
 }
 
 std::string peopleTitle(const SurveyReport& report) {
@@ -186,7 +208,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
   out.next();
-  for (const std::string& note : surveyNotes(report)) {
+  for (const std::string& note : outputNotes(report)) {
     out.text(0, note, f.note);
     out.next();
   }
@@ -269,7 +291,7 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
     // get theirs: it gets it here, after the two that the table for people writes out before
     // it in the plain order (its title, and its notes when a group's table follows them).
     placeFormat(formats.title);
-    if (!surveyNotes(report).empty()) placeFormat(formats.note);
+    if (!outputNotes(report).empty()) placeFormat(formats.note);
     placeFormat(formats.bold);
     SheetWriter first = peopleWriter(book, people, sheetRows);
     data.emplace(dataWriter(book, formats, title, sheetRows));

@@ -154,7 +154,8 @@ def expect(ok, what):
     if not ok: problems.append(what)
 
 classes = ["1年1組", "1年2組", "1年3組", "2年1組", "２年２組", "2年3組", "3年1組", "3年2組", "3年3組"]
-expect(book.sheetnames == ["まとめ", "data", "files"] + classes, "sheets %r" % book.sheetnames)
+# The faulty class keeps its sheet, in listing order.
+expect(book.sheetnames == ["まとめ", "data", "files"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
 for ws in book.worksheets:
     s = ws.title
     expect(ws.page_setup.orientation == "landscape", s + ": orientation")
@@ -291,7 +292,10 @@ TEST_F(SchoolSurveyTest, PageHasTheOverviewAndPrintsAClassAPage) {
     const std::string id = "id=\"class-" + c.file.substr(0, c.file.size() - 4) + "\"";
     EXPECT_NE(dom.find("<section class=\"class\" " + id), std::string::npos) << id;
   }
-  for (const char* row : {"<th>1年</th>", "<th>2年</th>", "<th>3年</th>", "<th>全体</th>"}) {
+  // Each grade and the whole say how many classes they count of how many.
+  for (const char* row :
+       {"<th>1年 <small>3 / 3 クラス</small></th>", "<th>2年 <small>3 / 3 クラス</small></th>",
+        "<th>3年 <small>3 / 4 クラス</small></th>", "<th>全体 <small>9 / 10 クラス</small></th>"}) {
     EXPECT_NE(table.find(row), std::string::npos) << row;
   }
   EXPECT_NE(dom.find("1年4組.txt"), std::string::npos);  // the ignored file, named

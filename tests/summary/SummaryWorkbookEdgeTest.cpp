@@ -48,7 +48,7 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 # A class sheet's name has "_" for what a name may not hold: a control, U+FFFF, NEL (U+0085).
-expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
 expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt", "c1.txt", "d1.txt"], "names %r" % [r[0] for r in files])
