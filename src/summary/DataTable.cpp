@@ -40,6 +40,8 @@ void unitRows(const Unit& unit, const std::function<void(Row)>& row) {
     cells[23] = optionalNumber(figures.positive);
     cells[24] = optionalNumber(figures.previousMean);
     cells[25] = optionalNumber(figures.change);
+    cells[26] = optionalNumber(figures.cohortPreviousMean);
+    cells[27] = optionalNumber(figures.cohortChange);
     row(cells);
   }
 }

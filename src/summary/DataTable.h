@@ -14,11 +14,36 @@
 
 namespace shukei {
 
-inline constexpr std::array<std::string_view, 26> kDataColumns = {
-    "scope",    "group",   "file",     "class",         "title",   "teacher", "pattern",
-    "question", "max",     "answered", "no_answer",     "mean",    "sd",      "median",
-    "count_1",  "count_2", "count_3",  "count_4",       "count_5", "count_6", "count_7",
-    "count_8",  "count_9", "positive", "previous_mean", "change"};
+// Readers rely on the columns' order: a new one only ever goes at the end. The cohort's two
+// (a grade beside last year's grade before it) are filled in grade rows only.
+inline constexpr std::array<std::string_view, 28> kDataColumns = {"scope",
+                                                                  "group",
+                                                                  "file",
+                                                                  "class",
+                                                                  "title",
+                                                                  "teacher",
+                                                                  "pattern",
+                                                                  "question",
+                                                                  "max",
+                                                                  "answered",
+                                                                  "no_answer",
+                                                                  "mean",
+                                                                  "sd",
+                                                                  "median",
+                                                                  "count_1",
+                                                                  "count_2",
+                                                                  "count_3",
+                                                                  "count_4",
+                                                                  "count_5",
+                                                                  "count_6",
+                                                                  "count_7",
+                                                                  "count_8",
+                                                                  "count_9",
+                                                                  "positive",
+                                                                  "previous_mean",
+                                                                  "change",
+                                                                  "cohort_previous_mean",
+                                                                  "cohort_change"};
 
 // Calls row for every row of the data table, in order, column names not included.
 void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row);

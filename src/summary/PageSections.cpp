@@ -58,6 +58,23 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
       page.raw(" style=\"background:").raw(colourText(scaleRgb(at))).raw("\"");
     }
     page.raw(">").raw(figureText(mean)).raw("</td>");
+    if (report.hasPrevious) {
+      page.raw("<td class=\"num prev\">").raw(figureText(unit.questions[q].previousMean));
+      page.raw("</td>");
+    }
+  }
+  page.raw("</tr>\n");
+}
+
+// A grade beside last year's grade before it: this year's means and that grade's.
+void cohortRow(const Unit& grade, Page& page) {
+  const std::string before = cohortGradeName(grade.name);
+  if (before.empty()) return;
+  page.raw("<tr class=\"cohort\"><th>").text(grade.name).raw(" <small>前年の ").text(before);
+  page.raw("</small></th><td class=\"num\"></td>");
+  for (const QuestionFigures& q : grade.questions) {
+    page.raw("<td class=\"num\">").raw(figureText(q.figures.mean)).raw("</td>");
+    page.raw("<td class=\"num prev\">").raw(figureText(q.cohortPreviousMean)).raw("</td>");
   }
   page.raw("</tr>\n");
 }
@@ -159,15 +176,29 @@ void overviewSection(const SurveyReport& report, Page& page) {
   page.raw("<span style=\"background:").raw(colourText(neutralRgb())).raw("\">中ほど</span> ");
   page.raw("<span style=\"background:").raw(colourText(bestRgb())).raw("\">高い</span>");
   page.raw("（[逆] の設問は逆の向き）</p>\n");
+  if (report.hasPrevious) {
+    page.raw(
+        "<p class=\"rule\">前回: 前回の同じクラス・学年・全体の平均（選択肢の数が同じ設問のみ）。");
+    page.text(kCohortRule).raw("</p>\n");
+  }
   for (const GroupReport& group : report.groups) {
     if (report.groups.size() > 1) {
       page.raw("<h3>グループ").raw(std::to_string(group.number)).raw("</h3>\n");
     }
+    const bool comparing = report.hasPrevious;
     page.raw("<table class=\"overview\"><tr><th>クラス</th><th class=\"num\">人数</th>");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-      page.raw("<th class=\"num\">").raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
+      page.raw(comparing ? "<th class=\"num\" colspan=\"2\">" : "<th class=\"num\">");
+      page.raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
     }
     page.raw("</tr>\n");
+    if (comparing) {
+      page.raw("<tr class=\"sub\"><th></th><th></th>");
+      for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+        page.raw("<th class=\"num\">今回</th><th class=\"num prev\">前回</th>");
+      }
+      page.raw("</tr>\n");
+    }
     const std::vector<ColumnScale> scales = scalesOf(report, group);
     for (const ClassRow& row : classRowsOf(report, group)) {
       if (row.unit != nullptr) {
@@ -175,11 +206,15 @@ void overviewSection(const SurveyReport& report, Page& page) {
         continue;
       }
       page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
-      page.raw("</th><td colspan=\"").raw(std::to_string(group.maxima.size() + 1)).raw("\">");
+      const std::size_t span = group.maxima.size() * (comparing ? 2 : 1) + 1;
+      page.raw("</th><td colspan=\"").raw(std::to_string(span)).raw("\">");
       page.text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
     }
     for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
     overviewRow(report, group.whole, nullptr, page);
+    if (comparing) {
+      for (const Unit& grade : group.grades) cohortRow(grade, page);
+    }
     page.raw("</table>\n");
     leftOut(group, page);
   }

@@ -37,6 +37,7 @@ svg.bar { display: block; width: 100%; height: 4mm; }
 .overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
 .overview th { white-space: nowrap; font-weight: normal; }
 .overview tr.total th, .overview tr.total td { font-weight: bold; }
+.overview .prev { color: #555; font-size: 8.5pt; } .overview tr.cohort th, .overview tr.cohort td { font-style: italic; }
 .scale span { padding: 0 1.5mm; }
 section.class { break-before: page; page-break-before: always; }
 section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-weight: normal; }

@@ -107,6 +107,15 @@ std::vector<std::string> comparisonNotes(const SurveyReport& report) {
   return notes;
 }
 
+std::string cohortGradeName(std::string_view grade) {
+  std::size_t digits = 0;
+  while (digits < grade.size() && grade[digits] >= '0' && grade[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 6) return {};
+  const int number = std::stoi(std::string(grade.substr(0, digits)));
+  if (number <= 1) return {};
+  return std::to_string(number - 1) + std::string(grade.substr(digits));
+}
+
 std::vector<std::string> outputNotes(const SurveyReport& report) {
   std::vector<std::string> notes = surveyNotes(report);
   for (std::string& note : comparisonNotes(report)) notes.push_back(std::move(note));

@@ -53,6 +53,8 @@ std::vector<std::string> comparisonNotes(const SurveyReport& report);
 std::vector<std::string> outputNotes(const SurveyReport& report);
 // Why nothing of the previous survey in folder can be compared, the run failing.
 std::string nothingComparable(const SurveyReport& report, std::string_view folder);
+// "1年" for "2年": last year's name of a grade's pupils; empty for the first grade.
+std::string cohortGradeName(std::string_view grade);
 // The heading of the cohort's figures: last year's grade before.
 inline constexpr std::string_view kCohortRule =
     "同学年の前年: 各学年を前回の一つ下の学年（同じ生徒の 1 年前）と比べます。";

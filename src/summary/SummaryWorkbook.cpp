@@ -125,6 +125,42 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   return first;
 }
 
+// Each grade beside last year's grade before it (the same pupils a year earlier): its mean,
+// that grade's mean and the change, per question; only where some grade has one.
+void cohortTable(const GroupReport& group, SheetWriter& out, const Formats& f) {
+  const bool any = std::any_of(group.grades.begin(), group.grades.end(), [](const Unit& grade) {
+    return std::any_of(grade.questions.begin(), grade.questions.end(),
+                       [](const QuestionFigures& q) { return q.cohortPreviousMean.has_value(); });
+  });
+  if (!any) return;
+  out.reserve(static_cast<lxw_row_t>(group.grades.size() + 4));
+  out.text(0, std::string(kCohortRule), f.bold);
+  out.next();
+  out.text(0, "学年", f.bold);
+  out.text(1, "前回の学年", f.bold);
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(toColumn(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
+  }
+  out.next();
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(toColumn(kFirstFigure + 2 * q), "前年の平均", f.boldRight);
+    out.text(toColumn(kFirstFigure + 2 * q + 1), "変化", f.boldRight);
+  }
+  out.next();
+  for (const Unit& grade : group.grades) {
+    out.text(0, grade.name, f.bold);
+    const std::string before = cohortGradeName(grade.name);
+    if (!before.empty()) out.text(1, "前回の " + before);
+    for (std::size_t q = 0; q < grade.questions.size(); ++q) {
+      const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
+      out.optionalNumber(at, grade.questions[q].cohortPreviousMean, f.mean);
+      out.optionalNumber(at + 1, grade.questions[q].cohortChange, f.change);
+    }
+    out.next();
+  }
+  out.next();
+}
+
 // The heading of answer v: its value and, where the question file gives one, its label.
 std::string answerHeading(const Question& question, int v) {
   const auto at = static_cast<std::size_t>(v - 1);
@@ -233,6 +269,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
       out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
       out.next();
       figuresTable(report, group, true, out, f);
+      cohortTable(group, out, f);
     }
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       questionBlock(report, group, q, out, f);

@@ -171,7 +171,7 @@ for ws in book.worksheets:
 
 data = list(book["data"].iter_rows(values_only=True))
 head = list(data[0])
-expect(head[-3:] == ["positive", "previous_mean", "change"], "data columns %r" % head[-3:])
+expect(head[-5:] == ["positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"], "data columns %r" % head[-5:])
 for row in data[1:]:
     expect(isinstance(row[3], str), "class %r is no text" % (row[3],))
     expect(isinstance(row[head.index("positive")], float) or row[head.index("positive")] in (0, 1), "positive %r" % (row,))

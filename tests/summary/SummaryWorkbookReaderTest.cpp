@@ -26,7 +26,7 @@ expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2_3", "2
 rows = list(book["data"].iter_rows(values_only=True))
 columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
            "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
-           "positive", "previous_mean", "change"]
+           "positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"]
 expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
 texts = {"scope", "file", "class", "title", "teacher", "pattern"}
 for row in rows[1:]:
