@@ -15,6 +15,7 @@ constexpr double kTolerance = 1e-9;
 QuestionFigures questionFigures(const ValueCounts& counts, int maximum, const Question& question) {
   QuestionFigures q;
   q.maximum = maximum;
+  q.reversed = question.reversed;
   q.counts = counts;
   q.figures = figuresOf(counts);
   q.positive = positiveShare(counts, maximum, question.reversed);

@@ -24,6 +24,7 @@ inline constexpr double kMarkedDifference = 0.3;
 
 struct QuestionFigures {
   int maximum = 0;
+  bool reversed = false;  // a "[逆]" question: 1 is the good answer
   ValueCounts counts{};
   Figures figures;
   std::optional<double> positive;      // share of answers in the good end, 0 to 1

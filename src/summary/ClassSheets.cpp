@@ -76,11 +76,13 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
 
 // The shares of the answers of every row as stacked bars; the question rows are the gaps.
 void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
-                 lxw_row_t first, lxw_row_t last, const Columns& c, SheetWriter& out) {
+                 lxw_row_t first, lxw_row_t last, const Columns& c, std::vector<bool> turned,
+                 SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
   const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
-  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}};
+  // A reversed question's bars in the colours the other way: blue is always the good end.
+  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}, std::move(turned)};
   for (int v = 1; v <= maximum; ++v) {
     bars.parts.emplace_back(toColumn(c.firstShare + v - 1), valueRgb(v, maximum));
   }
@@ -111,18 +113,25 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const Question* labels = &report.question(1);
   headings(out, c, comparing, group.highestMaximum(), *labels, f);
   const lxw_row_t first = out.row();
+  std::vector<bool> turned;
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
-    const std::string& text = report.question(number).text;
+    const Question& question = report.question(number);
     out.text(0, questionName(number), f.bold);
-    out.text(1, text);
+    if (question.reversed) {
+      out.text(1, question.text + "（" + std::string(kReversedWords) + "）");
+    } else {
+      out.text(1, question.text);
+    }
     out.next();
     unitRow(out, c, comparing, unit, q, f);
     if (unit.grade > 0) unitRow(out, c, comparing, group.grades[unit.grade - 1], q, f);
     unitRow(out, c, comparing, group.whole, q, f);
+    turned.push_back(false);
+    turned.resize(turned.size() + (unit.grade > 0 ? 3 : 2), question.reversed);
   }
   if (!unit.questions.empty()) {
-    sharesChart(report, unit, name, first, out.row() - 1, c, out);
+    sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out);
   }
   const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
   setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});

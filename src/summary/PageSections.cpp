@@ -148,8 +148,9 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
-    const std::string heading =
+    std::string heading =
         questionName(number) + (question.text.empty() ? "" : "　" + question.text);
+    if (question.reversed) heading += "（" + std::string(kReversedWords) + "）";
     const bool comparing = report.hasPrevious;
     classRow(unit, q, comparing, true, rows, heading, page);
     if (grade != nullptr) classRow(*grade, q, comparing, false, rows, {}, page);

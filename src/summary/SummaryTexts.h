@@ -42,6 +42,9 @@ std::string countedText(const Unit& unit);
 // "除外: 1年2組（b12.txt）、…" for a grade or whole that leaves classes out; empty otherwise.
 std::string leftOutText(const Unit& unit);
 
+// Beside a reversed question wherever its share or chart is shown.
+inline constexpr std::string_view kReversedWords = "逆転項目: 小さい数字ほど良い";
+
 inline constexpr std::string_view kWarning = "警告: ";
 inline constexpr std::string_view kNoPreviousFolder =
     "★★★前回の集計のフォルダ（--previous）が空です。前回の回答ファイルのあるフォルダを指定して"

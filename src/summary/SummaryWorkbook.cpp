@@ -190,6 +190,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   const int maximum = group.maxima[q];
   std::string title = questionName(number);
   if (!question.text.empty()) title += "　" + question.text;
+  if (question.reversed) title += "（" + std::string(kReversedWords) + "）";
   const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
   const double height = std::max(kChartHeight, bars * kBarPixels + 160);
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
@@ -212,8 +213,10 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
     return;
   }
   // Bars from the top down in the order of the table, the whole group last.
-  StackedBars chart{title, out.sheetName(), header, header + 1, out.row() - 1, {}};
-  for (int v = 1; v <= maximum; ++v) chart.parts.emplace_back(toColumn(v), valueRgb(v, maximum));
+  StackedBars chart{title, out.sheetName(), header, header + 1, out.row() - 1, {}, {}};
+  for (int v = 1; v <= maximum; ++v) {
+    chart.parts.emplace_back(toColumn(v), valueRgb(v, maximum, question.reversed));
+  }
   insertStackedBars(out, chart, {top, toColumn(maximum + 2), 1.25, height / kChartHeight});
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
