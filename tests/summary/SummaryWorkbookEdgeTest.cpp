@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "RealReaders.h"
@@ -217,6 +218,32 @@ TEST(SummaryWorkbookEdgeTest, ClassNamesLongInBytesKeepTheWorkbookWhole) {
   const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
                                              "/xsummary.xlsx 2>&1");
   EXPECT_EQ(checked.out, "ok\n");
+}
+
+// Classes whose names differ only in case or width: a sheet each that LibreOffice keeps as
+// named (it renames a sheet whose name it takes for another's, and a chart then plots that
+// other sheet), each sheet holding its own class.
+TEST(SummaryWorkbookEdgeTest, LookAlikeClassesKeepSheetsOfTheirOwnInLibreOffice) {
+  const std::optional<std::string> soffice = test::libreOffice();
+  if (!soffice) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TempDir dir;
+  const std::vector<std::string> classes = {"Äb", "äb", "ＡＢ", "ａｂ", "ΣΑ", "σα", "AB"};
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    dir.write("a" + std::to_string(c + 1) + ".txt",
+              "c=" + classes[c] + "\r\nt=調査\r\nn=担任\r\nx=55\r\n" + std::to_string(c % 5 + 1) +
+                  "1\r\n/end\r\n");
+  }
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  const std::string out = dir.str() + "/csv";
+  ASSERT_TRUE(
+      test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", out, dir.str() + "/profile"));
+  const std::vector<std::string> sheets = {"Äb", "äb(2)", "ＡＢ", "ａｂ(2)",
+                                           "ΣΑ", "σα(2)", "AB(3)"};
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    const std::string csv = dir.read("csv/xsummary-" + sheets[c] + ".csv");
+    EXPECT_EQ(csv.rfind(classes[c] + "　a" + std::to_string(c + 1) + ".txt", 0), 0u) << sheets[c];
+  }
 }
 
 }  // namespace
