@@ -259,12 +259,13 @@ void listFiles(const Survey& survey, SurveyReport& report) {
   auto ignored = survey.ignored.begin();
   for (const SurveyFile& file : survey.files) {
     for (; ignored != survey.ignored.end() && ignored->listed < file.listed; ++ignored) {
-      report.files.push_back({FileStatus::Ignored, ignored->name, nullptr});
+      report.files.push_back({FileStatus::Ignored, ignored->name, nullptr, &*ignored});
     }
-    report.files.push_back({file.fault ? FileStatus::Faulty : FileStatus::Good, file.name, &file});
+    report.files.push_back(
+        {file.fault ? FileStatus::Faulty : FileStatus::Good, file.name, &file, nullptr});
   }
   for (; ignored != survey.ignored.end(); ++ignored) {
-    report.files.push_back({FileStatus::Ignored, ignored->name, nullptr});
+    report.files.push_back({FileStatus::Ignored, ignored->name, nullptr, &*ignored});
   }
 }
 

@@ -78,7 +78,8 @@ enum class FileStatus { Good, Faulty, Ignored };
 struct FileEntry {
   FileStatus status = FileStatus::Good;
   std::string_view name;
-  const SurveyFile* file = nullptr;  // nothing for an ignored file
+  const SurveyFile* file = nullptr;      // nothing for an ignored file
+  const IgnoredFile* ignored = nullptr;  // an ignored file's
 };
 
 // What could not be compared with the previous survey, so that every output says it.

@@ -80,7 +80,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   const std::string folder = frame.workingFolder();
   std::vector<std::string> questions =
       readQuestions(joinPath(folder, options.questions), options.questionsNamed);
-  Survey survey = collectSurvey(frame);
+  // The question file given is the tool's own, never a skipped file.
+  Survey survey = collectSurvey(frame, {options.questions});
   survey.questions = questionsOf(questions);
   if (survey.questions.size() > static_cast<std::size_t>(kMaxPositions)) {
     survey.questions.resize(static_cast<std::size_t>(kMaxPositions));

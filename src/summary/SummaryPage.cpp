@@ -58,7 +58,11 @@ void fileRowHtml(const FileEntry& entry, Page& page) {
   if (entry.status == FileStatus::Ignored) {
     page.raw("<tr class=\"ignored\"><td class=\"name\">").text(entry.name);
     page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
-    page.raw("<td>").text(kIgnoredStatus).raw("（").text(kIgnoredReason).raw("）</td></tr>\n");
+    page.raw("<td>")
+        .text(kIgnoredStatus)
+        .raw("（")
+        .text(ignoredReason(entry))
+        .raw("）</td></tr>\n");
     return;
   }
   const SurveyFile& file = *entry.file;

@@ -18,8 +18,14 @@ std::string filesLine(const SurveyReport& report) {
 std::vector<std::string> surveyNotes(const SurveyReport& report) {
   std::vector<std::string> notes;
   if (report.ignored > 0) {
-    notes.push_back("ファイル名の先頭が a, b, c, d, e, m, s のどれでもない .txt ファイルが " +
-                    std::to_string(report.ignored) + " 個あり、集計していません（対象外）。");
+    std::string names;
+    for (const FileEntry& entry : report.files) {
+      if (entry.status != FileStatus::Ignored) continue;
+      names += (names.empty() ? "" : "、") + std::string(entry.name);
+    }
+    notes.push_back("回答ファイルの名前（先頭が a, b, c, d, e, m, s）ではない .txt ファイルが " +
+                    std::to_string(report.ignored) + " 個あり、集計していません（対象外）: " +
+                    names + "。理由は回答ファイルの一覧にあります。");
   }
   for (const GroupReport& group : report.groups) {
     if (!group.lone) continue;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "SummaryFixture.h"
@@ -204,6 +205,39 @@ TEST(SummaryRunTest, QuestionFileNamedButMissingOrOutsideIsAFailure) {
     ASSERT_EQ(frame.messages().size(), 1u);
     EXPECT_EQ(frame.messages().front().rfind("★★★", 0), 0u);
     EXPECT_FALSE(dir.exists("xsummary.csv"));
+  }
+}
+
+// Every .txt file not read is named with its reason, a class's name typed as a file name
+// with the names that are read; the tool's own files (the class list, the question file given
+// or found, the export) are none of them.
+TEST(SummaryRunTest, SkippedFilesNamedWithAHint) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  dir.write("1年2組.txt", "c=1年2組\r\n");
+  dir.write("xnotes.txt", "");
+  dir.write("questions.txt", "朝ごはんを食べますか\r\n");
+  dir.write("xquestions.txt", "");
+  dir.write("xclasses.txt", "1-1\r\n");
+  dir.write("xdata.txt", "");
+  FolderFrame frame(dir.str());
+  SummaryOptions options;
+  options.questions = "questions.txt";
+  options.questionsNamed = true;
+  EXPECT_EQ(runSummary(frame, options), Outcome::Faulty);
+  const std::vector<std::string> messages = oldestFirst(frame);
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.find("2 個あり、集計していません（対象外）: 1年2組.txt、xnotes.txt。") !=
+           std::string::npos;
+  }));
+  const std::string page = dir.read("xsummary.html");
+  EXPECT_NE(page.find("<td class=\"name\">1年2組.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("（例: 1年2組 なら a12.txt）"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"name\">xnotes.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("ファイル名が x で始まるため"), std::string::npos);
+  for (const char* own : {"questions.txt", "xquestions.txt", "xclasses.txt", "xdata.txt"}) {
+    EXPECT_EQ(page.find(std::string("<td class=\"name\">") + own + "</td>"), std::string::npos)
+        << own;
   }
 }
 
