@@ -53,6 +53,10 @@ void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& 
 inline constexpr std::array<std::string_view, 12> kFileColumns = {
     "file",   "class", "title",    "teacher",   "pattern", "respondents",
     "status", "line",  "question", "character", "blank",   "reason"};
+// The same columns as the workbook heads them.
+inline constexpr std::array<std::string_view, 12> kFileHeadings = {
+    "ファイル", "クラス", "調査名", "担任", "MAX",  "人数",
+    "状態",     "行",     "設問",   "文字", "白紙", "理由"};
 inline constexpr std::string_view kGoodStatus = "ok";
 inline constexpr std::string_view kIgnoredStatus = "対象外";
 inline constexpr std::string_view kIgnoredReason =

@@ -37,10 +37,12 @@ ColourScale meanScale(bool reversed, bool change) {
 }
 
 // A grade or whole says in the file column how many classes it counts of how many.
-void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
+void unitHead(SheetWriter& out, const Unit& unit, const Formats& f) {
+  lxw_format* format = unit.scope == Scope::File ? nullptr : f.bold;
   out.text(0, unit.name, format);
   out.text(1, unit.scope == Scope::File ? unit.first->name : countedText(unit), format);
-  out.number(2, static_cast<double>(unit.respondents), format);
+  out.number(2, static_cast<double>(unit.respondents),
+             unit.scope == Scope::File ? f.count : f.boldCount);
 }
 
 // A faulty class keeps its row: the fault's words where its figures would stand.
@@ -92,7 +94,7 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
     if (row.faulty != nullptr) {
       faultyRow(out, *row.faulty, f);
     } else {
-      unitHead(out, *row.unit, nullptr);
+      unitHead(out, *row.unit, f);
       figureCells(out, *row.unit, comparing, f);
     }
     out.next();
@@ -105,11 +107,11 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
     if (!comparing) colourScale(out, first, at + 1, out.row() - 1, meanScale(false, false));
   }
   for (const Unit& grade : group.grades) {
-    unitHead(out, grade, f.bold);
+    unitHead(out, grade, f);
     figureCells(out, grade, comparing, f);
     out.next();
   }
-  unitHead(out, group.whole, f.bold);
+  unitHead(out, group.whole, f);
   figureCells(out, group.whole, comparing, f);
   out.next();
   for (const Unit& grade : group.grades) {
@@ -171,8 +173,10 @@ std::string answerHeading(const Question& question, int v) {
   return heading;
 }
 
-void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* format) {
-  out.text(0, unit.name, format);
+void countRow(SheetWriter& out, const Unit& unit, std::size_t q, const Formats& f) {
+  const bool bold = unit.scope != Scope::File;
+  out.text(0, unit.name, bold ? f.bold : nullptr);
+  lxw_format* format = bold ? f.boldCount : f.count;
   const QuestionFigures& figures = unit.questions[q];
   for (int v = 1; v <= figures.maximum; ++v) {
     out.number(toColumn(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]),
@@ -205,9 +209,9 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   out.text(0, "クラス", f.bold);
   for (int v = 1; v <= maximum; ++v) out.text(toColumn(v), answerHeading(question, v), f.heading);
   out.next();
-  for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
-  for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
-  countRow(out, group.whole, q, f.bold);
+  for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, f);
+  for (const Unit& grade : group.grades) countRow(out, grade, q, f);
+  countRow(out, group.whole, q, f);
   if (out.sheetNumber() != sheet) {  // a block longer than a sheet goes on without its chart
     out.next();
     return;
@@ -288,6 +292,19 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
   out.next();
 }
 
+// The format of each column's numbers: whole numbers, means and deviations, the changes.
+// The share stays a fraction as in the CSV (the data sheet is the CSV's table, its column
+// names too, so that one reads and filters both alike): a percentage format would make
+// LibreOffice give it back as "67%".
+std::vector<lxw_format*> dataFormats(const Formats& f) {
+  std::vector<lxw_format*> formats(kDataColumns.size(), f.dataCount);
+  for (const std::size_t c : {11, 12, 13, 24, 26}) formats[c] = f.dataMean;
+  formats[23] = f.dataShare;
+  formats[25] = f.dataChange;
+  formats[27] = f.dataChange;
+  return formats;
+}
+
 // The first sheet of the data table, begun with its header row.
 SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string& title,
                        lxw_row_t rows) {
@@ -297,8 +314,11 @@ SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string
           }};
 }
 
-void writeDataRows(const SurveyReport& report, SheetWriter& data) {
-  forEachDataRow(report, [&data](Row row) { data.cells(row); });
+// The rows, each number in its column's format; the first sheet a table to filter.
+void writeDataRows(const SurveyReport& report, SheetWriter& data, const Formats& f) {
+  const std::vector<lxw_format*> formats = dataFormats(f);
+  forEachDataRow(report, [&data, &formats](Row row) { data.cells(row, formats); });
+  if (data.sheetNumber() == 1) data.autoFilter(toColumn(kDataColumns.size() - 1));
 }
 
 // Whether the data table is written beside the other sheets: where threads can be started,
@@ -325,31 +345,37 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
   // sheet is made right after the first of the table for people, as in the plain order, and
   // neither may take a second sheet then (SheetWriter::keepToOneSheet).
   std::optional<SideWork> table;
+  // A format gets its place in the styles when the first row that uses it is written out.
+  // The data sheet's (bold and its own) would get theirs on the thread beside while the others
+  // get theirs: they get them here, in either order of writing, bold after the two that the
+  // table for people writes out before it (its title, and its notes when a group's table
+  // follows them), so that both orders give the same styles.
+  placeFormat(formats.title);
+  if (!outputNotes(report).empty()) placeFormat(formats.note);
+  placeFormat(formats.bold);
+  for (lxw_format* format :
+       {formats.dataCount, formats.dataMean, formats.dataShare, formats.dataChange}) {
+    placeFormat(format);
+  }
   if (dataBeside) {
-    // A format gets its place in the styles when the first row that uses it is written out.
-    // The data sheet's only one (bold) would get it on the thread beside while the others
-    // get theirs: it gets it here, after the two that the table for people writes out before
-    // it in the plain order (its title, and its notes when a group's table follows them).
-    placeFormat(formats.title);
-    if (!outputNotes(report).empty()) placeFormat(formats.note);
-    placeFormat(formats.bold);
     SheetWriter first = peopleWriter(book, people, sheetRows);
     data.emplace(dataWriter(book, formats, title, sheetRows));
     first.keepToOneSheet();
     data->keepToOneSheet();
-    table.emplace([&report, &data] { writeDataRows(report, *data); });
+    table.emplace([&report, &data, &formats] { writeDataRows(report, *data, formats); });
     peopleSheets = peopleSheet(report, first, people, formats);
   } else {
     SheetWriter first = peopleWriter(book, people, sheetRows);
     peopleSheets = peopleSheet(report, first, people, formats);
     data.emplace(dataWriter(book, formats, title, sheetRows));
-    writeDataRows(report, *data);
+    writeDataRows(report, *data, formats);
   }
   SheetWriter files(book, std::string(kFilesSheet), sheetRows, [&](SheetWriter& sheet) {
-    headerRow(sheet, kFileColumns, formats.bold);
+    headerRow(sheet, kFileHeadings, formats.bold);
     setUpPrinting(sheet, title, {0, 0, 1, 1, 1});
   });
-  for (const FileEntry& file : report.files) files.cells(fileRow(file));
+  const std::vector<lxw_format*> counts(kFileColumns.size(), formats.dataCount);
+  for (const FileEntry& file : report.files) files.cells(fileRow(file), counts);
   // The class sheets are named beside every sheet written before them.
   std::vector<std::string> taken;
   for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},

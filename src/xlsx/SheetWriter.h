@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xlsx/Cell.h"
 #include "xlsx/Workbook.h"
@@ -55,9 +56,16 @@ class SheetWriter {
   void number(lxw_col_t col, double n, lxw_format* format = nullptr);
   void optionalNumber(lxw_col_t col, const std::optional<double>& n, lxw_format* format);
   void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr);
-  // The row's cells from column 0, then the next row.
-  void cells(Row row);
+  // The row's cells from column 0, then the next row; a number cell in its column's format
+  // where formats gives one.
+  void cells(Row row, const std::vector<lxw_format*>& formats = {});
+  // A box of rows from this row, columns first to last merged into one cell holding t, then
+  // the row after it.
+  void box(lxw_col_t first, lxw_col_t last, lxw_row_t rows, std::string_view t, lxw_format* format);
   void next(lxw_row_t rows = 1) { m_row += rows; }
+  // The sheet's rows from the first to the one before this row, columns 0 to lastCol, set up
+  // as a table to filter by its header row.
+  void autoFilter(lxw_col_t lastCol);
   // The width of the sheet's columns first to last, in characters.
   void columnWidth(lxw_col_t first, lxw_col_t last, double width);
   // The height of a row of the sheet, in points.
@@ -91,6 +99,7 @@ struct CellStyle {
   bool wrap = false;                        // wrapped in its cell
   std::string_view numberFormat;            // as a spreadsheet writes it ("0.00"); "": General
   std::optional<std::uint32_t> fontColour;  // 0xRRGGBB
+  bool border = false;                      // a thin frame around the cell
 };
 
 // A format of the book that looks as style says.

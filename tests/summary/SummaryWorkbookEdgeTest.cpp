@@ -109,7 +109,7 @@ expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % peop
 for name in names:
     expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
 for name in data + files:
-    expect(book[name]["A1"].value in ("scope", "file"), "%s begins with %r" % (name, book[name]["A1"].value))
+    expect(book[name]["A1"].value in ("scope", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
 for name in people[1:]:
     expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
 rows = sum(book[n].max_row - 1 for n in data)
