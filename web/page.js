@@ -133,7 +133,10 @@ function runCommand(index) {
   $('progress').textContent = '';
   $('diagnostics').textContent = ''; // the panel shows one run, as standard error does
   const texts = ['Text1', 'Text2', 'Text3'].map((id) => $(id).value);
-  worker.postMessage({ type: 'run', command: index, texts });
+  // --- summary title: the field, else the picked folder's name (the survey's own is /survey) ---
+  const title = $('title').value.trim() || folderName;
+  // --- end summary title ---
+  worker.postMessage({ type: 'run', command: index, texts, title });
 }
 
 // files: [{path (inside the folder, "/" between folders), file: File}].
@@ -143,6 +146,7 @@ async function loadFolder(name, files) {
   clearOutputs();
   folderName = name;
   $('folder-name').textContent = name;
+  $('title').placeholder = name; // summary title
   $('progress').textContent = `${files.length} 個のファイルを読んでいます…`;
   const read = await Promise.all(files.map(async ({ path, file }) => ({ path, data: await file.arrayBuffer() })));
   worker.postMessage({ type: 'load', files: read }, read.map((file) => file.data));

@@ -96,9 +96,10 @@ function load(files) {
   postMessage({ type: 'listing', ok, names });
 }
 
-function run(command, texts) {
+function run(command, texts, title) {
   const FS = core.FS;
   texts.forEach((text, box) => core.ccall('shukeiSetText', null, ['number', 'string'], [box, text]));
+  core.ccall('shukeiSetTitle', null, ['string'], [title || '']); // summary title
   const before = snapshot(FS);
   opened = [];
   const start = performance.now();
@@ -139,7 +140,7 @@ onmessage = async (event) => {
   const request = event.data;
   try {
     if (request.type === 'load') load(request.files);
-    else if (request.type === 'run') run(request.command, request.texts);
+    else if (request.type === 'run') run(request.command, request.texts, request.title);
     else if (request.type === 'previous') loadPrevious(request.files);
   } catch (error) {
     flush();

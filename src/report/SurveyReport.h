@@ -113,7 +113,11 @@ struct Comparison {
 
 struct SurveyReport {
   const Survey* survey = nullptr;
-  std::string title;          // the first title of the files
+  std::string title;  // the first title of the files
+  // What the outputs stand under, set by the run: the school and survey (the folder's name
+  // unless given), and the day the summary was made ("2026年12月31日").
+  std::string heading;
+  std::string madeOn;
   std::vector<Unit> classes;  // every good file, listing order
   std::vector<GroupReport> groups;
   std::vector<FileEntry> files;  // the listing's answer files and ignored ".txt" files

@@ -13,7 +13,7 @@
 namespace shukei {
 namespace {
 
-constexpr lxw_row_t kHeadingRow = 4;
+constexpr lxw_row_t kHeadingRow = 5;
 // The sheet of a class whose name leaves nothing a sheet name may hold.
 constexpr std::string_view kNamelessClassSheet = "クラス";
 constexpr double kRowPixels = 20;
@@ -90,6 +90,22 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum + 1), 1.2, yScale});
 }
 
+// The school and survey and the day the summary was made, atop a class sheet.
+void sheetTop(const SurveyReport& report, SheetWriter& out) {
+  std::string top = report.heading;
+  if (!report.madeOn.empty()) top += (top.empty() ? "" : "　") + ("作成日 " + report.madeOn);
+  out.text(0, top);
+  out.next();
+}
+
+// An empty framed box for the teacher's remark, below the table.
+void remarksBox(SheetWriter& out, lxw_col_t lastCol, const Formats& f) {
+  out.next();
+  out.text(0, "所見", f.bold);
+  out.next();
+  out.box(0, std::max<lxw_col_t>(lastCol, 4), 6, "", f.remarks);
+}
+
 void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
                 Workbook& book, const Formats& f, lxw_row_t rows) {
   SheetWriter out(book, name, rows);
@@ -99,6 +115,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.columnWidth(0, 0, 16);
   out.columnWidth(1, toColumn(c.firstShare - 1), 11);
   const SurveyFile& file = *unit.first;
+  sheetTop(report, out);
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);
   out.next();
@@ -133,7 +150,9 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   if (!unit.questions.empty()) {
     sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out);
   }
-  const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
+  remarksBox(out, toColumn(c.firstShare + group.highestMaximum() - 1), f);
+  std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
+  if (!report.heading.empty()) title = report.heading + "　" + title;
   setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
 }
 
@@ -143,12 +162,14 @@ void faultySheet(const SurveyReport& report, const SurveyFile& file, const std::
   SheetWriter out(book, name, rows);
   out.columnWidth(0, 0, 16);
   const std::string className = faultyClassName(file);
+  sheetTop(report, out);
   out.text(0, className + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);
   out.next(2);
   out.text(0, faultyClassText(file), f.note);
   out.next();
-  const std::string title = report.title.empty() ? className : report.title + "　" + className;
+  std::string title = report.title.empty() ? className : report.title + "　" + className;
+  if (!report.heading.empty()) title = report.heading + "　" + title;
   setUpPrinting(out, title, {0, 0, 1, 1, 1});
 }
 

@@ -96,6 +96,16 @@ std::string classId(const SurveyFile& file) {
   return "class-" + std::string(name);
 }
 
+// The school and survey and the day, atop a class's printed page.
+void classHead(const SurveyReport& report, Page& page) {
+  page.raw("<p class=\"classhead\">").text(report.heading);
+  if (!report.madeOn.empty()) page.raw("　作成日 ").text(report.madeOn);
+  page.raw("</p>\n");
+}
+
+// An empty framed box for the teacher's remark.
+void remarks(Page& page) { page.raw("<div class=\"remarks\"><b>所見</b></div>\n"); }
+
 void classHeadings(bool comparing, Page& page) {
   page.raw("<tr><th>設問</th><th>対象</th><th class=\"num\">平均</th>");
   page.raw("<th class=\"num\">肯定的回答率</th><th class=\"num\">全体との差</th><th></th>");
@@ -156,12 +166,16 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
     if (grade != nullptr) classRow(*grade, q, comparing, false, rows, {}, page);
     classRow(group.whole, q, comparing, false, rows, {}, page);
   }
-  page.raw("</table></section>\n");
+  page.raw("</table>\n");
+  remarks(page);
+  page.raw("</section>\n");
 }
 
 // The page of a faulty class: which file, which line, what to mend.
-void faultySection(const SurveyFile& file, Page& page) {
-  page.raw("<section class=\"class\" id=\"").text(classId(file)).raw("\"><h2>");
+void faultySection(const SurveyReport& report, const SurveyFile& file, Page& page) {
+  page.raw("<section class=\"class\" id=\"").text(classId(file)).raw("\">");
+  classHead(report, page);
+  page.raw("<h2>");
   page.text(faultyClassName(file)).raw(" <small>").text(file.name);
   if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
   page.raw("</small></h2>\n<div class=\"faultbox\"><p class=\"fault\">");
@@ -229,7 +243,7 @@ void classSections(const SurveyReport& report, Page& page) {
     if (row.unit != nullptr) {
       classSection(report, *row.unit, page);
     } else {
-      faultySection(*row.faulty, page);
+      faultySection(report, *row.faulty, page);
     }
   }
 }

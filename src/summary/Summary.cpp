@@ -1,5 +1,6 @@
 #include "summary/Summary.h"
 
+#include <ctime>
 #include <filesystem>
 #include <optional>
 
@@ -61,6 +62,24 @@ void writeOutputs(const SurveyReport& report, const std::string& folder,
   commitAll({&workbook, &csv, &page});
 }
 
+// The last name of a folder's path, "/" for the root.
+std::string folderName(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return name.empty() ? folder : name;
+}
+
+// The local date, "2026年12月31日".
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
+         std::to_string(local.tm_mday) + "日";
+}
+
 Outcome failWith(CommandFrame& frame, const std::string& message) {
   frame.addMessage(message);
   return Outcome::Failed;
@@ -96,7 +115,9 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     FolderFrame old(options.previous);
     previous = collectSurvey(old);
   }
-  const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
+  SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
+  report.heading = options.title.empty() ? folderName(folder) : options.title;
+  report.madeOn = today();
   // Nothing compared is no comparison: the set already there stays as it was.
   if (previous && report.comparison.comparedClasses == 0) {
     return failWith(frame, nothingComparable(report, options.previous));

@@ -22,6 +22,8 @@ struct SummaryOptions {
   // (the user gave an empty one, which compares nothing and fails the run).
   std::string previous;
   bool previousNamed = false;
+  // What stands atop every output (the school and the survey); empty: the folder's name.
+  std::string title;
   // Opens the written page (its full path) with the desktop's default application; gives
   // false when nothing could open it. Empty: the page is not opened.
   std::function<bool(const std::string&)> openPage;

@@ -50,6 +50,10 @@ section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-
 .mark { font-weight: bold; width: 4mm; }
 .legend span { display: inline-block; margin-right: 3mm; }
 .legend svg { width: 3mm; height: 3mm; vertical-align: middle; margin-right: 1mm; }
+.made { margin: 0 0 3mm; } .classhead { font-size: 8.5pt; color: #444; margin: 0 0 1mm; }
+.remarks { border: 0.3mm solid #444; min-height: 28mm; margin: 3mm 0 0; padding: 1.5mm 2mm;
+  break-inside: avoid; page-break-inside: avoid; }
+.remarks b { font-size: 9pt; }
 @media print { h2 { break-after: avoid; } }
 </style>
 )";
@@ -154,15 +158,15 @@ void groupSections(const SurveyReport& report, Page& page) {
 void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
-  page.raw(kHead)
-      .raw("<title>")
-      .text(title)
-      .raw(title.empty() ? "" : " ")
-      .raw("集計のまとめ</title>");
-  page.raw("</head><body>\n<h1>")
-      .text(title)
-      .raw(title.empty() ? "" : " ")
-      .raw("集計のまとめ</h1>\n");
+  const std::string_view heading = report.heading;
+  page.raw(kHead).raw("<title>").text(heading).raw(heading.empty() ? "" : "　").text(title);
+  page.raw(title.empty() ? "" : " ").raw("集計のまとめ</title>");
+  // The school and survey atop, then what this is and the day it was made.
+  page.raw("</head><body>\n<header id=\"head\"><h1>").text(heading.empty() ? title : heading);
+  page.raw("</h1>\n<p class=\"made\">").text(title).raw(title.empty() ? "" : " ");
+  page.raw("集計のまとめ");
+  if (!report.madeOn.empty()) page.raw("　作成日 ").text(report.madeOn);
+  page.raw("</p></header>\n");
   notes(report, page);
   if (!report.classes.empty()) overviewSection(report, page);
   filesTable(report, page);

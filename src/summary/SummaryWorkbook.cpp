@@ -236,6 +236,11 @@ std::string peopleTitle(const SurveyReport& report) {
   return report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
 }
 
+// What a printed page's header says: the school and survey, and what the sheet is of.
+std::string printedTitle(const SurveyReport& report) {
+  return report.heading.empty() ? peopleTitle(report) : report.heading + "　" + peopleTitle(report);
+}
+
 // The first sheet of the table for people, begun; title lives as long as it.
 SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t rows) {
   return {book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
@@ -247,7 +252,10 @@ SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t row
 // Writes the table for people into out; gives the number of sheets it took.
 std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std::string& title,
                         const Formats& f) {
-  out.text(0, title, f.title);
+  // The school and survey atop, then what this is and the day it was made.
+  out.text(0, report.heading.empty() ? title : report.heading, f.title);
+  out.next();
+  out.text(0, title + (report.madeOn.empty() ? "" : "　作成日 " + report.madeOn));
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
   out.next();
@@ -270,7 +278,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
     const lxw_row_t first = figuresTable(report, group, false, out, f);
     if (group.number == 1 && out.sheetNumber() == 1) {
       // The first sheet repeats the headings of the first table and freezes at its first mean.
-      setUpPrinting(out, title, {headings, headings + 1, 1, first, kFirstFigure});
+      setUpPrinting(out, printedTitle(report), {headings, headings + 1, 1, first, kFirstFigure});
     }
     if (report.hasPrevious) {
       out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
@@ -336,7 +344,7 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
                    bool dataBeside) {
   Workbook book(out.temporaryPath(), out.path(), scratchFolder, deflation);
   const Formats formats = makeFormats(book);
-  const std::string& title = report.title;
+  const std::string title = printedTitle(report);
   const std::string people = peopleTitle(report);
   std::size_t peopleSheets = 0;
   std::optional<SheetWriter> data;
@@ -358,14 +366,14 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
     placeFormat(format);
   }
   if (dataBeside) {
-    SheetWriter first = peopleWriter(book, people, sheetRows);
+    SheetWriter first = peopleWriter(book, title, sheetRows);
     data.emplace(dataWriter(book, formats, title, sheetRows));
     first.keepToOneSheet();
     data->keepToOneSheet();
     table.emplace([&report, &data, &formats] { writeDataRows(report, *data, formats); });
     peopleSheets = peopleSheet(report, first, people, formats);
   } else {
-    SheetWriter first = peopleWriter(book, people, sheetRows);
+    SheetWriter first = peopleWriter(book, title, sheetRows);
     peopleSheets = peopleSheet(report, first, people, formats);
     data.emplace(dataWriter(book, formats, title, sheetRows));
     writeDataRows(report, *data, formats);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "SummaryFixture.h"
@@ -238,6 +239,34 @@ TEST(SummaryRunTest, SkippedFilesNamedWithAHint) {
   for (const char* own : {"questions.txt", "xquestions.txt", "xclasses.txt", "xdata.txt"}) {
     EXPECT_EQ(page.find(std::string("<td class=\"name\">") + own + "</td>"), std::string::npos)
         << own;
+  }
+}
+
+// The school and survey atop every output with the day it was made (the folder's name unless
+// given), and a framed box for the teacher's remark on every class's page.
+TEST(SummaryRunTest, TitleDateAndRemarksBox) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  const std::string folder = fs::path(dir.str()).filename().string();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string year = std::to_string(local.tm_year + 1900) + "年";
+  for (const std::string& title : {std::string(), std::string("第一中学校 生活アンケート")}) {
+    FolderFrame frame(dir.str());
+    SummaryOptions options;
+    options.title = title;
+    runSummary(frame, options);
+    const std::string page = dir.read("xsummary.html");
+    const std::string shown = title.empty() ? folder : title;
+    EXPECT_NE(page.find("<h1>" + shown + "</h1>"), std::string::npos) << shown;
+    EXPECT_NE(page.find("集計のまとめ　作成日 " + year), std::string::npos);
+    const std::string box = "<div class=\"remarks\"><b>所見</b></div>";
+    std::size_t boxes = 0;
+    for (std::size_t at = page.find(box); at != std::string::npos; at = page.find(box, at + 1)) {
+      ++boxes;
+    }
+    EXPECT_EQ(boxes, 3u);  // the three good classes; the faulty one has its fault instead
   }
 }
 

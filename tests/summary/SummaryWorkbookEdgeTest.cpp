@@ -242,7 +242,10 @@ TEST(SummaryWorkbookEdgeTest, LookAlikeClassesKeepSheetsOfTheirOwnInLibreOffice)
                                            "ΣΑ", "σα(2)", "AB(3)"};
   for (std::size_t c = 0; c < classes.size(); ++c) {
     const std::string csv = dir.read("csv/xsummary-" + sheets[c] + ".csv");
-    EXPECT_EQ(csv.rfind(classes[c] + "　a" + std::to_string(c + 1) + ".txt", 0), 0u) << sheets[c];
+    // Below the line of the school and survey, the class's own title.
+    const std::string second = csv.substr(csv.find('\n') + 1);
+    EXPECT_EQ(second.rfind(classes[c] + "　a" + std::to_string(c + 1) + ".txt", 0), 0u)
+        << sheets[c];
   }
 }
 

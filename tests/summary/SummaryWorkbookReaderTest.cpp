@@ -74,7 +74,7 @@ means = [c for row in people.iter_rows() for c in row if isinstance(c.value, flo
 expect(means and all(c.number_format in ("0.00", "0%") for c in means), "mean formats")
 # Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
 expect(any(abs(c.value - 7 / 3) < 1e-14 for c in means), "a mean at full precision")
-expect(people["A8"].value == "1-1" and people["A8"].data_type == "s", "first class %r" % people["A8"].value)
+expect(people["A9"].value == "1-1" and people["A9"].data_type == "s", "first class %r" % people["A9"].value)
 print("\n".join(problems) if problems else "ok")
 )PY";
 
