@@ -103,6 +103,14 @@ void classHead(const SurveyReport& report, Page& page) {
   page.raw("</p>\n");
 }
 
+// "このクラスを印刷": a choice that leaves only this class's page to print (without a script:
+// the page's style hides every other part when one is chosen), and says so.
+void printOne(const std::string& id, Page& page) {
+  page.raw("<input type=\"radio\" name=\"print\" class=\"only\" id=\"print-").text(id);
+  page.raw("\"><label class=\"printone\" for=\"print-").text(id);
+  page.raw("\">このクラスを印刷</label>\n");
+}
+
 // An empty framed box for the teacher's remark.
 void remarks(Page& page) { page.raw("<div class=\"remarks\"><b>所見</b></div>\n"); }
 
@@ -139,10 +147,11 @@ void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::
 void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   const GroupReport& group = report.groupOf(unit);
   const SurveyFile& file = *unit.first;
-  page.raw("<section class=\"class\" id=\"")
-      .text(classId(*unit.first))
-      .raw("\"><h2>")
-      .text(unit.name);
+  const std::string id = classId(*unit.first);
+  page.raw("<section class=\"class\" id=\"").text(id).raw("\">");
+  classHead(report, page);
+  printOne(id, page);
+  page.raw("<h2>").text(unit.name);
   page.raw(" <small>").text(file.name);
   if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
   page.raw("</small></h2>\n<p>回答 ").raw(std::to_string(unit.respondents)).raw(" 人");
@@ -175,6 +184,7 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
 void faultySection(const SurveyReport& report, const SurveyFile& file, Page& page) {
   page.raw("<section class=\"class\" id=\"").text(classId(file)).raw("\">");
   classHead(report, page);
+  printOne(classId(file), page);
   page.raw("<h2>");
   page.text(faultyClassName(file)).raw(" <small>").text(file.name);
   if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);

@@ -42,19 +42,32 @@ svg.bar { display: block; width: 100%; height: 4mm; }
 section.class { break-before: page; page-break-before: always; }
 section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-weight: normal; }
 .rule { font-size: 9pt; }
-.classtable { font-size: 9pt; } .classtable td, .classtable th { padding: 0.3mm 1.2mm; }
+.classtable { font-size: 8.5pt; line-height: 1.05; }
+.classtable td, .classtable th { padding: 0.1mm 1.2mm; }
 .classtable tr.first td, .classtable tr.first th { border-top: 0.2mm solid #bbb; }
 .classtable th.question { width: 52mm; font-weight: normal; vertical-align: top; }
 .classtable td.unit { white-space: nowrap; color: #555; } .classtable td.own { color: #000; font-weight: bold; }
-.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 3mm; }
+.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 2.6mm; }
+section.class h2 { font-size: 12pt; margin-bottom: 1mm; } section.class p { margin: 0.5mm 0; }
 .mark { font-weight: bold; width: 4mm; }
 .legend span { display: inline-block; margin-right: 3mm; }
 .legend svg { width: 3mm; height: 3mm; vertical-align: middle; margin-right: 1mm; }
 .made { margin: 0 0 3mm; } .classhead { font-size: 8.5pt; color: #444; margin: 0 0 1mm; }
-.remarks { border: 0.3mm solid #444; min-height: 28mm; margin: 3mm 0 0; padding: 1.5mm 2mm;
+.remarks { border: 0.3mm solid #444; min-height: 18mm; margin: 3mm 0 0; padding: 1.5mm 2mm;
   break-inside: avoid; page-break-inside: avoid; }
 .remarks b { font-size: 9pt; }
-@media print { h2 { break-after: avoid; } }
+.only { position: absolute; opacity: 0; }
+label.printone { display: inline-block; border: 0.3mm solid #666; border-radius: 1mm;
+  padding: 0.3mm 2mm; font-size: 9pt; cursor: pointer; float: right; }
+.only:checked + label.printone { background: #2166ac; color: #fff; }
+.only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
+label.printall { font-size: 9pt; cursor: pointer; }
+@media print {
+  h2 { break-after: avoid; }
+  .only, label.printone, label.printall { display: none; }
+  body:has(section.class .only:checked) > :not(section.class) { display: none; }
+  body:has(section.class .only:checked) section.class:not(:has(.only:checked)) { display: none; }
+}
 </style>
 )";
 
@@ -166,7 +179,9 @@ void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   page.raw("</h1>\n<p class=\"made\">").text(title).raw(title.empty() ? "" : " ");
   page.raw("集計のまとめ");
   if (!report.madeOn.empty()) page.raw("　作成日 ").text(report.madeOn);
-  page.raw("</p></header>\n");
+  page.raw("</p>\n<input type=\"radio\" name=\"print\" class=\"only\" id=\"print-all\" checked>");
+  page.raw("<label class=\"printall\" for=\"print-all\">すべてを印刷する（クラスごとのページの");
+  page.raw("「このクラスを印刷」で、そのクラスだけを印刷できます）</label></header>\n");
   notes(report, page);
   if (!report.classes.empty()) overviewSection(report, page);
   filesTable(report, page);

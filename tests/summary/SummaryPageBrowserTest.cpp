@@ -129,5 +129,37 @@ TEST(SummaryPageBrowserTest, PagePrintsOnA4) {
   EXPECT_GE(pages, 1u);
 }
 
+// "このクラスを印刷" chosen (its radio button checked, as a click on it does): the printout is
+// that class's page alone, on one A4 page.
+TEST(SummaryPageBrowserTest, PrintingOneClassPrintsItsPageAlone) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  std::string html = dir.read("xsummary.html");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                     "id=\"print-class-b1\">", "id=\"print-class-b1\" checked>"},
+                                 {"id=\"print-all\" checked>", "id=\"print-all\">"}}) {
+    const std::size_t at = html.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    html.replace(at, from.size(), to);
+  }
+  dir.write("one.html", html);
+  const std::string pdf = dir.str() + "/one.pdf";
+  const test::Ran printed = test::runProgram(
+      *browser + test::chromiumOptions(dir.str() + "/profile") + " --no-pdf-header-footer" +
+      " --print-to-pdf=" + pdf + " file://" + dir.str() + "/one.html 2>/dev/null");
+  ASSERT_EQ(printed.status, 0);
+  const test::Ran text = test::runProgram("pdftotext " + pdf + " - 2>/dev/null");
+  if (text.status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(text.out.find("1-2 b1.txt"), std::string::npos) << text.out;
+  for (const char* elsewhere : {"1-1 a1.txt", "クラス別の平均", "回答ファイル 4"}) {
+    EXPECT_EQ(text.out.find(elsewhere), std::string::npos) << elsewhere;
+  }
+  EXPECT_EQ(text.out.find('\f'), text.out.size() - 1);  // one page: one form feed, at its end
+}
+
 }  // namespace
 }  // namespace shukei
