@@ -82,12 +82,15 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
   // A reversed question's bars in the colours the other way: blue is always the good end.
-  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}, std::move(turned)};
+  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}, std::move(turned), true};
   for (int v = 1; v <= maximum; ++v) {
     bars.parts.emplace_back(toColumn(c.firstShare + v - 1), valueRgb(v, maximum));
   }
   const double yScale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
-  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum + 1), 1.2, yScale});
+  // The shares are the chart's: their columns are hidden, so that the table and the chart
+  // side by side print on one page large enough to read.
+  out.hideColumns(c.firstShare, toColumn(c.firstShare + maximum - 1));
+  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum), 1.0, yScale});
 }
 
 // The school and survey and the day the summary was made, atop a class sheet.
@@ -150,10 +153,11 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   if (!unit.questions.empty()) {
     sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out);
   }
-  remarksBox(out, toColumn(c.firstShare + group.highestMaximum() - 1), f);
+  remarksBox(out, toColumn(c.firstShare + group.highestMaximum() + 7), f);
   std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
   if (!report.heading.empty()) title = report.heading + "　" + title;
-  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
+  // One printed page: the class's table and its chart together, as its teacher takes it.
+  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1, true});
 }
 
 // The sheet of a faulty class: which file, which line, what to mend.
@@ -170,7 +174,7 @@ void faultySheet(const SurveyReport& report, const SurveyFile& file, const std::
   out.next();
   std::string title = report.title.empty() ? className : report.title + "　" + className;
   if (!report.heading.empty()) title = report.heading + "　" + title;
-  setUpPrinting(out, title, {0, 0, 1, 1, 1});
+  setUpPrinting(out, title, {0, 0, 1, 1, 1, true});
 }
 
 }  // namespace

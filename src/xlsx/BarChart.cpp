@@ -39,6 +39,7 @@ void insertStackedBars(SheetWriter& out, const StackedBars& bars, const ChartPla
     pointers.push_back(nullptr);
     checked(book, [&] { return chart_series_set_points(series, pointers.data()); });
   }
+  if (bars.hiddenParts) chart_show_hidden_data(chart);
   chart_title_set_name(chart, chartText(bars.title).c_str());
   chart_axis_set_reverse(chart->y_axis);
   chart_axis_set_interval_unit(chart->y_axis, 1);

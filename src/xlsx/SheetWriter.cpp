@@ -139,6 +139,14 @@ void SheetWriter::columnWidth(lxw_col_t first, lxw_col_t last, double width) {
   checked(m_book, [&] { return worksheet_set_column(m_sheet, first, last, width, nullptr); });
 }
 
+void SheetWriter::hideColumns(lxw_col_t first, lxw_col_t last) {
+  lxw_row_col_options hidden{};
+  hidden.hidden = 1;
+  checked(m_book, [&] {
+    return worksheet_set_column_opt(m_sheet, first, last, LXW_DEF_COL_WIDTH, nullptr, &hidden);
+  });
+}
+
 void SheetWriter::rowHeight(lxw_row_t row, double height) {
   checked(m_book, [&] { return worksheet_set_row(m_sheet, row, height, nullptr); });
 }
@@ -162,9 +170,9 @@ lxw_format* addFormat(Workbook& book, const CellStyle& style) {
 
 void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& layout) {
   lxw_worksheet* sheet = out.sheet();
-  worksheet_set_landscape(sheet);
+  if (!layout.onePage) worksheet_set_landscape(sheet);
   worksheet_set_paper(sheet, kA4);
-  worksheet_fit_to_pages(sheet, 1, 0);
+  worksheet_fit_to_pages(sheet, 1, layout.onePage ? 1 : 0);
   const PrintTitles titles = printTitles(sheet->quoted_name, layout);
   if (titles.rows) {
     checked(out.book(),

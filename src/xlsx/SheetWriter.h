@@ -68,6 +68,8 @@ class SheetWriter {
   void autoFilter(lxw_col_t lastCol);
   // The width of the sheet's columns first to last, in characters.
   void columnWidth(lxw_col_t first, lxw_col_t last, double width);
+  // Hides the sheet's columns first to last (a chart may still plot them: StackedBars).
+  void hideColumns(lxw_col_t first, lxw_col_t last);
   // The height of a row of the sheet, in points.
   void rowHeight(lxw_row_t row, double height);
 
@@ -112,10 +114,13 @@ struct PrintLayout {
   lxw_col_t repeatedColumns = 1;  // columns from A repeated on each printed page
   lxw_row_t frozenRow = 1;        // the first figure: panes frozen above and left of it
   lxw_col_t frozenColumn = 1;
+  // The whole sheet on one page, its table and chart together, in portrait.
+  bool onePage = false;
 };
 
-// A4 landscape, one page wide, the layout's headings and columns on every page, its panes
-// frozen, title at the top of each page and its number at the bottom.
+// A4 landscape, one page wide (or portrait on one page: PrintLayout::onePage), the layout's
+// headings and columns on every page, its panes frozen, title at the top of each page and its
+// number at the bottom.
 void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
 
 // The colours of a 3-colour scale, as 0xRRGGBB, from the lowest value through the middle to
