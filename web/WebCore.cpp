@@ -79,6 +79,7 @@ void repeatFailure(const WebFrame& frame, std::size_t before) {
 
 std::unique_ptr<WebFrame> frame;
 std::string previous;  // the previous survey's folder for the summary; empty: none
+std::string title;     // what stands atop the summary (the title field); empty: the folder's
 std::string returned;  // the text a call gives back, alive until the next call
 
 }  // namespace
@@ -87,6 +88,7 @@ std::string returned;  // the text a call gives back, alive until the next call
 using shukei::frame;
 using shukei::previous;
 using shukei::returned;
+using shukei::title;
 
 extern "C" {
 
@@ -117,6 +119,11 @@ EMSCRIPTEN_KEEPALIVE const char* shukeiEntryName(std::size_t index) {
 // The folder of the previous survey that the summary compares with; "" for none.
 EMSCRIPTEN_KEEPALIVE void shukeiSetPrevious(const char* folder) { previous = folder; }
 
+// --- summary title ---
+// The school and survey atop the summary (the title field, else the picked folder's name).
+EMSCRIPTEN_KEEPALIVE void shukeiSetTitle(const char* text) { title = text; }
+// --- end summary title ---
+
 // box: 0 Text1, 1 Text2, 2 Text3.
 EMSCRIPTEN_KEEPALIVE void shukeiSetText(int box, const char* text) {
   if (frame) frame->setText(static_cast<shukei::TextBox>(box), text);
@@ -140,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
     default: {
       shukei::SummaryOptions options;
       options.previous = previous;
+      options.title = title;  // summary title
       options.openPage = [](const std::string& page) {
         pageOpen(page.data(), page.size());
         return true;

@@ -189,7 +189,10 @@ function runCommand(index) {
   $('progress').textContent = '';
   $('diagnostics').textContent = ''; // the panel shows one run, as standard error does
   const texts = ['Text1', 'Text2', 'Text3'].map((id) => $(id).value);
-  worker.postMessage({ type: 'run', command: index, texts });
+  // --- summary title: the field, else the picked folder's name (the survey's own is /survey) ---
+  const title = $('title').value.trim() || folderName;
+  // --- end summary title ---
+  worker.postMessage({ type: 'run', command: index, texts, title });
 }
 
 // A picked folder goes to the worker in batches, so that no browser is asked for thousands
@@ -320,6 +323,7 @@ async function loadFolder(name, files) {
     clearOutputs();
     folderName = name;
     $('folder-name').textContent = name;
+    $('title').placeholder = name; // summary title
     showListing(reply.names);
     $('progress').textContent = '';
   } catch (error) {

@@ -196,9 +196,10 @@ function dropLockFile(FS, before) {
   if (!before.has(lockName) && FS.analyzePath(path).exists) FS.unlink(path);
 }
 
-function run(command, texts) {
+function run(command, texts, title) {
   const FS = core.FS;
   texts.forEach((text, box) => core.ccall('shukeiSetText', null, ['number', 'string'], [box, text]));
+  core.ccall('shukeiSetTitle', null, ['string'], [title || '']); // summary title
   const before = snapshot(FS);
   opened = [];
   const start = performance.now();
@@ -275,7 +276,7 @@ onmessage = async (event) => {
     else if (request.type === 'add') await add(request.id, request.files);
     else if (request.type === 'end') end(request.id);
     else if (request.type === 'abandon') abandon(request.id);
-    else if (request.type === 'run') run(request.command, request.texts);
+    else if (request.type === 'run') run(request.command, request.texts, request.title);
     else if (request.type === 'clear-previous') clearPrevious();
     else if (request.type === 'probe') await probe(request.file);
   } catch (error) {

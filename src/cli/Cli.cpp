@@ -164,10 +164,13 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       ->capture_default_str();
   summary->add_option("--previous", request.summary.previous,
                       "folder of the previous survey, to show its means and the change");
+  summary->add_option("--title", request.summary.title,
+                      "school and survey atop every page (default: the folder's name)");
   summary->add_flag("--open", request.openPage, "open xsummary.html when it is written");
   addJobs(summary, request);
   summary->callback([&runner, &request, summary] {
     request.summary.questionsNamed = summary->count("--questions") > 0;
+    request.summary.previousNamed = summary->count("--previous") > 0;
     if (request.openPage) request.summary.openPage = openWithDesktop;
     runner = [&request](CommandFrame& frame) { return runSummary(frame, request.summary); };
   });

@@ -10,7 +10,7 @@ _shukei_options() {
     tally) echo "--report= --jobs= --help" ;;
     templates) echo "--classes= --pattern= --help" ;;
     export) echo "--jobs= --help" ;;
-    summary) echo "--questions= --previous= --open --jobs= --help" ;;
+    summary) echo "--questions= --previous= --title= --open --jobs= --help" ;;
   esac
 }
 
@@ -21,7 +21,7 @@ _shukei_folder() {
   for ((i = $1 + 1; i < cword; i++)); do
     word=${words[i]}
     case $word in
-      --report | --classes | --pattern | --questions | --previous | --jobs | -j) ((i++)) ;;
+      --report | --classes | --pattern | --questions | --previous | --title | --jobs | -j) ((i++)) ;;
       -*) ;;
       *)
         printf '%s\n' "$word"
@@ -66,7 +66,7 @@ _shukei() {
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    --pattern) return ;;
+    --pattern | --title) return ;;
     --jobs | -j)
       COMPREPLY=($(compgen -W '0 1 2 4 8' -- "$cur"))
       return

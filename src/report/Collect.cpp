@@ -1,5 +1,6 @@
 #include "report/Collect.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "answers/AnswerFile.h"
@@ -9,6 +10,8 @@
 #include "answers/Rules.h"
 #include "files/FileError.h"
 #include "report/SurveySplit.h"
+#include "frame/Defaults.h"
+#include "report/QuestionFile.h"
 #include "text/Encoding.h"
 #include "text/Text.h"
 #include "walk/Walk.h"
@@ -117,20 +120,31 @@ SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_vie
   return file;
 }
 
-bool isIgnoredName(std::string_view lowered) {
-  // The system's own files begin with "x"; a hidden file is no one's answer sheet.
+bool isIgnoredName(std::string_view lowered, const std::vector<std::string>& ownFiles) {
+  // A hidden file is no one's answer sheet.
   const bool txt = lowered.size() > 4 && lowered.substr(lowered.size() - 4) == ".txt";
-  return txt && lowered.front() != 'x' && lowered.front() != '.' && !isAnswerFileName(lowered);
+  if (!txt || lowered.front() == '.' || isAnswerFileName(lowered)) return false;
+  for (const std::string_view own : {kDefaultQuestionsName, kExportName, kDefaultClassListName}) {
+    if (lowered == own) return false;
+  }
+  return std::find(ownFiles.begin(), ownFiles.end(), lowered) == ownFiles.end();
 }
 
-Survey collectSurvey(CommandFrame& frame) {
+Survey collectSurvey(CommandFrame& frame, const std::vector<std::string>& ownFiles) {
   Survey survey;
   SurveyWork work(survey, frame, readAheadWorkers(frame));
   walkAnswerFiles(frame, work);
+  std::vector<std::string> own;
+  for (const std::string& name : ownFiles) own.push_back(lowerAscii(name));
+  for (const TextBox box : {TextBox::ClassList, TextBox::Report}) {
+    own.push_back(lowerAscii(frame.text(box)));
+  }
   const std::size_t entries = frame.entryCount();
   for (std::size_t index = 0; index < entries; ++index) {
     const std::string lowered = lowerAscii(frame.entryName(index));
-    if (isIgnoredName(lowered)) survey.ignored.push_back({readableName(lowered), index});
+    if (isIgnoredName(lowered, own)) {
+      survey.ignored.push_back({readableName(lowered), index, lowered.front() == 'x'});
+    }
   }
   return survey;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/CommandFrame.h"
 #include "report/SurveyModel.h"
@@ -18,12 +19,15 @@ SurveyFile readSurveyFile(FieldReader& reader, std::string name, std::string_vie
                           MessageList* diagnostics = nullptr);
 
 // Whether a lower-cased entry name is a ".txt" file that no command reads by its name (its
-// first letter is none of an answer file's), and not one of the system's own or hidden.
-bool isIgnoredName(std::string_view lowered);
+// first letter is none of an answer file's), and not hidden; the tool's own files (the
+// frame's class list and report, the export, the question file and ownFiles, lower-cased)
+// are not.
+bool isIgnoredName(std::string_view lowered, const std::vector<std::string>& ownFiles = {});
 
 // Walks the listing (moving its selection) and reads every answer file; a file that cannot
 // be read counts as faulty, with the failure as its fault; the ignored ".txt" files are
-// noted. Adds no message, only the diagnostic line of each faulty file.
-Survey collectSurvey(CommandFrame& frame);
+// noted, ownFiles (names in the folder, such as the question file given) not among them.
+// Adds no message, only the diagnostic line of each faulty file.
+Survey collectSurvey(CommandFrame& frame, const std::vector<std::string>& ownFiles = {});
 
 }  // namespace shukei

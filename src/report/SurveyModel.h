@@ -38,10 +38,12 @@ struct SurveyFile {
   std::size_t listed = 0;            // its place in the listing
 };
 
-// A ".txt" file of the listing that is no answer file by its name, so no command reads it.
+// A ".txt" file of the listing that is no answer file by its name, so no command reads it,
+// and none of the tool's own files.
 struct IgnoredFile {
   std::string name;  // lower-cased
   std::size_t listed = 0;
+  bool systemInitial = false;  // its name begins with "x", as the tool's own files do
 };
 
 // A question of the question file: its text, whether it is reversed (its text begins with

@@ -1,6 +1,9 @@
 #include "report/SurveyReport.h"
 
 #include <algorithm>
+#include <map>
+
+#include "text/FoldedName.h"
 
 namespace shukei {
 namespace {
@@ -12,6 +15,7 @@ constexpr double kTolerance = 1e-9;
 QuestionFigures questionFigures(const ValueCounts& counts, int maximum, const Question& question) {
   QuestionFigures q;
   q.maximum = maximum;
+  q.reversed = question.reversed;
   q.counts = counts;
   q.figures = figuresOf(counts);
   q.positive = positiveShare(counts, maximum, question.reversed);
@@ -21,7 +25,7 @@ QuestionFigures questionFigures(const ValueCounts& counts, int maximum, const Qu
 Unit unitOf(const Survey& survey, Scope scope, std::string name, const SurveyFile& first,
             std::size_t group, const std::vector<std::uint8_t>& maxima,
             const std::vector<ValueCounts>& counts) {
-  Unit unit{scope, std::move(name), &first, group, 0, 0, 0, {}};
+  Unit unit{scope, std::move(name), &first, group, 0, 0, 0, {}, {}, 0};
   unit.questions.reserve(counts.size());
   for (std::size_t q = 0; q < counts.size(); ++q) {
     unit.questions.push_back(
@@ -77,40 +81,177 @@ void setDifferences(Unit& unit, const Unit& whole) {
   }
 }
 
-void setPrevious(Unit& unit, const Unit* previous) {
-  if (previous == nullptr) return;
-  for (std::size_t q = 0; q < unit.questions.size() && q < previous->questions.size(); ++q) {
+// Last year's classes as the comparison takes them: the good files, the first of each class
+// name (folded) in listing order, each with its folded name and grade.
+struct Before {
+  struct Class {
+    const SurveyFile* file;
+    std::string key;
+    std::string grade;  // folded; empty without one
+    bool paired = false;
+  };
+  std::vector<Class> classes;
+  std::map<std::string, std::size_t> byKey;
+};
+
+Before beforeOf(const Survey& previous, Comparison& comparison) {
+  Before before;
+  for (const SurveyFile& file : previous.files) {
+    ++comparison.previousFiles;
+    if (file.fault) {
+      ++comparison.previousFaulty;
+      continue;
+    }
+    std::string key = foldedName(file.className);
+    const auto found = before.byKey.find(key);
+    if (found != before.byKey.end()) {
+      comparison.twice.push_back(
+          {file.className, before.classes[found->second].file->name, file.name});
+      continue;
+    }
+    const std::optional<std::string> grade = gradeOf(file.className);
+    before.byKey.emplace(key, before.classes.size());
+    before.classes.push_back({&file, std::move(key), grade ? foldedName(*grade) : std::string()});
+  }
+  return before;
+}
+
+std::optional<double> meanOf(const ValueCounts& counts) { return figuresOf(counts).mean; }
+
+// The mean of question q over last year's classes of grade (every class when empty) whose
+// maximum of q is maximum.
+std::optional<double> previousMean(const Before& before, std::string_view grade, std::size_t q,
+                                   int maximum) {
+  ValueCounts sum{};
+  bool any = false;
+  for (const Before::Class& c : before.classes) {
+    if (!grade.empty() && c.grade != grade) continue;
+    const SurveyFile& file = *c.file;
+    if (q >= file.maxima.size() || file.maxima[q] != maximum) continue;
+    for (std::size_t v = 0; v < sum.size(); ++v) sum[v] += file.counts[q][v];
+    any = true;
+  }
+  return any ? meanOf(sum) : std::nullopt;
+}
+
+void setChange(QuestionFigures& now) {
+  if (now.figures.mean && now.previousMean) now.change = *now.figures.mean - *now.previousMean;
+}
+
+void noteScaleChange(Comparison& comparison, int question, int before, int now,
+                     const std::string& className) {
+  auto found = std::find_if(comparison.scaleChanges.begin(), comparison.scaleChanges.end(),
+                            [&](const Comparison::ScaleChange& c) {
+                              return c.question == question && c.before == before && c.now == now;
+                            });
+  if (found == comparison.scaleChanges.end()) {
+    found =
+        comparison.scaleChanges.insert(comparison.scaleChanges.end(), {question, before, now, {}});
+  }
+  found->classes.push_back(className);
+}
+
+void compareClass(Unit& unit, Before& before, Comparison& comparison) {
+  const auto found = before.byKey.find(foldedName(unit.name));
+  if (found == before.byKey.end()) {
+    comparison.newClasses.push_back({unit.name, unit.first->name});
+    return;
+  }
+  Before::Class& old = before.classes[found->second];
+  old.paired = true;
+  bool compared = false;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     QuestionFigures& now = unit.questions[q];
-    now.previousMean = previous->questions[q].figures.mean;
-    if (now.figures.mean && now.previousMean) now.change = *now.figures.mean - *now.previousMean;
+    const int was = q < old.file->maxima.size() ? old.file->maxima[q] : 0;
+    if (was != now.maximum) {
+      noteScaleChange(comparison, static_cast<int>(q) + 1, was, now.maximum, unit.name);
+      continue;
+    }
+    now.previousMean = meanOf(old.file->counts[q]);
+    setChange(now);
+    compared = true;
+  }
+  if (compared) ++comparison.comparedClasses;
+}
+
+// The grade before "N年": "N-1年"; empty for the first grade or a name without a number.
+std::string gradeBefore(const std::string& grade) {
+  std::size_t digits = 0;
+  while (digits < grade.size() && grade[digits] >= '0' && grade[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 6) return {};
+  const int number = std::stoi(grade.substr(0, digits));
+  if (number <= 1) return {};
+  return foldedName(std::to_string(number - 1) + grade.substr(digits));
+}
+
+void compareGroup(GroupReport& group, const Before& before) {
+  for (Unit& grade : group.grades) {
+    const std::string key = foldedName(grade.name);
+    const std::string cohort = gradeBefore(grade.name);
+    for (std::size_t q = 0; q < grade.questions.size(); ++q) {
+      QuestionFigures& now = grade.questions[q];
+      now.previousMean = previousMean(before, key, q, now.maximum);
+      setChange(now);
+      if (cohort.empty()) continue;
+      now.cohortPreviousMean = previousMean(before, cohort, q, now.maximum);
+      if (now.figures.mean && now.cohortPreviousMean) {
+        now.cohortChange = *now.figures.mean - *now.cohortPreviousMean;
+      }
+    }
+  }
+  for (std::size_t q = 0; q < group.whole.questions.size(); ++q) {
+    QuestionFigures& now = group.whole.questions[q];
+    now.previousMean = previousMean(before, {}, q, now.maximum);
+    setChange(now);
   }
 }
 
-const Unit* named(const std::vector<Unit>& units, std::string_view name) {
-  const auto found =
-      std::find_if(units.begin(), units.end(), [name](const Unit& u) { return u.name == name; });
-  return found == units.end() ? nullptr : &*found;
-}
-
-// The previous group to compare a group with: the one of the same maxima, else the one of
-// its first class.
-const GroupReport* previousGroup(const SurveyReport& now, const GroupReport& group,
-                                 const SurveyReport& before) {
-  for (const GroupReport& old : before.groups) {
-    if (old.maxima == group.maxima) return &old;
-  }
-  const Unit* first = named(before.classes, now.classes[group.classes.front()].name);
-  return first != nullptr ? &before.groupOf(*first) : nullptr;
-}
-
-void compare(SurveyReport& now, const SurveyReport& before) {
+void compare(SurveyReport& now, const Survey& previous) {
   now.hasPrevious = true;
-  for (Unit& unit : now.classes) setPrevious(unit, named(before.classes, unit.name));
-  for (GroupReport& group : now.groups) {
-    const GroupReport* old = previousGroup(now, group, before);
-    if (old == nullptr) continue;
-    for (Unit& grade : group.grades) setPrevious(grade, named(old->grades, grade.name));
-    setPrevious(group.whole, &old->whole);
+  Comparison& comparison = now.comparison;
+  Before before = beforeOf(previous, comparison);
+  for (Unit& unit : now.classes) compareClass(unit, before, comparison);
+  for (const Before::Class& old : before.classes) {
+    if (!old.paired) comparison.goneClasses.push_back({old.file->className, old.file->name});
+  }
+  for (GroupReport& group : now.groups) compareGroup(group, before);
+}
+
+// The group a faulty file's class is listed in: the one of its maxima, else one holding its
+// grade, else the first; none without a group.
+GroupReport* groupOfFaulty(SurveyReport& report, const SurveyFile& file) {
+  if (report.groups.empty()) return nullptr;
+  for (GroupReport& group : report.groups) {
+    if (!file.maxima.empty() && group.maxima == file.maxima) return &group;
+  }
+  const std::optional<std::string> grade = gradeOf(file.className);
+  if (grade) {
+    for (GroupReport& group : report.groups) {
+      for (const Unit& unit : group.grades) {
+        if (unit.name == *grade) return &group;
+      }
+    }
+  }
+  return &report.groups.front();
+}
+
+void placeFaulty(SurveyReport& report) {
+  for (GroupReport& group : report.groups) {
+    group.whole.counted = group.classes.size();
+    for (const std::size_t c : group.classes) {
+      const Unit& unit = report.classes[c];
+      if (unit.grade > 0) ++group.grades[unit.grade - 1].counted;
+    }
+  }
+  for (const SurveyFile* file : report.faultyClasses) {
+    GroupReport* group = groupOfFaulty(report, *file);
+    if (group == nullptr) continue;
+    group->faulty.push_back(file);
+    group->whole.leftOut.push_back(file);
+    const std::optional<std::string> grade = gradeOf(file->className);
+    for (Unit& unit : group->grades) {
+      if (grade && unit.name == *grade) unit.leftOut.push_back(file);
+    }
   }
 }
 
@@ -118,12 +259,13 @@ void listFiles(const Survey& survey, SurveyReport& report) {
   auto ignored = survey.ignored.begin();
   for (const SurveyFile& file : survey.files) {
     for (; ignored != survey.ignored.end() && ignored->listed < file.listed; ++ignored) {
-      report.files.push_back({FileStatus::Ignored, ignored->name, nullptr});
+      report.files.push_back({FileStatus::Ignored, ignored->name, nullptr, &*ignored});
     }
-    report.files.push_back({file.fault ? FileStatus::Faulty : FileStatus::Good, file.name, &file});
+    report.files.push_back(
+        {file.fault ? FileStatus::Faulty : FileStatus::Good, file.name, &file, nullptr});
   }
   for (; ignored != survey.ignored.end(); ++ignored) {
-    report.files.push_back({FileStatus::Ignored, ignored->name, nullptr});
+    report.files.push_back({FileStatus::Ignored, ignored->name, nullptr, &*ignored});
   }
 }
 
@@ -137,6 +279,7 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
     if (report.title.empty()) report.title = file.title;
     if (file.fault) {
       ++report.faulty;
+      report.faultyClasses.push_back(&file);
       continue;
     }
     const SurveyGroup& group = survey.groups[file.group - 1];
@@ -170,8 +313,42 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
   }
   report.ignored = survey.ignored.size();
   listFiles(survey, report);
-  if (previous != nullptr) compare(report, reportOf(*previous));
+  placeFaulty(report);
+  if (previous != nullptr) compare(report, *previous);
   return report;
+}
+
+namespace {
+
+std::vector<ClassRow> merged(const SurveyReport& report, const std::vector<std::size_t>& classes,
+                             const std::vector<const SurveyFile*>& faultyFiles) {
+  std::vector<ClassRow> rows;
+  auto faulty = faultyFiles.begin();
+  for (const std::size_t c : classes) {
+    const Unit& unit = report.classes[c];
+    for (; faulty != faultyFiles.end() && (*faulty)->listed < unit.first->listed; ++faulty) {
+      rows.push_back({nullptr, *faulty});
+    }
+    rows.push_back({&unit, nullptr});
+  }
+  for (; faulty != faultyFiles.end(); ++faulty) rows.push_back({nullptr, *faulty});
+  return rows;
+}
+
+}  // namespace
+
+std::vector<ClassRow> classRowsOf(const SurveyReport& report, const GroupReport& group) {
+  return merged(report, group.classes, group.faulty);
+}
+
+std::vector<ClassRow> classRowsOf(const SurveyReport& report) {
+  std::vector<std::size_t> all(report.classes.size());
+  for (std::size_t c = 0; c < all.size(); ++c) all[c] = c;
+  return merged(report, all, report.faultyClasses);
+}
+
+std::string faultyClassName(const SurveyFile& file) {
+  return file.className.empty() ? file.name : file.className;
 }
 
 std::optional<std::string> gradeOf(std::string_view className) {

@@ -24,12 +24,17 @@ inline constexpr double kMarkedDifference = 0.3;
 
 struct QuestionFigures {
   int maximum = 0;
+  bool reversed = false;  // a "[逆]" question: 1 is the good answer
   ValueCounts counts{};
   Figures figures;
   std::optional<double> positive;      // share of answers in the good end, 0 to 1
   std::optional<double> difference;    // mean minus the whole group's (classes and grades)
   std::optional<double> previousMean;  // the same one's mean in the previous survey
   std::optional<double> change;        // mean minus the previous mean
+  // A grade's: the mean of last year's grade before it (the same pupils a year earlier) and
+  // the mean minus it; nothing for the first grade and where the maximum differs.
+  std::optional<double> cohortPreviousMean;
+  std::optional<double> cohortChange;
 };
 
 enum class Scope { File, Grade, Total };
@@ -44,13 +49,20 @@ struct Unit {
   long respondents = 0;
   long blank = 0;  // a class's blank sheets; not counted for a grade or a whole group
   std::vector<QuestionFigures> questions;  // question 1 first
+  // A grade's or whole group's faulty classes, listing order: left out of its figures.
+  std::vector<const SurveyFile*> leftOut;
+  // A grade's or whole group's classes counted in its figures.
+  std::size_t counted = 0;
 };
 
 struct GroupReport {
   std::size_t number = 0;  // from 1
   std::vector<std::uint8_t> maxima;
   std::vector<std::size_t> classes;  // places in SurveyReport::classes, listing order
-  std::vector<Unit> grades;          // in the order of their first class; none without grades
+  // The faulty answer files taken for its classes (of its maxima, else of one of its grades,
+  // else of the first group), listing order: shown in its lists, left out of its figures.
+  std::vector<const SurveyFile*> faulty;
+  std::vector<Unit> grades;  // in the order of their first class; none without grades
   Unit whole;
   // A single class while another group holds more: its MAX pattern is likely a typo.
   bool lone = false;
@@ -66,16 +78,53 @@ enum class FileStatus { Good, Faulty, Ignored };
 struct FileEntry {
   FileStatus status = FileStatus::Good;
   std::string_view name;
-  const SurveyFile* file = nullptr;  // nothing for an ignored file
+  const SurveyFile* file = nullptr;      // nothing for an ignored file
+  const IgnoredFile* ignored = nullptr;  // an ignored file's
+};
+
+// What could not be compared with the previous survey, so that every output says it.
+struct Comparison {
+  struct Unpaired {
+    std::string className;
+    std::string file;
+  };
+  // A question whose maximum differs between the years (0 before: it had no such question),
+  // with the classes of this year it concerns.
+  struct ScaleChange {
+    int question = 0;
+    int before = 0;
+    int now = 0;
+    std::vector<std::string> classes;
+  };
+  // A class twice in the previous folder: the first file in listing order is used.
+  struct Twice {
+    std::string className;
+    std::string used;
+    std::string other;
+  };
+  std::vector<Unpaired> newClasses;   // this year's classes without one last year
+  std::vector<Unpaired> goneClasses;  // last year's classes without one this year
+  std::vector<ScaleChange> scaleChanges;
+  std::vector<Twice> twice;
+  std::size_t previousFiles = 0;    // answer files of the previous folder
+  std::size_t previousFaulty = 0;   // of them faulty
+  std::size_t comparedClasses = 0;  // classes with at least one question compared
 };
 
 struct SurveyReport {
   const Survey* survey = nullptr;
-  std::string title;          // the first title of the files
+  std::string title;  // the first title of the files
+  // What the outputs stand under, set by the run: the school and survey (the folder's name
+  // unless given), and the day the summary was made ("2026年12月31日").
+  std::string heading;
+  std::string madeOn;
   std::vector<Unit> classes;  // every good file, listing order
   std::vector<GroupReport> groups;
   std::vector<FileEntry> files;  // the listing's answer files and ignored ".txt" files
+  // Every faulty answer file, listing order: each is still a class of the report.
+  std::vector<const SurveyFile*> faultyClasses;
   bool hasPrevious = false;
+  Comparison comparison;
   bool anyGrades = false;
   std::size_t faulty = 0;
   std::size_t ignored = 0;
@@ -85,8 +134,23 @@ struct SurveyReport {
   const GroupReport& groupOf(const Unit& unit) const { return groups[unit.group - 1]; }
 };
 
-// The report of survey, compared with previous when given (by class, grade and question
-// number). Both must outlive it.
+// A class's place in a group's list: a class of the report, or a faulty file in its stead.
+struct ClassRow {
+  const Unit* unit = nullptr;
+  const SurveyFile* faulty = nullptr;
+};
+// The classes of a group, good and faulty, in listing order.
+std::vector<ClassRow> classRowsOf(const SurveyReport& report, const GroupReport& group);
+// Every class of the report, good and faulty, in listing order.
+std::vector<ClassRow> classRowsOf(const SurveyReport& report);
+
+// The name a faulty file's class goes by: its class name, else its file name.
+std::string faultyClassName(const SurveyFile& file);
+
+// The report of survey, compared with previous when given: a class with the class of the
+// same name under NFKC and case folding, a grade and the whole with every previous class of
+// the grade (or every one) of the same maximum, a question only where both years have the
+// same maximum. Both must outlive it.
 SurveyReport reportOf(const Survey& survey, const Survey* previous = nullptr);
 
 // The grade a class name begins with ("1年1組", "１年２組" give "1年"), or nothing.

@@ -13,7 +13,7 @@
 namespace shukei {
 namespace {
 
-constexpr lxw_row_t kHeadingRow = 4;
+constexpr lxw_row_t kHeadingRow = 5;
 // The sheet of a class whose name leaves nothing a sheet name may hold.
 constexpr std::string_view kNamelessClassSheet = "クラス";
 constexpr double kRowPixels = 20;
@@ -76,16 +76,37 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
 
 // The shares of the answers of every row as stacked bars; the question rows are the gaps.
 void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
-                 lxw_row_t first, lxw_row_t last, const Columns& c, SheetWriter& out) {
+                 lxw_row_t first, lxw_row_t last, const Columns& c, std::vector<bool> turned,
+                 SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
   const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
-  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}};
+  // A reversed question's bars in the colours the other way: blue is always the good end.
+  StackedBars bars{"回答の内訳", sheet, kHeadingRow, first, last, {}, std::move(turned), true};
   for (int v = 1; v <= maximum; ++v) {
     bars.parts.emplace_back(toColumn(c.firstShare + v - 1), valueRgb(v, maximum));
   }
   const double yScale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
-  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum + 1), 1.2, yScale});
+  // The shares are the chart's: their columns are hidden, so that the table and the chart
+  // side by side print on one page large enough to read.
+  out.hideColumns(c.firstShare, toColumn(c.firstShare + maximum - 1));
+  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum), 1.0, yScale});
+}
+
+// The school and survey and the day the summary was made, atop a class sheet.
+void sheetTop(const SurveyReport& report, SheetWriter& out) {
+  std::string top = report.heading;
+  if (!report.madeOn.empty()) top += (top.empty() ? "" : "　") + ("作成日 " + report.madeOn);
+  out.text(0, top);
+  out.next();
+}
+
+// An empty framed box for the teacher's remark, below the table.
+void remarksBox(SheetWriter& out, lxw_col_t lastCol, const Formats& f) {
+  out.next();
+  out.text(0, "所見", f.bold);
+  out.next();
+  out.box(0, std::max<lxw_col_t>(lastCol, 4), 6, "", f.remarks);
 }
 
 void classSheet(const SurveyReport& report, const Unit& unit, const std::string& name,
@@ -97,6 +118,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.columnWidth(0, 0, 16);
   out.columnWidth(1, toColumn(c.firstShare - 1), 11);
   const SurveyFile& file = *unit.first;
+  sheetTop(report, out);
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
            f.title);
   out.next();
@@ -111,21 +133,48 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const Question* labels = &report.question(1);
   headings(out, c, comparing, group.highestMaximum(), *labels, f);
   const lxw_row_t first = out.row();
+  std::vector<bool> turned;
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
-    const std::string& text = report.question(number).text;
+    const Question& question = report.question(number);
     out.text(0, questionName(number), f.bold);
-    out.text(1, text);
+    if (question.reversed) {
+      out.text(1, question.text + "（" + std::string(kReversedWords) + "）");
+    } else {
+      out.text(1, question.text);
+    }
     out.next();
     unitRow(out, c, comparing, unit, q, f);
     if (unit.grade > 0) unitRow(out, c, comparing, group.grades[unit.grade - 1], q, f);
     unitRow(out, c, comparing, group.whole, q, f);
+    turned.push_back(false);
+    turned.resize(turned.size() + (unit.grade > 0 ? 3 : 2), question.reversed);
   }
   if (!unit.questions.empty()) {
-    sharesChart(report, unit, name, first, out.row() - 1, c, out);
+    sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out);
   }
-  const std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
-  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1});
+  remarksBox(out, toColumn(c.firstShare + group.highestMaximum() + 7), f);
+  std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
+  if (!report.heading.empty()) title = report.heading + "　" + title;
+  // One printed page: the class's table and its chart together, as its teacher takes it.
+  setUpPrinting(out, title, {kHeadingRow, kHeadingRow, 1, kHeadingRow + 1, 1, true});
+}
+
+// The sheet of a faulty class: which file, which line, what to mend.
+void faultySheet(const SurveyReport& report, const SurveyFile& file, const std::string& name,
+                 Workbook& book, const Formats& f, lxw_row_t rows) {
+  SheetWriter out(book, name, rows);
+  out.columnWidth(0, 0, 16);
+  const std::string className = faultyClassName(file);
+  sheetTop(report, out);
+  out.text(0, className + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
+           f.title);
+  out.next(2);
+  out.text(0, faultyClassText(file), f.note);
+  out.next();
+  std::string title = report.title.empty() ? className : report.title + "　" + className;
+  if (!report.heading.empty()) title = report.heading + "　" + title;
+  setUpPrinting(out, title, {0, 0, 1, 1, 1, true});
 }
 
 }  // namespace
@@ -133,12 +182,20 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
 void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats& formats,
                       lxw_row_t sheetRows, std::vector<std::string> taken) {
   if (!classSheetsWritten(report)) return;
+  // Every class in listing order, a faulty one too: its teacher finds it and mends the file.
+  const std::vector<ClassRow> rows = classRowsOf(report);
   std::vector<std::string> classNames;
-  for (const Unit& unit : report.classes) classNames.push_back(unit.name);
+  for (const ClassRow& row : rows) {
+    classNames.push_back(row.unit != nullptr ? row.unit->name : faultyClassName(*row.faulty));
+  }
   taken.emplace_back("History");  // a name spreadsheets keep for themselves
   const std::vector<std::string> names = uniqueSheetNames(classNames, taken, kNamelessClassSheet);
-  for (std::size_t c = 0; c < report.classes.size(); ++c) {
-    classSheet(report, report.classes[c], names[c], book, formats, sheetRows);
+  for (std::size_t c = 0; c < rows.size(); ++c) {
+    if (rows[c].unit != nullptr) {
+      classSheet(report, *rows[c].unit, names[c], book, formats, sheetRows);
+    } else {
+      faultySheet(report, *rows[c].faulty, names[c], book, formats, sheetRows);
+    }
   }
 }
 

@@ -40,6 +40,8 @@ void unitRows(const Unit& unit, const std::function<void(Row)>& row) {
     cells[23] = optionalNumber(figures.positive);
     cells[24] = optionalNumber(figures.previousMean);
     cells[25] = optionalNumber(figures.change);
+    cells[26] = optionalNumber(figures.cohortPreviousMean);
+    cells[27] = optionalNumber(figures.cohortChange);
     row(cells);
   }
 }
@@ -61,7 +63,7 @@ std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry) {
     std::array<Cell, kFileColumns.size()> row{};
     row[0] = text(entry.name);
     row[6] = Cell::of(kIgnoredStatus);
-    row[11] = Cell::of(kIgnoredReason);
+    row[11] = Cell::of(ignoredReason(entry));
     return row;
   }
   const SurveyFile& file = *entry.file;
@@ -78,6 +80,17 @@ std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry) {
           fault ? text(fault->character) : Cell{},
           fault ? Cell{} : Cell::of(static_cast<double>(file.blank)),
           Cell{}};
+}
+
+std::string ignoredReason(const FileEntry& entry) {
+  if (entry.ignored != nullptr && entry.ignored->systemInitial) {
+    return "ファイル名が x で始まるため、どのコマンドも読みません（x で始まる名前はこのツールの"
+           "ファイルのためのものです）。回答ファイルなら、名前を a, b, c, d, e, m, s のどれかで"
+           "始めてください（例: a12.txt）";
+  }
+  return std::string(kIgnoredReason) +
+         "。回答ファイルとして読むには、名前を a, b, c, d, e, m, s のどれかで始めてください"
+         "（例: 1年2組 なら a12.txt）";
 }
 
 std::string numberText(double x) {

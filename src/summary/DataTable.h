@@ -14,11 +14,36 @@
 
 namespace shukei {
 
-inline constexpr std::array<std::string_view, 26> kDataColumns = {
-    "scope",    "group",   "file",     "class",         "title",   "teacher", "pattern",
-    "question", "max",     "answered", "no_answer",     "mean",    "sd",      "median",
-    "count_1",  "count_2", "count_3",  "count_4",       "count_5", "count_6", "count_7",
-    "count_8",  "count_9", "positive", "previous_mean", "change"};
+// Readers rely on the columns' order: a new one only ever goes at the end. The cohort's two
+// (a grade beside last year's grade before it) are filled in grade rows only.
+inline constexpr std::array<std::string_view, 28> kDataColumns = {"scope",
+                                                                  "group",
+                                                                  "file",
+                                                                  "class",
+                                                                  "title",
+                                                                  "teacher",
+                                                                  "pattern",
+                                                                  "question",
+                                                                  "max",
+                                                                  "answered",
+                                                                  "no_answer",
+                                                                  "mean",
+                                                                  "sd",
+                                                                  "median",
+                                                                  "count_1",
+                                                                  "count_2",
+                                                                  "count_3",
+                                                                  "count_4",
+                                                                  "count_5",
+                                                                  "count_6",
+                                                                  "count_7",
+                                                                  "count_8",
+                                                                  "count_9",
+                                                                  "positive",
+                                                                  "previous_mean",
+                                                                  "change",
+                                                                  "cohort_previous_mean",
+                                                                  "cohort_change"};
 
 // Calls row for every row of the data table, in order, column names not included.
 void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row);
@@ -28,10 +53,16 @@ void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& 
 inline constexpr std::array<std::string_view, 12> kFileColumns = {
     "file",   "class", "title",    "teacher",   "pattern", "respondents",
     "status", "line",  "question", "character", "blank",   "reason"};
+// The same columns as the workbook heads them.
+inline constexpr std::array<std::string_view, 12> kFileHeadings = {
+    "ファイル", "クラス", "調査名", "担任", "MAX",  "人数",
+    "状態",     "行",     "設問",   "文字", "白紙", "理由"};
 inline constexpr std::string_view kGoodStatus = "ok";
 inline constexpr std::string_view kIgnoredStatus = "対象外";
 inline constexpr std::string_view kIgnoredReason =
     "ファイル名の先頭が a, b, c, d, e, m, s のどれでもないため、どのコマンドも読みません";
+// Why an ignored file is not read, with what its name would need to be read.
+std::string ignoredReason(const FileEntry& entry);
 std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry);
 
 // A number as plain decimal text with at most 15 significant digits, no exponent and no

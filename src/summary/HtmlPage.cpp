@@ -4,6 +4,7 @@
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
+#include "summary/SummaryTexts.h"
 #include "text/ShownText.h"
 
 namespace shukei {
@@ -67,12 +68,15 @@ void shareBar(const QuestionFigures& figures, Page& page) {
   page.raw("<svg class=\"bar\" viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
   const auto answered = static_cast<double>(figures.figures.answered);
   double x = 0;
-  for (int v = 1; v <= figures.maximum && answered > 0; ++v) {
+  // From the bad end to the good end, whichever way the question runs.
+  for (int k = 1; k <= figures.maximum && answered > 0; ++k) {
+    const int v = valueAt(k, figures.maximum, figures.reversed);
     const double share =
         100.0 * static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) / answered;
     if (share <= 0) continue;
     page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
-    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, figures.maximum)).raw("\"/>");
+    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, figures.maximum, figures.reversed));
+    page.raw("\"/>");
     x += share;
   }
   page.raw("</svg>");
@@ -80,9 +84,11 @@ void shareBar(const QuestionFigures& figures, Page& page) {
 
 void legend(const Question& question, int maximum, Page& page) {
   page.raw("<p class=\"legend\">");
-  for (int v = 1; v <= maximum; ++v) {
+  if (question.reversed) page.raw("<b>").text(kReversedWords).raw("</b> ");
+  for (int k = 1; k <= maximum; ++k) {
+    const int v = valueAt(k, maximum, question.reversed);
     page.raw("<span><svg viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\" fill=\"")
-        .raw(valueColour(v, maximum))
+        .raw(valueColour(v, maximum, question.reversed))
         .raw("\"/></svg>")
         .raw(std::to_string(v));
     const auto at = static_cast<std::size_t>(v - 1);

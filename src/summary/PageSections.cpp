@@ -47,6 +47,7 @@ std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport&
 void overviewRow(const SurveyReport& report, const Unit& unit,
                  const std::vector<ColumnScale>* scales, Page& page) {
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>").text(unit.name);
+  if (unit.scope != Scope::File) page.raw(" <small>").text(countedText(unit)).raw("</small>");
   page.raw("</th><td class=\"num\">").raw(std::to_string(unit.respondents)).raw("</td>");
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const std::optional<double>& mean = unit.questions[q].figures.mean;
@@ -57,15 +58,61 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
       page.raw(" style=\"background:").raw(colourText(scaleRgb(at))).raw("\"");
     }
     page.raw(">").raw(figureText(mean)).raw("</td>");
+    if (report.hasPrevious) {
+      page.raw("<td class=\"num prev\">").raw(figureText(unit.questions[q].previousMean));
+      page.raw("</td>");
+    }
   }
   page.raw("</tr>\n");
 }
 
-std::string classId(const Unit& unit) {
-  std::string_view name = unit.first->name;
+// A grade beside last year's grade before it: this year's means and that grade's.
+void cohortRow(const Unit& grade, Page& page) {
+  const std::string before = cohortGradeName(grade.name);
+  if (before.empty()) return;
+  page.raw("<tr class=\"cohort\"><th>").text(grade.name).raw(" <small>前年の ").text(before);
+  page.raw("</small></th><td class=\"num\"></td>");
+  for (const QuestionFigures& q : grade.questions) {
+    page.raw("<td class=\"num\">").raw(figureText(q.figures.mean)).raw("</td>");
+    page.raw("<td class=\"num prev\">").raw(figureText(q.cohortPreviousMean)).raw("</td>");
+  }
+  page.raw("</tr>\n");
+}
+
+// Which classes a grade or the whole leaves out, below its table.
+void leftOut(const GroupReport& group, Page& page) {
+  for (const Unit& grade : group.grades) {
+    if (!grade.leftOut.empty())
+      page.raw("<p class=\"leftout\">").text(leftOutText(grade)).raw("</p>\n");
+  }
+  if (!group.whole.leftOut.empty()) {
+    page.raw("<p class=\"leftout\">").text(leftOutText(group.whole)).raw("</p>\n");
+  }
+}
+
+std::string classId(const SurveyFile& file) {
+  std::string_view name = file.name;
   if (name.size() > 4 && name.substr(name.size() - 4) == ".txt") name.remove_suffix(4);
   return "class-" + std::string(name);
 }
+
+// The school and survey and the day, atop a class's printed page.
+void classHead(const SurveyReport& report, Page& page) {
+  page.raw("<p class=\"classhead\">").text(report.heading);
+  if (!report.madeOn.empty()) page.raw("　作成日 ").text(report.madeOn);
+  page.raw("</p>\n");
+}
+
+// "このクラスを印刷": a choice that leaves only this class's page to print (without a script:
+// the page's style hides every other part when one is chosen), and says so.
+void printOne(const std::string& id, Page& page) {
+  page.raw("<input type=\"radio\" name=\"print\" class=\"only\" id=\"print-").text(id);
+  page.raw("\"><label class=\"printone\" for=\"print-").text(id);
+  page.raw("\">このクラスを印刷</label>\n");
+}
+
+// An empty framed box for the teacher's remark.
+void remarks(Page& page) { page.raw("<div class=\"remarks\"><b>所見</b></div>\n"); }
 
 void classHeadings(bool comparing, Page& page) {
   page.raw("<tr><th>設問</th><th>対象</th><th class=\"num\">平均</th>");
@@ -100,7 +147,11 @@ void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::
 void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   const GroupReport& group = report.groupOf(unit);
   const SurveyFile& file = *unit.first;
-  page.raw("<section class=\"class\" id=\"").text(classId(unit)).raw("\"><h2>").text(unit.name);
+  const std::string id = classId(*unit.first);
+  page.raw("<section class=\"class\" id=\"").text(id).raw("\">");
+  classHead(report, page);
+  printOne(id, page);
+  page.raw("<h2>").text(unit.name);
   page.raw(" <small>").text(file.name);
   if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
   page.raw("</small></h2>\n<p>回答 ").raw(std::to_string(unit.respondents)).raw(" 人");
@@ -116,14 +167,29 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
-    const std::string heading =
+    std::string heading =
         questionName(number) + (question.text.empty() ? "" : "　" + question.text);
+    if (question.reversed) heading += "（" + std::string(kReversedWords) + "）";
     const bool comparing = report.hasPrevious;
     classRow(unit, q, comparing, true, rows, heading, page);
     if (grade != nullptr) classRow(*grade, q, comparing, false, rows, {}, page);
     classRow(group.whole, q, comparing, false, rows, {}, page);
   }
-  page.raw("</table></section>\n");
+  page.raw("</table>\n");
+  remarks(page);
+  page.raw("</section>\n");
+}
+
+// The page of a faulty class: which file, which line, what to mend.
+void faultySection(const SurveyReport& report, const SurveyFile& file, Page& page) {
+  page.raw("<section class=\"class\" id=\"").text(classId(file)).raw("\">");
+  classHead(report, page);
+  printOne(classId(file), page);
+  page.raw("<h2>");
+  page.text(faultyClassName(file)).raw(" <small>").text(file.name);
+  if (!file.teacher.empty()) page.raw("　担任 ").text(file.teacher);
+  page.raw("</small></h2>\n<div class=\"faultbox\"><p class=\"fault\">");
+  page.text(faultyClassText(file)).raw("</p></div></section>\n");
 }
 
 }  // namespace
@@ -135,27 +201,61 @@ void overviewSection(const SurveyReport& report, Page& page) {
   page.raw("<span style=\"background:").raw(colourText(neutralRgb())).raw("\">中ほど</span> ");
   page.raw("<span style=\"background:").raw(colourText(bestRgb())).raw("\">高い</span>");
   page.raw("（[逆] の設問は逆の向き）</p>\n");
+  if (report.hasPrevious) {
+    page.raw(
+        "<p class=\"rule\">前回: 前回の同じクラス・学年・全体の平均（選択肢の数が同じ設問のみ）。");
+    page.text(kCohortRule).raw("</p>\n");
+  }
   for (const GroupReport& group : report.groups) {
     if (report.groups.size() > 1) {
       page.raw("<h3>グループ").raw(std::to_string(group.number)).raw("</h3>\n");
     }
+    const bool comparing = report.hasPrevious;
     page.raw("<table class=\"overview\"><tr><th>クラス</th><th class=\"num\">人数</th>");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-      page.raw("<th class=\"num\">").raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
+      page.raw(comparing ? "<th class=\"num\" colspan=\"2\">" : "<th class=\"num\">");
+      page.raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
     }
     page.raw("</tr>\n");
+    if (comparing) {
+      page.raw("<tr class=\"sub\"><th></th><th></th>");
+      for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+        page.raw("<th class=\"num\">今回</th><th class=\"num prev\">前回</th>");
+      }
+      page.raw("</tr>\n");
+    }
     const std::vector<ColumnScale> scales = scalesOf(report, group);
-    for (const std::size_t c : group.classes) overviewRow(report, report.classes[c], &scales, page);
+    for (const ClassRow& row : classRowsOf(report, group)) {
+      if (row.unit != nullptr) {
+        overviewRow(report, *row.unit, &scales, page);
+        continue;
+      }
+      page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
+      const std::size_t span = group.maxima.size() * (comparing ? 2 : 1) + 1;
+      page.raw("</th><td colspan=\"").raw(std::to_string(span)).raw("\">");
+      page.text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+    }
     for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
     overviewRow(report, group.whole, nullptr, page);
+    if (comparing) {
+      for (const Unit& grade : group.grades) cohortRow(grade, page);
+    }
     page.raw("</table>\n");
+    leftOut(group, page);
   }
   page.raw("</section>\n");
 }
 
 void classSections(const SurveyReport& report, Page& page) {
   if (!classSheetsWritten(report)) return;
-  for (const Unit& unit : report.classes) classSection(report, unit, page);
+  // Every class in listing order, a faulty one saying what is wrong and where.
+  for (const ClassRow& row : classRowsOf(report)) {
+    if (row.unit != nullptr) {
+      classSection(report, *row.unit, page);
+    } else {
+      faultySection(report, *row.faulty, page);
+    }
+  }
 }
 
 }  // namespace shukei

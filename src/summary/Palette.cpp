@@ -26,9 +26,13 @@ std::uint32_t rgbOf(std::string_view colour) {
 
 }  // namespace
 
-std::string_view valueColour(int v, int maximum) { return kColours[step(v, maximum)]; }
+std::string_view valueColour(int v, int maximum, bool reversed) {
+  return kColours[step(reversed ? maximum + 1 - v : v, maximum)];
+}
 
-std::uint32_t valueRgb(int v, int maximum) { return rgbOf(valueColour(v, maximum)); }
+std::uint32_t valueRgb(int v, int maximum, bool reversed) {
+  return rgbOf(valueColour(v, maximum, reversed));
+}
 
 // Light enough steps that a black figure on them reads.
 std::uint32_t worstRgb() { return rgbOf(kColours[2]); }

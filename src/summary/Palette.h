@@ -1,7 +1,7 @@
 #pragma once
 // The colour of each answer value, the same in the page and in the workbook: a diverging
-// scale from red for 1 through a grey for the middle answer to blue for the maximum, the
-// same for a reversed question, so that one legend holds for every bar.
+// scale from red for the bad end through a grey for the middle answer to blue for the good
+// end: the maximum, or 1 for a reversed question.
 
 #include <cstdint>
 #include <string>
@@ -9,10 +9,13 @@
 
 namespace shukei {
 
-// "#rrggbb" of value v (1 to maximum).
-std::string_view valueColour(int v, int maximum);
+// "#rrggbb" of value v (1 to maximum); of a reversed question, where 1 is the good answer,
+// the colour of the other end, so that one colour always means the good end.
+std::string_view valueColour(int v, int maximum, bool reversed = false);
 // The same as 0xRRGGBB.
-std::uint32_t valueRgb(int v, int maximum);
+std::uint32_t valueRgb(int v, int maximum, bool reversed = false);
+// The value at place k (1 to maximum) from the bad end to the good end.
+constexpr int valueAt(int k, int maximum, bool reversed) { return reversed ? maximum + 1 - k : k; }
 
 // The colour scale of the means, as 0xRRGGBB: from a light red for the worst through the
 // grey to a light blue for the best, so that a figure on them reads; the workbook's colour

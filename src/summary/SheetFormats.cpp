@@ -42,9 +42,20 @@ Formats makeFormats(Workbook& book) {
   f.boldMean = addFormat(book, number("0.00", true));
   f.share = addFormat(book, number("0%", false));
   f.boldShare = addFormat(book, number("0%", true));
-  f.change = addFormat(book, number("+0.00;-0.00;0.00", false));
+  f.change = addFormat(book, number(kChangeFormat, false));
   f.wrap = addFormat(book, wrap);
   f.note = addFormat(book, note);
+  f.count = addFormat(book, number("0", false));
+  f.boldCount = addFormat(book, number("0", true));
+  CellStyle remarks;
+  remarks.top = true;
+  remarks.wrap = true;
+  remarks.border = true;
+  f.remarks = addFormat(book, remarks);
+  f.dataCount = addFormat(book, number("0", false));
+  f.dataMean = addFormat(book, number("0.00", false));
+  f.dataShare = addFormat(book, number("0.000", false));
+  f.dataChange = addFormat(book, number(kChangeFormat, false));
   return f;
 }
 

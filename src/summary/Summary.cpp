@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -204,6 +205,29 @@ Outcome reportNoMemory(CommandFrame& frame) noexcept {
   }
 }
 
+// The last name of a folder's path, "/" for the root.
+std::string folderName(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(folder, error).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  const std::string name = path.filename().string();
+  return name.empty() ? folder : name;
+}
+
+// The local date, "2026年12月31日".
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return std::to_string(local.tm_year + 1900) + "年" + std::to_string(local.tm_mon + 1) + "月" +
+         std::to_string(local.tm_mday) + "日";
+}
+
+Outcome failWith(CommandFrame& frame, const std::string& message) {
+  frame.addMessage(message);
+  return Outcome::Failed;
+}
+
 }  // namespace
 
 Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
@@ -220,7 +244,8 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
   if (!takeTurn(frame, folder, options, lock)) return Outcome::Failed;
   std::vector<std::string> questions =
       readQuestions(joinPath(folder, options.questions), options.questionsNamed);
-  Survey survey = collectSurvey(frame);
+  // The question file given is the tool's own, never a skipped file.
+  Survey survey = collectSurvey(frame, {options.questions});
   survey.questions = questionsOf(questions);
   if (survey.questions.size() > static_cast<std::size_t>(kMaxPositions)) {
     survey.questions.resize(static_cast<std::size_t>(kMaxPositions));
@@ -229,13 +254,23 @@ Outcome runSummary(CommandFrame& frame, const SummaryOptions& options) try {
     if (file.fault) frame.addMessage(faultMessage(file));
   }
   std::optional<Survey> previous;
-  if (!options.previous.empty()) {
+  if (!options.previous.empty() || options.previousNamed) {
     // Its faults were told when it was summarised: only its figures count here.
+    if (options.previous.empty()) return failWith(frame, std::string(kNoPreviousFolder));
     FolderFrame old(options.previous);
     previous = collectSurvey(old);
   }
-  const SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
+  SurveyReport report = reportOf(survey, previous ? &*previous : nullptr);
+  report.heading = options.title.empty() ? folderName(folder) : options.title;
+  report.madeOn = today();
+  // Nothing compared is no comparison: the set already there stays as it was.
+  if (previous && report.comparison.comparedClasses == 0) {
+    return failWith(frame, nothingComparable(report, options.previous));
+  }
   for (const std::string& note : surveyNotes(report)) frame.addMessage(note);
+  for (const std::string& note : comparisonNotes(report)) {
+    frame.addDiagnostic(std::string(kWarning) + note);
+  }
   try {
     writeOutputs(report, folder, options);
   } catch (const SetNotReplaced& error) {

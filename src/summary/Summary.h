@@ -21,8 +21,12 @@ inline constexpr std::string_view kStagingMark = ".shukei-staging~";
 struct SummaryOptions {
   std::string questions{kDefaultQuestionsName};  // the question file, in the working folder
   bool questionsNamed = false;                   // named by the user: then it must exist
-  // The folder of the previous survey to compare with; empty: none.
+  // The folder of the previous survey to compare with; empty: none, unless previousNamed
+  // (the user gave an empty one, which compares nothing and fails the run).
   std::string previous;
+  bool previousNamed = false;
+  // What stands atop every output (the school and the survey); empty: the folder's name.
+  std::string title;
   // Opens the written page (its full path) with the desktop's default application; gives
   // false when nothing could open it. Empty: the page is not opened.
   std::function<bool(const std::string&)> openPage;
@@ -40,7 +44,8 @@ struct SummaryOptions {
 
 // The summary (Command4): reads every answer file of the listing, a faulty one reported and
 // left out of the figures, and replaces xsummary.xlsx, xsummary.csv and xsummary.html in the
-// working folder; they are all kept as they were when one cannot be written.
+// working folder; they are all kept as they were when one cannot be written, or when a
+// previous survey is given and nothing of it can be compared (Outcome::Failed).
 Outcome runSummary(CommandFrame& frame, const SummaryOptions& options = {});
 
 }  // namespace shukei

@@ -26,6 +26,9 @@ th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files td.name { white-space: nowrap; } .files td.pattern { overflow-wrap: anywhere; max-width: 32mm; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
+tr.fault th, tr.fault td, .fault { color: #b00020; font-weight: bold; }
+.leftout { color: #b00020; margin: 1mm 0; } th small { font-weight: normal; }
+.faultbox { border: 0.5mm solid #b00020; padding: 3mm; margin: 3mm 0; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
 .bars th { width: 30mm; font-weight: normal; white-space: nowrap; } .bars td.bar { width: 80mm; }
@@ -34,19 +37,37 @@ svg.bar { display: block; width: 100%; height: 4mm; }
 .overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
 .overview th { white-space: nowrap; font-weight: normal; }
 .overview tr.total th, .overview tr.total td { font-weight: bold; }
+.overview .prev { color: #555; font-size: 8.5pt; } .overview tr.cohort th, .overview tr.cohort td { font-style: italic; }
 .scale span { padding: 0 1.5mm; }
 section.class { break-before: page; page-break-before: always; }
 section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-weight: normal; }
 .rule { font-size: 9pt; }
-.classtable { font-size: 9pt; } .classtable td, .classtable th { padding: 0.3mm 1.2mm; }
+.classtable { font-size: 8.5pt; line-height: 1.05; }
+.classtable td, .classtable th { padding: 0.1mm 1.2mm; }
 .classtable tr.first td, .classtable tr.first th { border-top: 0.2mm solid #bbb; }
 .classtable th.question { width: 52mm; font-weight: normal; vertical-align: top; }
 .classtable td.unit { white-space: nowrap; color: #555; } .classtable td.own { color: #000; font-weight: bold; }
-.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 3mm; }
+.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 2.6mm; }
+section.class h2 { font-size: 12pt; margin-bottom: 1mm; } section.class p { margin: 0.5mm 0; }
 .mark { font-weight: bold; width: 4mm; }
 .legend span { display: inline-block; margin-right: 3mm; }
 .legend svg { width: 3mm; height: 3mm; vertical-align: middle; margin-right: 1mm; }
-@media print { h2 { break-after: avoid; } }
+.made { margin: 0 0 3mm; } .classhead { font-size: 8.5pt; color: #444; margin: 0 0 1mm; }
+.remarks { border: 0.3mm solid #444; min-height: 18mm; margin: 3mm 0 0; padding: 1.5mm 2mm;
+  break-inside: avoid; page-break-inside: avoid; }
+.remarks b { font-size: 9pt; }
+.only { position: absolute; opacity: 0; }
+label.printone { display: inline-block; border: 0.3mm solid #666; border-radius: 1mm;
+  padding: 0.3mm 2mm; font-size: 9pt; cursor: pointer; float: right; }
+.only:checked + label.printone { background: #2166ac; color: #fff; }
+.only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
+label.printall { font-size: 9pt; cursor: pointer; }
+@media print {
+  h2 { break-after: avoid; }
+  .only, label.printone, label.printall { display: none; }
+  body:has(section.class .only:checked) > :not(section.class) { display: none; }
+  body:has(section.class .only:checked) section.class:not(:has(.only:checked)) { display: none; }
+}
 </style>
 )";
 
@@ -54,7 +75,11 @@ void fileRowHtml(const FileEntry& entry, Page& page) {
   if (entry.status == FileStatus::Ignored) {
     page.raw("<tr class=\"ignored\"><td class=\"name\">").text(entry.name);
     page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
-    page.raw("<td>").text(kIgnoredStatus).raw("（").text(kIgnoredReason).raw("）</td></tr>\n");
+    page.raw("<td>")
+        .text(kIgnoredStatus)
+        .raw("（")
+        .text(ignoredReason(entry))
+        .raw("）</td></tr>\n");
     return;
   }
   const SurveyFile& file = *entry.file;
@@ -83,7 +108,7 @@ void filesTable(const SurveyReport& report, Page& page) {
 }
 
 void notes(const SurveyReport& report, Page& page) {
-  const std::vector<std::string> texts = surveyNotes(report);
+  const std::vector<std::string> texts = outputNotes(report);
   if (texts.empty()) return;
   page.raw("<section id=\"notes\" class=\"notes\">");
   for (const std::string& text : texts) page.raw("<p>").text(text).raw("</p>");
@@ -117,7 +142,14 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
   page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
   page.raw("<th class=\"num\">肯定的回答率</th></tr>\n");
-  for (const std::size_t c : group.classes) barRow(report.classes[c], q, page);
+  for (const ClassRow& row : classRowsOf(report, group)) {
+    if (row.unit != nullptr) {
+      barRow(*row.unit, q, page);
+      continue;
+    }
+    page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
+    page.raw("</th><td colspan=\"5\">").text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+  }
   for (const Unit& grade : group.grades) barRow(grade, q, page);
   barRow(group.whole, q, page);
   page.raw("</table></section>\n");
@@ -128,7 +160,7 @@ void groupSections(const SurveyReport& report, Page& page) {
     const Unit& first = report.classes[group.classes.front()];
     page.raw("<h2 id=\"g").raw(std::to_string(group.number)).raw("\">グループ");
     page.raw(std::to_string(group.number)).raw("（MAX ").text(first.first->pattern).raw("、");
-    page.raw(std::to_string(group.classes.size())).raw("クラス、");
+    page.text(countedText(group.whole)).raw("、");
     page.raw(std::to_string(group.whole.respondents)).raw("人）</h2>\n");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) questionSection(report, group, q, page);
   }
@@ -139,15 +171,17 @@ void groupSections(const SurveyReport& report, Page& page) {
 void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
-  page.raw(kHead)
-      .raw("<title>")
-      .text(title)
-      .raw(title.empty() ? "" : " ")
-      .raw("集計のまとめ</title>");
-  page.raw("</head><body>\n<h1>")
-      .text(title)
-      .raw(title.empty() ? "" : " ")
-      .raw("集計のまとめ</h1>\n");
+  const std::string_view heading = report.heading;
+  page.raw(kHead).raw("<title>").text(heading).raw(heading.empty() ? "" : "　").text(title);
+  page.raw(title.empty() ? "" : " ").raw("集計のまとめ</title>");
+  // The school and survey atop, then what this is and the day it was made.
+  page.raw("</head><body>\n<header id=\"head\"><h1>").text(heading.empty() ? title : heading);
+  page.raw("</h1>\n<p class=\"made\">").text(title).raw(title.empty() ? "" : " ");
+  page.raw("集計のまとめ");
+  if (!report.madeOn.empty()) page.raw("　作成日 ").text(report.madeOn);
+  page.raw("</p>\n<input type=\"radio\" name=\"print\" class=\"only\" id=\"print-all\" checked>");
+  page.raw("<label class=\"printall\" for=\"print-all\">すべてを印刷する（クラスごとのページの");
+  page.raw("「このクラスを印刷」で、そのクラスだけを印刷できます）</label></header>\n");
   notes(report, page);
   if (!report.classes.empty()) overviewSection(report, page);
   filesTable(report, page);

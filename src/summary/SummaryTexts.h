@@ -34,4 +34,32 @@ std::vector<std::string> surveyNotes(const SurveyReport& report);
 // "（5行目、問3、文字「6」）", which is left out when it says nowhere.
 std::string faultText(const FileFault& fault);
 
+// A faulty class in place of its figures: "集計から除外: b12.txt 17行目 …" with the tally's
+// words and where the file broke.
+std::string faultyClassText(const SurveyFile& file);
+// "5 / 6 クラス": the classes a grade or whole counts of all its classes.
+std::string countedText(const Unit& unit);
+// "除外: 1年2組（b12.txt）、…" for a grade or whole that leaves classes out; empty otherwise.
+std::string leftOutText(const Unit& unit);
+
+// Beside a reversed question wherever its share or chart is shown.
+inline constexpr std::string_view kReversedWords = "逆転項目: 小さい数字ほど良い";
+
+inline constexpr std::string_view kWarning = "警告: ";
+inline constexpr std::string_view kNoPreviousFolder =
+    "★★★前回の集計のフォルダ（--previous）が空です。前回の回答ファイルのあるフォルダを指定して"
+    "ください。集計のまとめは作っていません。";
+// What could not be compared with the previous survey: classes of either year without a
+// partner, a class twice last year, questions whose maximum changed. Empty without one.
+std::vector<std::string> comparisonNotes(const SurveyReport& report);
+// The notes the outputs show: surveyNotes, then comparisonNotes.
+std::vector<std::string> outputNotes(const SurveyReport& report);
+// Why nothing of the previous survey in folder can be compared, the run failing.
+std::string nothingComparable(const SurveyReport& report, std::string_view folder);
+// "1年" for "2年": last year's name of a grade's pupils; empty for the first grade.
+std::string cohortGradeName(std::string_view grade);
+// The heading of the cohort's figures: last year's grade before.
+inline constexpr std::string_view kCohortRule =
+    "同学年の前年: 各学年を前回の一つ下の学年（同じ生徒の 1 年前）と比べます。";
+
 }  // namespace shukei

@@ -36,10 +36,20 @@ ColourScale meanScale(bool reversed, bool change) {
   return scale;
 }
 
-void unitHead(SheetWriter& out, const Unit& unit, lxw_format* format) {
+// A grade or whole says in the file column how many classes it counts of how many.
+void unitHead(SheetWriter& out, const Unit& unit, const Formats& f) {
+  lxw_format* format = unit.scope == Scope::File ? nullptr : f.bold;
   out.text(0, unit.name, format);
-  if (unit.scope == Scope::File) out.text(1, unit.first->name, format);
-  out.number(2, static_cast<double>(unit.respondents), format);
+  out.text(1, unit.scope == Scope::File ? unit.first->name : countedText(unit), format);
+  out.number(2, static_cast<double>(unit.respondents),
+             unit.scope == Scope::File ? f.count : f.boldCount);
+}
+
+// A faulty class keeps its row: the fault's words where its figures would stand.
+void faultyRow(SheetWriter& out, const SurveyFile& file, const Formats& f) {
+  out.text(0, faultyClassName(file), f.note);
+  out.text(1, file.name, f.note);
+  out.text(kFirstFigure, faultyClassText(file), f.note);
 }
 
 // Two columns per question: the mean and the positive share, or the previous mean and the
@@ -64,7 +74,8 @@ void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Forma
 // Gives the row of the first class.
 lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
                        SheetWriter& out, const Formats& f) {
-  out.reserve(static_cast<lxw_row_t>(group.classes.size() + group.grades.size() + 4));
+  out.reserve(static_cast<lxw_row_t>(group.classes.size() + 2 * group.faulty.size() +
+                                     2 * group.grades.size() + 5));
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
@@ -79,9 +90,13 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
   out.next();
   const lxw_row_t first = out.row();
   const std::size_t sheet = out.sheetNumber();
-  for (const std::size_t c : group.classes) {
-    unitHead(out, report.classes[c], nullptr);
-    figureCells(out, report.classes[c], comparing, f);
+  for (const ClassRow& row : classRowsOf(report, group)) {
+    if (row.faulty != nullptr) {
+      faultyRow(out, *row.faulty, f);
+    } else {
+      unitHead(out, *row.unit, f);
+      figureCells(out, *row.unit, comparing, f);
+    }
     out.next();
   }
   // A table longer than a sheet has no colour scale: its rows are on two sheets.
@@ -92,14 +107,60 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
     if (!comparing) colourScale(out, first, at + 1, out.row() - 1, meanScale(false, false));
   }
   for (const Unit& grade : group.grades) {
-    unitHead(out, grade, f.bold);
+    unitHead(out, grade, f);
     figureCells(out, grade, comparing, f);
     out.next();
   }
-  unitHead(out, group.whole, f.bold);
+  unitHead(out, group.whole, f);
   figureCells(out, group.whole, comparing, f);
-  out.next(2);
+  out.next();
+  for (const Unit& grade : group.grades) {
+    if (grade.leftOut.empty()) continue;
+    out.text(0, leftOutText(grade), f.note);
+    out.next();
+  }
+  if (!group.whole.leftOut.empty()) {
+    out.text(0, leftOutText(group.whole), f.note);
+    out.next();
+  }
+  out.next();
   return first;
+}
+
+// Each grade beside last year's grade before it (the same pupils a year earlier): its mean,
+// that grade's mean and the change, per question; only where some grade has one.
+void cohortTable(const GroupReport& group, SheetWriter& out, const Formats& f) {
+  const bool any = std::any_of(group.grades.begin(), group.grades.end(), [](const Unit& grade) {
+    return std::any_of(grade.questions.begin(), grade.questions.end(),
+                       [](const QuestionFigures& q) { return q.cohortPreviousMean.has_value(); });
+  });
+  if (!any) return;
+  out.reserve(static_cast<lxw_row_t>(group.grades.size() + 4));
+  out.text(0, std::string(kCohortRule), f.bold);
+  out.next();
+  out.text(0, "学年", f.bold);
+  out.text(1, "前回の学年", f.bold);
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(toColumn(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
+  }
+  out.next();
+  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+    out.text(toColumn(kFirstFigure + 2 * q), "前年の平均", f.boldRight);
+    out.text(toColumn(kFirstFigure + 2 * q + 1), "変化", f.boldRight);
+  }
+  out.next();
+  for (const Unit& grade : group.grades) {
+    out.text(0, grade.name, f.bold);
+    const std::string before = cohortGradeName(grade.name);
+    if (!before.empty()) out.text(1, "前回の " + before);
+    for (std::size_t q = 0; q < grade.questions.size(); ++q) {
+      const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
+      out.optionalNumber(at, grade.questions[q].cohortPreviousMean, f.mean);
+      out.optionalNumber(at + 1, grade.questions[q].cohortChange, f.change);
+    }
+    out.next();
+  }
+  out.next();
 }
 
 // The heading of answer v: its value and, where the question file gives one, its label.
@@ -112,8 +173,10 @@ std::string answerHeading(const Question& question, int v) {
   return heading;
 }
 
-void countRow(SheetWriter& out, const Unit& unit, std::size_t q, lxw_format* format) {
-  out.text(0, unit.name, format);
+void countRow(SheetWriter& out, const Unit& unit, std::size_t q, const Formats& f) {
+  const bool bold = unit.scope != Scope::File;
+  out.text(0, unit.name, bold ? f.bold : nullptr);
+  lxw_format* format = bold ? f.boldCount : f.count;
   const QuestionFigures& figures = unit.questions[q];
   for (int v = 1; v <= figures.maximum; ++v) {
     out.number(toColumn(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]),
@@ -131,6 +194,7 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   const int maximum = group.maxima[q];
   std::string title = questionName(number);
   if (!question.text.empty()) title += "　" + question.text;
+  if (question.reversed) title += "（" + std::string(kReversedWords) + "）";
   const double bars = static_cast<double>(group.classes.size() + group.grades.size() + 1);
   const double height = std::max(kChartHeight, bars * kBarPixels + 160);
   const auto chartRows = static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
@@ -145,16 +209,18 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
   out.text(0, "クラス", f.bold);
   for (int v = 1; v <= maximum; ++v) out.text(toColumn(v), answerHeading(question, v), f.heading);
   out.next();
-  for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, nullptr);
-  for (const Unit& grade : group.grades) countRow(out, grade, q, f.bold);
-  countRow(out, group.whole, q, f.bold);
+  for (const std::size_t c : group.classes) countRow(out, report.classes[c], q, f);
+  for (const Unit& grade : group.grades) countRow(out, grade, q, f);
+  countRow(out, group.whole, q, f);
   if (out.sheetNumber() != sheet) {  // a block longer than a sheet goes on without its chart
     out.next();
     return;
   }
   // Bars from the top down in the order of the table, the whole group last.
-  StackedBars chart{title, out.sheetName(), header, header + 1, out.row() - 1, {}};
-  for (int v = 1; v <= maximum; ++v) chart.parts.emplace_back(toColumn(v), valueRgb(v, maximum));
+  StackedBars chart{title, out.sheetName(), header, header + 1, out.row() - 1, {}, {}};
+  for (int v = 1; v <= maximum; ++v) {
+    chart.parts.emplace_back(toColumn(v), valueRgb(v, maximum, question.reversed));
+  }
   insertStackedBars(out, chart, {top, toColumn(maximum + 2), 1.25, height / kChartHeight});
   if (out.row() < top + chartRows) out.next(top + chartRows - out.row());
   out.next();
@@ -163,12 +229,16 @@ void questionBlock(const SurveyReport& report, const GroupReport& group, std::si
 std::string groupHeading(const SurveyReport& report, const GroupReport& group) {
   const Unit& first = report.classes[group.classes.front()];
   return "グループ" + std::to_string(group.number) + "（MAX " + first.first->pattern + "、" +
-         std::to_string(group.classes.size()) + "クラス、" +
-         std::to_string(group.whole.respondents) + "人）";
+         countedText(group.whole) + "、" + std::to_string(group.whole.respondents) + "人）";
 }
 
 std::string peopleTitle(const SurveyReport& report) {
   return report.title + (report.title.empty() ? "" : " ") + "集計のまとめ";
+}
+
+// What a printed page's header says: the school and survey, and what the sheet is of.
+std::string printedTitle(const SurveyReport& report) {
+  return report.heading.empty() ? peopleTitle(report) : report.heading + "　" + peopleTitle(report);
 }
 
 // The first sheet of the table for people, begun; title lives as long as it.
@@ -182,11 +252,14 @@ SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t row
 // Writes the table for people into out; gives the number of sheets it took.
 std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std::string& title,
                         const Formats& f) {
-  out.text(0, title, f.title);
+  // The school and survey atop, then what this is and the day it was made.
+  out.text(0, report.heading.empty() ? title : report.heading, f.title);
+  out.next();
+  out.text(0, title + (report.madeOn.empty() ? "" : "　作成日 " + report.madeOn));
   out.next();
   out.text(0, filesLine(report) + "（filesシート）");
   out.next();
-  for (const std::string& note : surveyNotes(report)) {
+  for (const std::string& note : outputNotes(report)) {
     out.text(0, note, f.note);
     out.next();
   }
@@ -205,12 +278,13 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
     const lxw_row_t first = figuresTable(report, group, false, out, f);
     if (group.number == 1 && out.sheetNumber() == 1) {
       // The first sheet repeats the headings of the first table and freezes at its first mean.
-      setUpPrinting(out, title, {headings, headings + 1, 1, first, kFirstFigure});
+      setUpPrinting(out, printedTitle(report), {headings, headings + 1, 1, first, kFirstFigure});
     }
     if (report.hasPrevious) {
       out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
       out.next();
       figuresTable(report, group, true, out, f);
+      cohortTable(group, out, f);
     }
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       questionBlock(report, group, q, out, f);
@@ -226,6 +300,19 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
   out.next();
 }
 
+// The format of each column's numbers: whole numbers, means and deviations, the changes.
+// The share stays a fraction as in the CSV (the data sheet is the CSV's table, its column
+// names too, so that one reads and filters both alike): a percentage format would make
+// LibreOffice give it back as "67%".
+std::vector<lxw_format*> dataFormats(const Formats& f) {
+  std::vector<lxw_format*> formats(kDataColumns.size(), f.dataCount);
+  for (const std::size_t c : {11, 12, 13, 24, 26}) formats[c] = f.dataMean;
+  formats[23] = f.dataShare;
+  formats[25] = f.dataChange;
+  formats[27] = f.dataChange;
+  return formats;
+}
+
 // The first sheet of the data table, begun with its header row.
 SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string& title,
                        lxw_row_t rows) {
@@ -235,8 +322,11 @@ SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string
           }};
 }
 
-void writeDataRows(const SurveyReport& report, SheetWriter& data) {
-  forEachDataRow(report, [&data](Row row) { data.cells(row); });
+// The rows, each number in its column's format; the first sheet a table to filter.
+void writeDataRows(const SurveyReport& report, SheetWriter& data, const Formats& f) {
+  const std::vector<lxw_format*> formats = dataFormats(f);
+  forEachDataRow(report, [&data, &formats](Row row) { data.cells(row, formats); });
+  if (data.sheetNumber() == 1) data.autoFilter(toColumn(kDataColumns.size() - 1));
 }
 
 // Whether the data table is written beside the other sheets: where threads can be started,
@@ -254,7 +344,7 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
                    bool dataBeside) {
   Workbook book(out.temporaryPath(), out.path(), scratchFolder, deflation);
   const Formats formats = makeFormats(book);
-  const std::string& title = report.title;
+  const std::string title = printedTitle(report);
   const std::string people = peopleTitle(report);
   std::size_t peopleSheets = 0;
   std::optional<SheetWriter> data;
@@ -263,31 +353,37 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
   // sheet is made right after the first of the table for people, as in the plain order, and
   // neither may take a second sheet then (SheetWriter::keepToOneSheet).
   std::optional<SideWork> table;
+  // A format gets its place in the styles when the first row that uses it is written out.
+  // The data sheet's (bold and its own) would get theirs on the thread beside while the others
+  // get theirs: they get them here, in either order of writing, bold after the two that the
+  // table for people writes out before it (its title, and its notes when a group's table
+  // follows them), so that both orders give the same styles.
+  placeFormat(formats.title);
+  if (!outputNotes(report).empty()) placeFormat(formats.note);
+  placeFormat(formats.bold);
+  for (lxw_format* format :
+       {formats.dataCount, formats.dataMean, formats.dataShare, formats.dataChange}) {
+    placeFormat(format);
+  }
   if (dataBeside) {
-    // A format gets its place in the styles when the first row that uses it is written out.
-    // The data sheet's only one (bold) would get it on the thread beside while the others
-    // get theirs: it gets it here, after the two that the table for people writes out before
-    // it in the plain order (its title, and its notes when a group's table follows them).
-    placeFormat(formats.title);
-    if (!surveyNotes(report).empty()) placeFormat(formats.note);
-    placeFormat(formats.bold);
-    SheetWriter first = peopleWriter(book, people, sheetRows);
+    SheetWriter first = peopleWriter(book, title, sheetRows);
     data.emplace(dataWriter(book, formats, title, sheetRows));
     first.keepToOneSheet();
     data->keepToOneSheet();
-    table.emplace([&report, &data] { writeDataRows(report, *data); });
+    table.emplace([&report, &data, &formats] { writeDataRows(report, *data, formats); });
     peopleSheets = peopleSheet(report, first, people, formats);
   } else {
-    SheetWriter first = peopleWriter(book, people, sheetRows);
+    SheetWriter first = peopleWriter(book, title, sheetRows);
     peopleSheets = peopleSheet(report, first, people, formats);
     data.emplace(dataWriter(book, formats, title, sheetRows));
-    writeDataRows(report, *data);
+    writeDataRows(report, *data, formats);
   }
   SheetWriter files(book, std::string(kFilesSheet), sheetRows, [&](SheetWriter& sheet) {
-    headerRow(sheet, kFileColumns, formats.bold);
+    headerRow(sheet, kFileHeadings, formats.bold);
     setUpPrinting(sheet, title, {0, 0, 1, 1, 1});
   });
-  for (const FileEntry& file : report.files) files.cells(fileRow(file));
+  const std::vector<lxw_format*> counts(kFileColumns.size(), formats.dataCount);
+  for (const FileEntry& file : report.files) files.cells(fileRow(file), counts);
   // The class sheets are named beside every sheet written before them.
   std::vector<std::string> taken;
   for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},

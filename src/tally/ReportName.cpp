@@ -5,6 +5,7 @@
 #include "answers/Rules.h"
 #include "frame/Defaults.h"
 #include "frame/Listing.h"
+#include "text/FoldedName.h"
 #include "text/Text.h"
 
 namespace shukei {
@@ -38,10 +39,10 @@ constexpr KeptName kKeptNames[] = {
 std::string_view refusalReason(const std::string& name, const std::string& classListName) {
   // Compared as a file system that ignores letter case, or drops a trailing dot or space,
   // would take the name, so that it cannot be led to the same file under another spelling.
-  const std::string folded = foldedName(name);
+  const std::string folded = foldedFileName(name);
   if (isAnswerFileName(folded)) return kAnswerFileRefusal;
   if (!isPlainName(name) || !isPlainName(folded)) return kUnusableRefusal;
-  if (folded == foldedName(classListName)) return kClassListRefusal;
+  if (folded == foldedFileName(classListName)) return kClassListRefusal;
   for (const KeptName& kept : kKeptNames) {
     if (folded == kept.name) return kept.refusal;
   }

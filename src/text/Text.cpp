@@ -74,11 +74,4 @@ std::string escapeControls(std::string_view text) {
   return shown;
 }
 
-std::string foldedName(std::string_view name) {
-  const std::size_t kept = name.find_last_not_of(". ");
-  // A name of dots and spaces only stays itself: "." and ".." are no file's names.
-  if (kept == std::string_view::npos) return lowerAscii(name);
-  return lowerAscii(name.substr(0, kept + 1));
-}
-
 }  // namespace shukei

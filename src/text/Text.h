@@ -18,10 +18,6 @@ constexpr char lowerAscii(char c) {
 // page 932) the second byte of a two-byte character is no letter and stays.
 std::string lowerAscii(std::string_view text);
 
-// A file name as a file system that folds names would take it: trailing dots and spaces
-// dropped (FAT, a Windows share), ASCII letters lower-cased. Names are compared so.
-std::string foldedName(std::string_view name);
-
 // The separator characters of a pattern or an answer line: space, hyphen, full stop.
 constexpr bool isSeparator(char c) { return c == ' ' || c == '-' || c == '.'; }
 

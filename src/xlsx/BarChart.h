@@ -23,6 +23,11 @@ struct StackedBars {
   lxw_row_t firstRow = 0;
   lxw_row_t lastRow = 0;
   std::vector<std::pair<lxw_col_t, std::uint32_t>> parts;
+  // Rows (from firstRow) whose parts take the colours in the other order: the last part's
+  // colour for the first part. Empty: none.
+  std::vector<bool> turned;
+  // Its columns may be hidden on the sheet: the chart plots them all the same.
+  bool hiddenParts = false;
 };
 
 // Where a chart stands on a sheet: its top left cell, and its size as a multiple of the

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "text/Text.h"
+#include "text/FoldedName.h"
 #include "xlsx/CellText.h"
 
 namespace shukei {
@@ -67,21 +67,23 @@ std::string cleaned(const std::string& name, std::string_view emptyName) {
 
 }  // namespace
 
+std::string sheetNameKey(std::string_view name) { return foldedName(name); }
+
 std::vector<std::string> uniqueSheetNames(const std::vector<std::string>& texts,
                                           const std::vector<std::string>& taken,
                                           std::string_view emptyName) {
   std::vector<std::string> used;
   used.reserve(taken.size());
-  for (const std::string& name : taken) used.push_back(lowerAscii(name));
+  for (const std::string& name : taken) used.push_back(sheetNameKey(name));
   std::vector<std::string> names;
   for (const std::string& text : texts) {
     const std::string base = cleaned(text, emptyName);
     std::string name = cutName(base, kMostSheetNameCharacters);
-    for (int n = 2; std::find(used.begin(), used.end(), lowerAscii(name)) != used.end(); ++n) {
+    for (int n = 2; std::find(used.begin(), used.end(), sheetNameKey(name)) != used.end(); ++n) {
       const std::string suffix = "(" + std::to_string(n) + ")";
       name = cutName(base, kMostSheetNameCharacters - suffix.size()) + suffix;
     }
-    used.push_back(lowerAscii(name));
+    used.push_back(sheetNameKey(name));
     names.push_back(name);
   }
   return names;

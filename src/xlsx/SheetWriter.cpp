@@ -108,14 +108,43 @@ void SheetWriter::cell(lxw_col_t col, const Cell& c, lxw_format* format) {
   if (c.kind == Cell::Kind::Number) number(col, c.number, format);
 }
 
-void SheetWriter::cells(Row row) {
+void SheetWriter::cells(Row row, const std::vector<lxw_format*>& formats) {
   reserve(1);
-  for (std::size_t c = 0; c < row.size(); ++c) cell(static_cast<lxw_col_t>(c), row[c]);
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    lxw_format* format =
+        c < formats.size() && row[c].kind == Cell::Kind::Number ? formats[c] : nullptr;
+    cell(static_cast<lxw_col_t>(c), row[c], format);
+  }
   next();
+}
+
+void SheetWriter::box(lxw_col_t first, lxw_col_t last, lxw_row_t rows, std::string_view t,
+                      lxw_format* format) {
+  reserve(rows);
+  inSheet();
+  const std::string value = cellText(t);
+  checked(m_book, [&] {
+    return worksheet_merge_range(m_sheet, m_row, first, m_row + rows - 1, last, value.c_str(),
+                                 format);
+  });
+  next(rows);
+}
+
+void SheetWriter::autoFilter(lxw_col_t lastCol) {
+  if (m_row == 0) return;
+  checked(m_book, [&] { return worksheet_autofilter(m_sheet, 0, 0, m_row - 1, lastCol); });
 }
 
 void SheetWriter::columnWidth(lxw_col_t first, lxw_col_t last, double width) {
   checked(m_book, [&] { return worksheet_set_column(m_sheet, first, last, width, nullptr); });
+}
+
+void SheetWriter::hideColumns(lxw_col_t first, lxw_col_t last) {
+  lxw_row_col_options hidden{};
+  hidden.hidden = 1;
+  checked(m_book, [&] {
+    return worksheet_set_column_opt(m_sheet, first, last, LXW_DEF_COL_WIDTH, nullptr, &hidden);
+  });
 }
 
 void SheetWriter::rowHeight(lxw_row_t row, double height) {
@@ -135,14 +164,15 @@ lxw_format* addFormat(Workbook& book, const CellStyle& style) {
     format_set_num_format(format, std::string(style.numberFormat).c_str());
   }
   if (style.fontColour) format_set_font_color(format, *style.fontColour);
+  if (style.border) format_set_border(format, LXW_BORDER_THIN);
   return format;
 }
 
 void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& layout) {
   lxw_worksheet* sheet = out.sheet();
-  worksheet_set_landscape(sheet);
+  if (!layout.onePage) worksheet_set_landscape(sheet);
   worksheet_set_paper(sheet, kA4);
-  worksheet_fit_to_pages(sheet, 1, 0);
+  worksheet_fit_to_pages(sheet, 1, layout.onePage ? 1 : 0);
   const PrintTitles titles = printTitles(sheet->quoted_name, layout);
   if (titles.rows) {
     checked(out.book(),

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "xlsx/Cell.h"
 #include "xlsx/Workbook.h"
@@ -55,11 +56,20 @@ class SheetWriter {
   void number(lxw_col_t col, double n, lxw_format* format = nullptr);
   void optionalNumber(lxw_col_t col, const std::optional<double>& n, lxw_format* format);
   void cell(lxw_col_t col, const Cell& c, lxw_format* format = nullptr);
-  // The row's cells from column 0, then the next row.
-  void cells(Row row);
+  // The row's cells from column 0, then the next row; a number cell in its column's format
+  // where formats gives one.
+  void cells(Row row, const std::vector<lxw_format*>& formats = {});
+  // A box of rows from this row, columns first to last merged into one cell holding t, then
+  // the row after it.
+  void box(lxw_col_t first, lxw_col_t last, lxw_row_t rows, std::string_view t, lxw_format* format);
   void next(lxw_row_t rows = 1) { m_row += rows; }
+  // The sheet's rows from the first to the one before this row, columns 0 to lastCol, set up
+  // as a table to filter by its header row.
+  void autoFilter(lxw_col_t lastCol);
   // The width of the sheet's columns first to last, in characters.
   void columnWidth(lxw_col_t first, lxw_col_t last, double width);
+  // Hides the sheet's columns first to last (a chart may still plot them: StackedBars).
+  void hideColumns(lxw_col_t first, lxw_col_t last);
   // The height of a row of the sheet, in points.
   void rowHeight(lxw_row_t row, double height);
 
@@ -91,6 +101,7 @@ struct CellStyle {
   bool wrap = false;                        // wrapped in its cell
   std::string_view numberFormat;            // as a spreadsheet writes it ("0.00"); "": General
   std::optional<std::uint32_t> fontColour;  // 0xRRGGBB
+  bool border = false;                      // a thin frame around the cell
 };
 
 // A format of the book that looks as style says.
@@ -103,10 +114,13 @@ struct PrintLayout {
   lxw_col_t repeatedColumns = 1;  // columns from A repeated on each printed page
   lxw_row_t frozenRow = 1;        // the first figure: panes frozen above and left of it
   lxw_col_t frozenColumn = 1;
+  // The whole sheet on one page, its table and chart together, in portrait.
+  bool onePage = false;
 };
 
-// A4 landscape, one page wide, the layout's headings and columns on every page, its panes
-// frozen, title at the top of each page and its number at the bottom.
+// A4 landscape, one page wide (or portrait on one page: PrintLayout::onePage), the layout's
+// headings and columns on every page, its panes frozen, title at the top of each page and its
+// number at the bottom.
 void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
 
 // The colours of a 3-colour scale, as 0xRRGGBB, from the lowest value through the middle to

@@ -173,17 +173,18 @@ void SummaryButtonTest::previousFolderIsComparedWith() {
   QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
   const std::string table = shukei::test::readBytes((m_folder + "/xsummary.csv").toStdString());
   // a1.txt's question 1: 1 now, 3 before.
-  QVERIFY(table.find(
-              "\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,3,-2\r\n") !=
-          std::string::npos);
+  QVERIFY(
+      table.find(
+          "\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,3,-2,,\r\n") !=
+      std::string::npos);
   answer.clear();
   QTest::mouseClick(previous, Qt::LeftButton);
   QCOMPARE(previous->text(), QStringLiteral("前回と比べる…"));
   QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
   const std::string alone = shukei::test::readBytes((m_folder + "/xsummary.csv").toStdString());
-  QVERIFY(
-      alone.find("\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,,\r\n") !=
-      std::string::npos);
+  QVERIFY(alone.find(
+              "\r\nfile,1,a1.txt,1-1,調査,山田,55-5,1,5,1,0,1,0,1,1,0,0,0,0,0,0,0,0,0,,,,\r\n") !=
+          std::string::npos);
 }
 
 #include "SummaryButtonTest.moc"

@@ -69,11 +69,16 @@ TEST(CliLimit, WorkerThreadsThatCannotStartMeanReadingEachFileInItsTurn) {
     test::TempDir free, limited;
     writeSurvey(free);
     writeSurvey(limited);
-    const test::CliResult expected = test::runShukei({command, free.str(), "--jobs", "4"});
+    // The summary's title, the folder's name by default, the same for both folders.
+    std::vector<std::string> freeArgs = {command, free.str(), "--jobs", "4"};
+    std::vector<std::string> limitedArgs = {command, limited.str(), "--jobs", "4"};
+    if (std::string(command) == "summary") {
+      for (auto* args : {&freeArgs, &limitedArgs}) args->insert(args->end(), {"--title", "調査"});
+    }
+    const test::CliResult expected = test::runShukei(freeArgs);
     ASSERT_EQ(expected.status, 0) << expected.out;
 
-    const test::ChildRun run =
-        runLimited("-u 1", {command, limited.str(), "--jobs", "4"}, boundUser());
+    const test::ChildRun run = runLimited("-u 1", limitedArgs, boundUser());
     if (run.status == test::kCannotSwitchUser) GTEST_SKIP() << "cannot run as another user";
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, expected.out);

@@ -122,7 +122,7 @@ TEST(CollectTest, IgnoredNamesAreTxtFilesOfNoOnesAnswers) {
     const char* name;
     bool ignored;
   } cases[] = {
-      {"notes.txt", true}, {"1.txt", true}, {"a1.txt", false},        {"xnotes.txt", false},
+      {"notes.txt", true}, {"1.txt", true}, {"a1.txt", false},        {"xnotes.txt", true},
       {".txt", false},     {"txt", false},  {"notes.txt.bak", false}, {"notes.tx", false},
   };
   for (const auto& c : cases) {

@@ -466,9 +466,11 @@ TEST(SurveyReportTest, SameMaximaWinOverTheFirstClass) {
   EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 2.0);
   EXPECT_DOUBLE_EQ(*group.whole.questions[1].previousMean, 2.0);
   EXPECT_FALSE(group.grades.at(0).questions[0].previousMean);  // last year's "55" had no 1年
-  // The class itself is paired by name, whatever its maxima.
-  EXPECT_DOUBLE_EQ(*report.classes[0].questions[0].previousMean, 1.0);
-  EXPECT_FALSE(report.classes[0].questions[1].previousMean);  // last year it had one question
+  // The class itself is paired by name, but a question only where both years have its maximum:
+  // question 1 went from 4 answers to 5, question 2 was not asked last year.
+  EXPECT_FALSE(report.classes[0].questions[0].previousMean);
+  EXPECT_FALSE(report.classes[0].questions[0].change);
+  EXPECT_FALSE(report.classes[0].questions[1].previousMean);
 }
 
 }  // namespace

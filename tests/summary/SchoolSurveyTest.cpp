@@ -154,9 +154,17 @@ def expect(ok, what):
     if not ok: problems.append(what)
 
 classes = ["1年1組", "1年2組", "1年3組", "2年1組", "２年２組", "2年3組", "3年1組", "3年2組", "3年3組"]
-expect(book.sheetnames == ["まとめ", "data", "files"] + classes, "sheets %r" % book.sheetnames)
+# The faulty class keeps its sheet, in listing order.
+expect(book.sheetnames == ["まとめ", "data", "files"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
 for ws in book.worksheets:
     s = ws.title
+    # A class sheet is one portrait page, its table and chart together; the rest landscape,
+    # one page wide.
+    if s in classes + ["3年5組"]:
+        expect(ws.page_setup.orientation in (None, "portrait", "default"), s + ": orientation")
+        expect(ws.page_setup.fitToWidth in (1, None) and ws.page_setup.fitToHeight in (1, None),
+               s + ": fit %r x %r" % (ws.page_setup.fitToWidth, ws.page_setup.fitToHeight))
+        continue
     expect(ws.page_setup.orientation == "landscape", s + ": orientation")
     expect(str(ws.page_setup.paperSize) == "9", s + ": paper %r" % ws.page_setup.paperSize)
     expect(ws.sheet_properties.pageSetUpPr.fitToPage, s + ": fit to page")
@@ -170,7 +178,7 @@ for ws in book.worksheets:
 
 data = list(book["data"].iter_rows(values_only=True))
 head = list(data[0])
-expect(head[-3:] == ["positive", "previous_mean", "change"], "data columns %r" % head[-3:])
+expect(head[-5:] == ["positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"], "data columns %r" % head[-5:])
 for row in data[1:]:
     expect(isinstance(row[3], str), "class %r is no text" % (row[3],))
     expect(isinstance(row[head.index("positive")], float) or row[head.index("positive")] in (0, 1), "positive %r" % (row,))
@@ -291,7 +299,10 @@ TEST_F(SchoolSurveyTest, PageHasTheOverviewAndPrintsAClassAPage) {
     const std::string id = "id=\"class-" + c.file.substr(0, c.file.size() - 4) + "\"";
     EXPECT_NE(dom.find("<section class=\"class\" " + id), std::string::npos) << id;
   }
-  for (const char* row : {"<th>1年</th>", "<th>2年</th>", "<th>3年</th>", "<th>全体</th>"}) {
+  // Each grade and the whole say how many classes they count of how many.
+  for (const char* row :
+       {"<th>1年 <small>3 / 3 クラス</small></th>", "<th>2年 <small>3 / 3 クラス</small></th>",
+        "<th>3年 <small>3 / 4 クラス</small></th>", "<th>全体 <small>9 / 10 クラス</small></th>"}) {
     EXPECT_NE(table.find(row), std::string::npos) << row;
   }
   EXPECT_NE(dom.find("1年4組.txt"), std::string::npos);  // the ignored file, named
@@ -321,7 +332,7 @@ TEST_F(SchoolSurveyTest, PageHasTheOverviewAndPrintsAClassAPage) {
   EXPECT_EQ(classPages, m_classes.size());
 }
 
-TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4Landscape) {
+TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4) {
   if (test::runProgram("command -v soffice >/dev/null").status != 0) {
     GTEST_SKIP() << "LibreOffice is not installed";
   }
@@ -331,8 +342,22 @@ TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4Landscape) {
                        m_now.str() + "/office --convert-to pdf --outdir " + out + " " +
                        m_now.str() + "/xsummary.xlsx >/dev/null 2>&1");
   ASSERT_EQ(printed.status, 0);
-  // A4 landscape; a page or more for every sheet.
-  EXPECT_GE(pdfPages(test::readBytes(out + "/xsummary.pdf"), 842, 595), 3 + m_classes.size());
+  // まとめ, data and files on A4 landscape, a page or more each; then every class (the faulty
+  // one too) on exactly one A4 portrait page.
+  const std::string bytes = test::readBytes(out + "/xsummary.pdf");
+  std::size_t landscape = 0;
+  std::size_t portrait = 0;
+  for (std::size_t at = bytes.find("/MediaBox"); at != std::string::npos;
+       at = bytes.find("/MediaBox", at + 1)) {
+    const std::size_t open = bytes.find('[', at);
+    std::istringstream box(bytes.substr(open + 1, bytes.find(']', open) - open - 1));
+    double left = 0, bottom = 0, right = 0, top = 0;
+    box >> left >> bottom >> right >> top;
+    if (std::abs(right - left - 842) < 1 && std::abs(top - bottom - 595) < 1) ++landscape;
+    if (std::abs(right - left - 595) < 1 && std::abs(top - bottom - 842) < 1) ++portrait;
+  }
+  EXPECT_GE(landscape, 3u);
+  EXPECT_EQ(portrait, m_classes.size() + 1);
 }
 
 }  // namespace

@@ -63,7 +63,11 @@ TEST(SummaryPageBrowserTest, SectionsReadClassesAndMeans) {
       {"g2-q3", {"2,1 0 — — —"}},
       {"files",
        {"c1.txt", "文字数が不足です。 j=5", "5行目", "問3", "d1.txt 2,1 鈴木 222 1 1 正常"}},
-      {"overview", {"クラス 人数 問1 問2 問3", "1-1 3 2.33 1.50 4.00", "全体 4 2.50 2.33 4.25"}},
+      {"overview",
+       {"クラス 人数 問1 問2 問3", "1-1 3 2.33 1.50 4.00", "全体 2 / 3 クラス 4 2.50 2.33 4.25",
+        "2/3 集計から除外: c1.txt 文字数が不足です。 j=5（5行目、問3）",
+        "全体 の集計から除外したクラス: 2/3（c1.txt）"}},
+      {"class-c1", {"2/3 c1.txt　担任 田中", "集計から除外: c1.txt 文字数が不足です。"}},
       {"class-a1",
        {"1-1 a1.txt　担任 山田", "回答 3 人", "▲: 全体の平均より 0.3 以上高い",
         "問1　朝ごはんを食べますか 1-1 2.33 67% -0.17 全体 2.50 75%",
@@ -123,6 +127,38 @@ TEST(SummaryPageBrowserTest, PagePrintsOnA4) {
     EXPECT_EQ(bytes.substr(at, 21), "/MediaBox [0 0 594.95");
   }
   EXPECT_GE(pages, 1u);
+}
+
+// "このクラスを印刷" chosen (its radio button checked, as a click on it does): the printout is
+// that class's page alone, on one A4 page.
+TEST(SummaryPageBrowserTest, PrintingOneClassPrintsItsPageAlone) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  test::writeSmallSurvey(dir);
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  std::string html = dir.read("xsummary.html");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{
+                                     "id=\"print-class-b1\">", "id=\"print-class-b1\" checked>"},
+                                 {"id=\"print-all\" checked>", "id=\"print-all\">"}}) {
+    const std::size_t at = html.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    html.replace(at, from.size(), to);
+  }
+  dir.write("one.html", html);
+  const std::string pdf = dir.str() + "/one.pdf";
+  const test::Ran printed = test::runProgram(
+      *browser + test::chromiumOptions(dir.str() + "/profile") + " --no-pdf-header-footer" +
+      " --print-to-pdf=" + pdf + " file://" + dir.str() + "/one.html 2>/dev/null");
+  ASSERT_EQ(printed.status, 0);
+  const test::Ran text = test::runProgram("pdftotext " + pdf + " - 2>/dev/null");
+  if (text.status != 0) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(text.out.find("1-2 b1.txt"), std::string::npos) << text.out;
+  for (const char* elsewhere : {"1-1 a1.txt", "クラス別の平均", "回答ファイル 4"}) {
+    EXPECT_EQ(text.out.find(elsewhere), std::string::npos) << elsewhere;
+  }
+  EXPECT_EQ(text.out.find('\f'), text.out.size() - 1);  // one page: one form feed, at its end
 }
 
 }  // namespace

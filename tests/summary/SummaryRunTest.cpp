@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "SummaryFixture.h"
@@ -204,6 +206,67 @@ TEST(SummaryRunTest, QuestionFileNamedButMissingOrOutsideIsAFailure) {
     ASSERT_EQ(frame.messages().size(), 1u);
     EXPECT_EQ(frame.messages().front().rfind("★★★", 0), 0u);
     EXPECT_FALSE(dir.exists("xsummary.csv"));
+  }
+}
+
+// Every .txt file not read is named with its reason, a class's name typed as a file name
+// with the names that are read; the tool's own files (the class list, the question file given
+// or found, the export) are none of them.
+TEST(SummaryRunTest, SkippedFilesNamedWithAHint) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  dir.write("1年2組.txt", "c=1年2組\r\n");
+  dir.write("xnotes.txt", "");
+  dir.write("questions.txt", "朝ごはんを食べますか\r\n");
+  dir.write("xquestions.txt", "");
+  dir.write("xclasses.txt", "1-1\r\n");
+  dir.write("xdata.txt", "");
+  FolderFrame frame(dir.str());
+  SummaryOptions options;
+  options.questions = "questions.txt";
+  options.questionsNamed = true;
+  EXPECT_EQ(runSummary(frame, options), Outcome::Faulty);
+  const std::vector<std::string> messages = oldestFirst(frame);
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const std::string& m) {
+    return m.find("2 個あり、集計していません（対象外）: 1年2組.txt、xnotes.txt。") !=
+           std::string::npos;
+  }));
+  const std::string page = dir.read("xsummary.html");
+  EXPECT_NE(page.find("<td class=\"name\">1年2組.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("（例: 1年2組 なら a12.txt）"), std::string::npos);
+  EXPECT_NE(page.find("<td class=\"name\">xnotes.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("ファイル名が x で始まるため"), std::string::npos);
+  for (const char* own : {"questions.txt", "xquestions.txt", "xclasses.txt", "xdata.txt"}) {
+    EXPECT_EQ(page.find(std::string("<td class=\"name\">") + own + "</td>"), std::string::npos)
+        << own;
+  }
+}
+
+// The school and survey atop every output with the day it was made (the folder's name unless
+// given), and a framed box for the teacher's remark on every class's page.
+TEST(SummaryRunTest, TitleDateAndRemarksBox) {
+  TempDir dir;
+  test::writeSmallSurvey(dir);
+  const std::string folder = fs::path(dir.str()).filename().string();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string year = std::to_string(local.tm_year + 1900) + "年";
+  for (const std::string& title : {std::string(), std::string("第一中学校 生活アンケート")}) {
+    FolderFrame frame(dir.str());
+    SummaryOptions options;
+    options.title = title;
+    runSummary(frame, options);
+    const std::string page = dir.read("xsummary.html");
+    const std::string shown = title.empty() ? folder : title;
+    EXPECT_NE(page.find("<h1>" + shown + "</h1>"), std::string::npos) << shown;
+    EXPECT_NE(page.find("集計のまとめ　作成日 " + year), std::string::npos);
+    const std::string box = "<div class=\"remarks\"><b>所見</b></div>";
+    std::size_t boxes = 0;
+    for (std::size_t at = page.find(box); at != std::string::npos; at = page.find(box, at + 1)) {
+      ++boxes;
+    }
+    EXPECT_EQ(boxes, 3u);  // the three good classes; the faulty one has its fault instead
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "RealReaders.h"
@@ -48,7 +49,7 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 # A class sheet's name has "_" for what a name may not hold: a control, U+FFFF, NEL (U+0085).
-expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
 expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt", "c1.txt", "d1.txt"], "names %r" % [r[0] for r in files])
@@ -108,7 +109,7 @@ expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % peop
 for name in names:
     expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
 for name in data + files:
-    expect(book[name]["A1"].value in ("scope", "file"), "%s begins with %r" % (name, book[name]["A1"].value))
+    expect(book[name]["A1"].value in ("scope", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
 for name in people[1:]:
     expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
 rows = sum(book[n].max_row - 1 for n in data)
@@ -217,6 +218,35 @@ TEST(SummaryWorkbookEdgeTest, ClassNamesLongInBytesKeepTheWorkbookWhole) {
   const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
                                              "/xsummary.xlsx 2>&1");
   EXPECT_EQ(checked.out, "ok\n");
+}
+
+// Classes whose names differ only in case or width: a sheet each that LibreOffice keeps as
+// named (it renames a sheet whose name it takes for another's, and a chart then plots that
+// other sheet), each sheet holding its own class.
+TEST(SummaryWorkbookEdgeTest, LookAlikeClassesKeepSheetsOfTheirOwnInLibreOffice) {
+  const std::optional<std::string> soffice = test::libreOffice();
+  if (!soffice) GTEST_SKIP() << "LibreOffice is not installed";
+  test::TempDir dir;
+  const std::vector<std::string> classes = {"Äb", "äb", "ＡＢ", "ａｂ", "ΣΑ", "σα", "AB"};
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    dir.write("a" + std::to_string(c + 1) + ".txt",
+              "c=" + classes[c] + "\r\nt=調査\r\nn=担任\r\nx=55\r\n" + std::to_string(c % 5 + 1) +
+                  "1\r\n/end\r\n");
+  }
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Done);
+  const std::string out = dir.str() + "/csv";
+  ASSERT_TRUE(
+      test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", out, dir.str() + "/profile"));
+  const std::vector<std::string> sheets = {"Äb", "äb(2)", "ＡＢ", "ａｂ(2)",
+                                           "ΣΑ", "σα(2)", "AB(3)"};
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    const std::string csv = dir.read("csv/xsummary-" + sheets[c] + ".csv");
+    // Below the line of the school and survey, the class's own title.
+    const std::string second = csv.substr(csv.find('\n') + 1);
+    EXPECT_EQ(second.rfind(classes[c] + "　a" + std::to_string(c + 1) + ".txt", 0), 0u)
+        << sheets[c];
+  }
 }
 
 }  // namespace

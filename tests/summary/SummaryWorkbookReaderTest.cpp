@@ -22,11 +22,11 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 
-expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2,1"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2_3", "2,1"], "sheets %r" % book.sheetnames)
 rows = list(book["data"].iter_rows(values_only=True))
 columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
            "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
-           "positive", "previous_mean", "change"]
+           "positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"]
 expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
 texts = {"scope", "file", "class", "title", "teacher", "pattern"}
 for row in rows[1:]:
@@ -53,6 +53,16 @@ for line in report:
         expect(cut(row[12]) == fields[39 + q], "sd of %s q%d: %r vs %r" % (row[2], q, row[12], fields[39 + q]))
         expect(row[9] == int(fields[23 + q]), "answered of %s q%d" % (row[2], q))
 
+# The faulty class keeps its row in its group's table, the fault in place of its figures, and
+# the whole says what it counts; its own sheet says what is wrong and where.
+people = list(book["まとめ"].iter_rows(values_only=True))
+faulty = [r for r in people if r[0] == "2/3"]
+expect(len(faulty) >= 1 and faulty[0][1] == "c1.txt" and "5行目、問3" in (faulty[0][3] or ""), "faulty row %r" % (faulty,))
+expect(any(r[0] == "全体" and r[1] == "2 / 3 クラス" for r in people), "whole counts its classes")
+expect(any("2/3（c1.txt）" in (r[0] or "") for r in people), "left out named")
+sheet = [v for r in book["2_3"].iter_rows(values_only=True) for v in r if v]
+expect(any("集計から除外: c1.txt 文字数が不足です。" in v for v in sheet), "faulty sheet %r" % (sheet,))
+
 files = list(book["files"].iter_rows(values_only=True))
 expect([r[1] for r in files[1:]] == ["1-1", "1-2", "2/3", "2,1"], "classes %r" % ([r[1] for r in files],))
 expect(files[3][6:10] == ("文字数が不足です。  j=5", 5, 3, None), "fault %r" % (files[3],))
@@ -64,7 +74,7 @@ means = [c for row in people.iter_rows() for c in row if isinstance(c.value, flo
 expect(means and all(c.number_format in ("0.00", "0%") for c in means), "mean formats")
 # Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
 expect(any(abs(c.value - 7 / 3) < 1e-14 for c in means), "a mean at full precision")
-expect(people["A8"].value == "1-1" and people["A8"].data_type == "s", "first class %r" % people["A8"].value)
+expect(people["A9"].value == "1-1" and people["A9"].data_type == "s", "first class %r" % people["A9"].value)
 print("\n".join(problems) if problems else "ok")
 )PY";
 

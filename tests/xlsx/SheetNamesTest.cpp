@@ -1,6 +1,6 @@
 // Sheet names: what a sheet name may not hold replaced, at most 31 characters (one
-// beyond the first plane counting two), unique without regard to case and beside the
-// sheets taken.
+// beyond the first plane counting two), unique as a spreadsheet compares them (Unicode case
+// folding and width) and beside the sheets taken.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ TEST(SheetNamesTest, NamesASheetMayHold) {
                        "1年1組", "2_3", "a_b__c___", "_q_", "クラス", "まとめ(2)", "DATA(2)",
                        "1年1組(2)", "1年1組(3)", long31, std::string(28, 'x') + "(2)",
                        std::string(30, 'k'),  // the emoji counts two: it does not fit
-                       "１年１組",
+                       "１年１組(4)",         // the same as 1年1組 under NFKC
                        // cut where an apostrophe ends it, alone and with a number
                        std::string(30, 'a') + "_", std::string(27, 'c') + "'def",
                        std::string(27, 'c') + "_(2)"}));
@@ -64,6 +64,17 @@ TEST(SheetNamesTest, NumbersOfTwoDigitsLeaveRoomForThemselves) {
   // Taken names are compared without case too, and an empty text takes the empty name's number.
   EXPECT_EQ(uniqueSheetNames({"", "", "Ab"}, {"空", "aB"}, "空"),
             (std::vector<std::string>{"空(2)", "空(3)", "Ab(2)"}));
+}
+
+TEST(SheetNamesTest, LookAlikesUnderCaseAndWidthGetNamesOfTheirOwn) {
+  const std::vector<std::string> names = uniqueSheetNames(
+      {"Äb", "äb", "ＡＢ", "ａｂ", "ΣΑ", "σα", "AB", "ab", "Straße", "STRASSE", "ς"},
+      {"まとめ", "data", "files", "ΣΑ(2)"}, "クラス");
+  EXPECT_EQ(names, (std::vector<std::string>{"Äb", "äb(2)", "ＡＢ", "ａｂ(2)", "ΣΑ", "σα(3)",
+                                             "AB(3)", "ab(4)", "Straße", "STRASSE(2)", "ς"}));
+  EXPECT_EQ(sheetNameKey("ＡＢ"), sheetNameKey("ab"));
+  EXPECT_EQ(sheetNameKey("DATA"), sheetNameKey("data"));
+  EXPECT_NE(sheetNameKey("Äb"), sheetNameKey("Ab"));
 }
 
 }  // namespace
