@@ -33,7 +33,7 @@ class TallyHandler : public CheckingHandler {
         m_file(file),
         m_messages(messages) {}
   // The answer lines checked so far.
-  std::int64_t answerLines() const { return checkedLines(); }
+  std::int64_t linesChecked() const { return checkedLines(); }
 
  private:
   void patternPassed(const Pattern& pattern) override {
@@ -66,7 +66,7 @@ TallyStart readTallyStart(FieldReader& reader, std::string_view path, RunState& 
   file.failed = false;
   TallyHandler handler(path, run, file, messages);
   const PartWalk walk = readAnswerStart(reader, handler);
-  return {walk, handler.answerLines()};
+  return {walk, handler.linesChecked()};
 }
 
 void readTallyFile(FieldReader& reader, std::string_view path, RunState& run, FileState& file,

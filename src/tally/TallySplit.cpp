@@ -35,7 +35,7 @@ class PartHandler : public CheckingHandler {
       : CheckingHandler({&m_unused, &m_unused, &m_unused, &m_unused}, read.counts), m_read(read) {
     pattern(patternText);
   }
-  std::int64_t answerLines() const { return checkedLines(); }
+  std::int64_t linesChecked() const { return checkedLines(); }
 
  private:
   void fileChecked() override { m_read.ended = true; }
@@ -52,7 +52,7 @@ PartRead readPart(const CuttableFile& file, off_t begin, off_t end, PartPlace pl
   FieldReader reader = partReader(file, begin, end, path, &part);
   PartHandler handler(patternText, read);
   read.lines = readAnswerRange(reader, handler, place).lines;
-  read.answerLines = handler.answerLines();
+  read.answerLines = handler.linesChecked();
   read.quoted = part->quoted();
   return read;
 }
