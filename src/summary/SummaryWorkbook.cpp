@@ -306,7 +306,7 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 // LibreOffice give it back as "67%".
 std::vector<lxw_format*> dataFormats(const Formats& f) {
   std::vector<lxw_format*> formats(kDataColumns.size(), f.dataCount);
-  for (const std::size_t c : {11, 12, 13, 24, 26}) formats[c] = f.dataMean;
+  for (const int c : {11, 12, 13, 24, 26}) formats[static_cast<std::size_t>(c)] = f.dataMean;
   formats[23] = f.dataShare;
   formats[25] = f.dataChange;
   formats[27] = f.dataChange;

@@ -147,9 +147,10 @@ TEST(SummaryLockTest, StagingFilesOfAKilledRunGoOnceNoRunHoldsTheLock) {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   for (const char* name : stale) EXPECT_TRUE(dir.exists(name)) << name;
   EXPECT_FALSE(dir.exists("xsummary.xlsx"));
-  EXPECT_TRUE(said(frame, kWaiting));
   held.release();
   run.join();
+  // The frame is the run's own while it runs: what it said is read once the run is over.
+  EXPECT_TRUE(said(frame, kWaiting));
 
   EXPECT_EQ(outcome, Outcome::Done);
   for (const char* name : stale) EXPECT_FALSE(dir.exists(name)) << name;
