@@ -135,6 +135,7 @@ Survey collectSurvey(CommandFrame& frame, const std::vector<std::string>& ownFil
   SurveyWork work(survey, frame, readAheadWorkers(frame));
   walkAnswerFiles(frame, work);
   std::vector<std::string> own;
+  own.reserve(ownFiles.size() + 2);
   for (const std::string& name : ownFiles) own.push_back(lowerAscii(name));
   for (const TextBox box : {TextBox::ClassList, TextBox::Report}) {
     own.push_back(lowerAscii(frame.text(box)));

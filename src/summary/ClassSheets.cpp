@@ -185,6 +185,7 @@ void writeClassSheets(const SurveyReport& report, Workbook& book, const Formats&
   // Every class in listing order, a faulty one too: its teacher finds it and mends the file.
   const std::vector<ClassRow> rows = classRowsOf(report);
   std::vector<std::string> classNames;
+  classNames.reserve(rows.size());
   for (const ClassRow& row : rows) {
     classNames.push_back(row.unit != nullptr ? row.unit->name : faultyClassName(*row.faulty));
   }

@@ -99,9 +99,8 @@ class MemberReader {
   static constexpr std::size_t kChunkBytes = std::size_t{64} * 1024;
 
   XML_ParserStruct* freshParser() {
-    if (m_parser == nullptr) {
-      m_parser.reset(XML_ParserCreate("UTF-8"));
-    } else if (XML_ParserReset(m_parser.get(), "UTF-8") != XML_TRUE) {
+    // A parser is reused where it can be reset, else a new one made.
+    if (m_parser == nullptr || XML_ParserReset(m_parser.get(), "UTF-8") != XML_TRUE) {
       m_parser.reset(XML_ParserCreate("UTF-8"));
     }
     return m_parser.get();
