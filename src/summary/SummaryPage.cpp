@@ -67,7 +67,7 @@ label.printone { display: inline-block; border: 0.3mm solid #666; border-radius:
 .only:checked + label.printone { background: #2166ac; color: #fff; }
 .only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
 label.printall { font-size: 9pt; cursor: pointer; }
-@media screen { section.question { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
+@media screen { #files, section.question { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
 @media print {
   h2 { break-after: avoid; }
   .only, label.printone, label.printall { display: none; }
@@ -168,7 +168,12 @@ void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   const std::string_view heading = report.heading;
-  page.raw(kHead).raw(barRules(report)).raw("</style>\n<title>").text(heading).raw(heading.empty() ? "" : "　").text(title);
+  page.raw(kHead)
+      .raw(barRules(report))
+      .raw("</style>\n<title>")
+      .text(heading)
+      .raw(heading.empty() ? "" : "　")
+      .text(title);
   page.raw(title.empty() ? "" : " ").raw("集計のまとめ</title>");
   // The school and survey atop, then what this is and the day it was made.
   page.raw("</head><body>\n<header id=\"head\"><h1>").text(heading.empty() ? title : heading);
