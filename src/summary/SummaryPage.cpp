@@ -36,7 +36,7 @@ section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5m
 .bars td { text-align: right; white-space: nowrap; } .bars td.text { text-align: left; white-space: normal; }
 .bars tr.total th, .bars tr.total td { font-weight: bold; border-top: 0.3mm solid #444; }
 td.bar { background-repeat: no-repeat; background-position: center; background-size: calc(100% - 3mm) 4mm; }
-td.bar, .overview td { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+td.bar, .overview td, .scale span { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 .overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
 .overview td { text-align: right; white-space: nowrap; } .overview td.text { text-align: left; white-space: normal; }
 .overview th { white-space: nowrap; font-weight: normal; }
