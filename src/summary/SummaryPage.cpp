@@ -67,7 +67,7 @@ label.printone { display: inline-block; border: 0.3mm solid #666; border-radius:
 .only:checked + label.printone { background: #2166ac; color: #fff; }
 .only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
 label.printall { font-size: 9pt; cursor: pointer; }
-@media screen { #files, section.question { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
+@media screen { #files, section.question, section.class { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
 @media print {
   h2 { break-after: avoid; }
   .only, label.printone, label.printall { display: none; }
