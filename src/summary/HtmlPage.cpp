@@ -1,6 +1,8 @@
 #include "summary/HtmlPage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "summary/DataTable.h"
 #include "summary/Palette.h"
@@ -65,21 +67,49 @@ std::string changeText(const std::optional<double>& x) {
 }
 
 void shareBar(const QuestionFigures& figures, Page& page) {
-  page.raw("<svg class=\"bar\" viewBox=\"0 0 100 1\" preserveAspectRatio=\"none\">");
   const auto answered = static_cast<double>(figures.figures.answered);
-  double x = 0;
-  // From the bad end to the good end, whichever way the question runs.
-  for (int k = 1; k <= figures.maximum && answered > 0; ++k) {
-    const int v = valueAt(k, figures.maximum, figures.reversed);
-    const double share =
-        100.0 * static_cast<double>(figures.counts[static_cast<std::size_t>(v)]) / answered;
-    if (share <= 0) continue;
-    page.raw("<rect x=\"").raw(numberText(x)).raw("\" width=\"").raw(numberText(share));
-    page.raw("\" height=\"1\" fill=\"").raw(valueColour(v, figures.maximum, figures.reversed));
-    page.raw("\"/>");
-    x += share;
+  if (answered <= 0 || figures.maximum <= 0) {
+    page.raw("<td class=bar>");
+    return;
   }
-  page.raw("</svg>");
+  // The bar is its cell's background, drawn by the rule of its number of answers
+  // (barRules); the cell gives where each answer's share ends, from the bad end.
+  page.raw("<td class=\"bar m").raw(std::to_string(figures.maximum)).raw("\" style=\"");
+  double end = 0;
+  for (int k = 1; k < figures.maximum; ++k) {
+    const int v = valueAt(k, figures.maximum, figures.reversed);
+    end += static_cast<double>(figures.counts[static_cast<std::size_t>(v)]);
+    page.raw(k > 1 ? ";--" : "--").raw(std::to_string(k)).raw(":");
+    page.raw(percentPlace(100.0 * end / answered)).raw("%");
+  }
+  page.raw("\">");
+}
+
+std::string percentPlace(double x) {
+  const long tenths = std::lround(x * 10);
+  return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : "");
+}
+
+std::string barRules(const SurveyReport& report) {
+  std::vector<bool> made;
+  std::string rules;
+  for (const GroupReport& group : report.groups) {
+    for (const int maximum : group.maxima) {
+      if (maximum <= 0) continue;
+      const auto at = static_cast<std::size_t>(maximum);
+      if (made.size() <= at) made.resize(at + 1);
+      if (made[at]) continue;
+      made[at] = true;
+      rules += ".m" + std::to_string(maximum) + "{background-image:linear-gradient(90deg";
+      for (int k = 1; k <= maximum; ++k) {
+        rules += ",";
+        rules += valueColour(valueAt(k, maximum, false), maximum, false);
+        rules += k < maximum ? " 0 var(--" + std::to_string(k) + ")" : " 0 100%";
+      }
+      rules += ")}\n";
+    }
+  }
+  return rules;
 }
 
 void legend(const Question& question, int maximum, Page& page) {

@@ -29,8 +29,13 @@ std::string percentText(const std::optional<double>& share);
 std::string figureText(const std::optional<double>& x);
 std::string changeText(const std::optional<double>& x);
 
-// A stacked bar of the shares of each answer of one question.
+// A stacked bar of the shares of each answer of one question: a table cell, opened
+// (its end tag left out), whose background is the bar.
 void shareBar(const QuestionFigures& figures, Page& page);
+// A share in percent to one decimal, "20.5"; "20" when whole.
+std::string percentPlace(double x);
+// The style rules that draw the bars of each number of answers the report's questions have.
+std::string barRules(const SurveyReport& report);
 // The colours of the answers 1 to maximum, with the question's labels.
 void legend(const Question& question, int maximum, Page& page);
 

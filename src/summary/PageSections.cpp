@@ -46,37 +46,36 @@ std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport&
 
 void overviewRow(const SurveyReport& report, const Unit& unit,
                  const std::vector<ColumnScale>* scales, Page& page) {
-  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>").text(unit.name);
+  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   if (unit.scope != Scope::File) page.raw(" <small>").text(countedText(unit)).raw("</small>");
-  page.raw("</th><td class=\"num\">").raw(std::to_string(unit.respondents)).raw("</td>");
+  page.raw("<td>").raw(std::to_string(unit.respondents));
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const std::optional<double>& mean = unit.questions[q].figures.mean;
-    page.raw("<td class=\"num\"");
+    page.raw("<td");
     if (scales != nullptr && mean) {
       double at = (*scales)[q].at(*mean);
       if (report.question(static_cast<int>(q) + 1).reversed) at = 1 - at;
-      page.raw(" style=\"background:").raw(colourText(scaleRgb(at))).raw("\"");
+      page.raw(" style=background:").raw(colourText(scaleRgb(at)));
     }
-    page.raw(">").raw(figureText(mean)).raw("</td>");
+    page.raw(">").raw(figureText(mean));
     if (report.hasPrevious) {
-      page.raw("<td class=\"num prev\">").raw(figureText(unit.questions[q].previousMean));
-      page.raw("</td>");
+      page.raw("<td class=prev>").raw(figureText(unit.questions[q].previousMean));
     }
   }
-  page.raw("</tr>\n");
+  page.raw("\n");
 }
 
 // A grade beside last year's grade before it: this year's means and that grade's.
 void cohortRow(const Unit& grade, Page& page) {
   const std::string before = cohortGradeName(grade.name);
   if (before.empty()) return;
-  page.raw("<tr class=\"cohort\"><th>").text(grade.name).raw(" <small>前年の ").text(before);
-  page.raw("</small></th><td class=\"num\"></td>");
+  page.raw("<tr class=cohort><th>").text(grade.name).raw(" <small>前年の ").text(before);
+  page.raw("</small><td>");
   for (const QuestionFigures& q : grade.questions) {
-    page.raw("<td class=\"num\">").raw(figureText(q.figures.mean)).raw("</td>");
-    page.raw("<td class=\"num prev\">").raw(figureText(q.cohortPreviousMean)).raw("</td>");
+    page.raw("<td>").raw(figureText(q.figures.mean));
+    page.raw("<td class=prev>").raw(figureText(q.cohortPreviousMean));
   }
-  page.raw("</tr>\n");
+  page.raw("\n");
 }
 
 // Which classes a grade or the whole leaves out, below its table.
@@ -118,30 +117,28 @@ void classHeadings(bool comparing, Page& page) {
   page.raw("<tr><th>設問</th><th>対象</th><th class=\"num\">平均</th>");
   page.raw("<th class=\"num\">肯定的回答率</th><th class=\"num\">全体との差</th><th></th>");
   if (comparing) page.raw("<th class=\"num\">前回</th><th class=\"num\">変化</th>");
-  page.raw("<th>回答の内訳</th></tr>\n");
+  page.raw("<th>回答の内訳</th>\n");
 }
 
 void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::size_t rows,
               const std::string& question, Page& page) {
   const QuestionFigures& figures = unit.questions[q];
-  page.raw(first ? "<tr class=\"first\">" : "<tr>");
+  page.raw(first ? "<tr class=first>" : "<tr>");
   if (first) {
-    page.raw("<th class=\"question\" rowspan=\"").raw(std::to_string(rows)).raw("\">");
-    page.text(question).raw("</th>");
+    page.raw("<th class=question rowspan=").raw(std::to_string(rows)).raw(">").text(question);
   }
-  page.raw(unit.scope == Scope::File ? "<td class=\"unit own\">" : "<td class=\"unit\">");
-  page.text(unit.name).raw("</td><td class=\"num\">").raw(figureText(figures.figures.mean));
-  page.raw("</td><td class=\"num\">").raw(percentText(figures.positive)).raw("</td>");
+  page.raw(unit.scope == Scope::File ? "<td class=\"unit own\">" : "<td class=unit>");
+  page.text(unit.name).raw("<td>").raw(figureText(figures.figures.mean));
+  page.raw("<td>").raw(percentText(figures.positive));
   const bool own = unit.scope != Scope::Total;
-  page.raw("<td class=\"num\">").raw(own ? changeText(figures.difference) : "").raw("</td>");
-  page.raw("<td class=\"mark\">").raw(own ? differenceMark(figures.difference) : "").raw("</td>");
+  page.raw("<td>").raw(own ? changeText(figures.difference) : "");
+  page.raw("<td class=mark>").raw(own ? differenceMark(figures.difference) : "");
   if (comparing) {
-    page.raw("<td class=\"num\">").raw(figureText(figures.previousMean)).raw("</td>");
-    page.raw("<td class=\"num\">").raw(changeText(figures.change)).raw("</td>");
+    page.raw("<td>").raw(figureText(figures.previousMean));
+    page.raw("<td>").raw(changeText(figures.change));
   }
-  page.raw("<td class=\"bar\">");
   shareBar(figures, page);
-  page.raw("</td></tr>\n");
+  page.raw("\n");
 }
 
 void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
@@ -216,13 +213,13 @@ void overviewSection(const SurveyReport& report, Page& page) {
       page.raw(comparing ? "<th class=\"num\" colspan=\"2\">" : "<th class=\"num\">");
       page.raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
     }
-    page.raw("</tr>\n");
+    page.raw("\n");
     if (comparing) {
-      page.raw("<tr class=\"sub\"><th></th><th></th>");
+      page.raw("<tr class=sub><th><th>");
       for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-        page.raw("<th class=\"num\">今回</th><th class=\"num prev\">前回</th>");
+        page.raw("<th class=num>今回<th class=\"num prev\">前回");
       }
-      page.raw("</tr>\n");
+      page.raw("\n");
     }
     const std::vector<ColumnScale> scales = scalesOf(report, group);
     for (const ClassRow& row : classRowsOf(report, group)) {
@@ -230,10 +227,10 @@ void overviewSection(const SurveyReport& report, Page& page) {
         overviewRow(report, *row.unit, &scales, page);
         continue;
       }
-      page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
+      page.raw("<tr class=fault><th>").text(faultyClassName(*row.faulty));
       const std::size_t span = group.maxima.size() * (comparing ? 2 : 1) + 1;
-      page.raw("</th><td colspan=\"").raw(std::to_string(span)).raw("\">");
-      page.text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+      page.raw("<td class=text colspan=").raw(std::to_string(span)).raw(">");
+      page.text(faultyClassText(*row.faulty)).raw("\n");
     }
     for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
     overviewRow(report, group.whole, nullptr, page);

@@ -23,7 +23,8 @@ table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files th, .files td { border-bottom: 0.2mm solid #ccc; }
 .files .fault td { color: #b00020; font-weight: bold; }
-.files td.name { white-space: nowrap; } .files td.pattern { overflow-wrap: anywhere; max-width: 32mm; }
+.files td:nth-child(-n+3) { white-space: nowrap; } .files td:nth-child(4) { overflow-wrap: anywhere; max-width: 32mm; }
+.files td:nth-child(5), .files td:nth-child(6) { text-align: right; white-space: nowrap; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
 tr.fault th, tr.fault td, .fault { color: #b00020; font-weight: bold; }
@@ -32,9 +33,12 @@ tr.fault th, tr.fault td, .fault { color: #b00020; font-weight: bold; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
 .bars th { width: 30mm; font-weight: normal; white-space: nowrap; } .bars td.bar { width: 80mm; }
+.bars td { text-align: right; white-space: nowrap; } .bars td.text { text-align: left; white-space: normal; }
 .bars tr.total th, .bars tr.total td { font-weight: bold; border-top: 0.3mm solid #444; }
-svg.bar { display: block; width: 100%; height: 4mm; }
+td.bar { background-repeat: no-repeat; background-position: center; background-size: calc(100% - 3mm) 4mm; }
+td.bar, .overview td, .scale span { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 .overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
+.overview td { text-align: right; white-space: nowrap; } .overview td.text { text-align: left; white-space: normal; }
 .overview th { white-space: nowrap; font-weight: normal; }
 .overview tr.total th, .overview tr.total td { font-weight: bold; }
 .overview .prev { color: #555; font-size: 8.5pt; } .overview tr.cohort th, .overview tr.cohort td { font-style: italic; }
@@ -47,7 +51,8 @@ section.class h2 { margin-top: 0; } section.class small { font-size: 10pt; font-
 .classtable tr.first td, .classtable tr.first th { border-top: 0.2mm solid #bbb; }
 .classtable th.question { width: 52mm; font-weight: normal; vertical-align: top; }
 .classtable td.unit { white-space: nowrap; color: #555; } .classtable td.own { color: #000; font-weight: bold; }
-.classtable td.bar { width: 45mm; } .classtable svg.bar { height: 2.6mm; }
+.classtable td { text-align: right; white-space: nowrap; } .classtable td.unit, .classtable td.mark { text-align: left; }
+.classtable td.bar { width: 45mm; background-size: calc(100% - 2.4mm) 2.6mm; }
 section.class h2 { font-size: 12pt; margin-bottom: 1mm; } section.class p { margin: 0.5mm 0; }
 .mark { font-weight: bold; width: 4mm; }
 .legend span { display: inline-block; margin-right: 3mm; }
@@ -62,39 +67,33 @@ label.printone { display: inline-block; border: 0.3mm solid #666; border-radius:
 .only:checked + label.printone { background: #2166ac; color: #fff; }
 .only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
 label.printall { font-size: 9pt; cursor: pointer; }
+@media screen { #files, section.question, section.class { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
 @media print {
   h2 { break-after: avoid; }
   .only, label.printone, label.printall { display: none; }
   body:has(section.class .only:checked) > :not(section.class) { display: none; }
   body:has(section.class .only:checked) section.class:not(:has(.only:checked)) { display: none; }
 }
-</style>
 )";
 
+// Optional end tags are left out: a folder of thousands of files makes a long table.
 void fileRowHtml(const FileEntry& entry, Page& page) {
   if (entry.status == FileStatus::Ignored) {
-    page.raw("<tr class=\"ignored\"><td class=\"name\">").text(entry.name);
-    page.raw("</td><td></td><td></td><td></td><td class=\"num\"></td><td class=\"num\"></td>");
-    page.raw("<td>")
-        .text(kIgnoredStatus)
-        .raw("（")
-        .text(ignoredReason(entry))
-        .raw("）</td></tr>\n");
+    page.raw("<tr class=ignored><td>").text(entry.name).raw("<td><td><td><td><td><td>");
+    page.text(kIgnoredStatus).raw("（").text(ignoredReason(entry)).raw("）\n");
     return;
   }
   const SurveyFile& file = *entry.file;
-  page.raw(file.fault ? "<tr class=\"fault\">" : "<tr>").raw("<td class=\"name\">").text(file.name);
-  page.raw("</td><td class=\"name\">").text(file.className).raw("</td><td class=\"name\">");
-  page.raw("").text(file.teacher).raw("</td><td class=\"pattern\">").text(file.pattern);
-  page.raw("</td><td class=\"num\">");
+  page.raw(file.fault ? "<tr class=fault><td>" : "<tr><td>").text(file.name);
+  page.raw("<td>").text(file.className).raw("<td>").text(file.teacher);
+  page.raw("<td>").text(file.pattern).raw("<td>");
   if (!file.fault) {
-    page.raw(std::to_string(file.respondents)).raw("</td><td class=\"num\">");
-    page.raw(file.blank > 0 ? std::to_string(file.blank) : "").raw("</td><td>正常</td></tr>\n");
+    page.raw(std::to_string(file.respondents)).raw("<td>");
+    page.raw(file.blank > 0 ? std::to_string(file.blank) : "").raw("<td>正常\n");
     return;
   }
   const FileFault& fault = *file.fault;
-  page.raw("</td><td class=\"num\"></td><td>").text(faultText(fault));
-  page.raw("</td></tr>\n");
+  page.raw("<td><td>").text(faultText(fault)).raw("\n");
 }
 
 void filesTable(const SurveyReport& report, Page& page) {
@@ -102,7 +101,7 @@ void filesTable(const SurveyReport& report, Page& page) {
       .text(filesLine(report))
       .raw(
           "</p><table class=\"files\"><tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
-          "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th></tr>\n");
+          "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th>\n");
   for (const FileEntry& entry : report.files) fileRowHtml(entry, page);
   page.raw("</table></section>\n");
 }
@@ -119,14 +118,11 @@ void notes(const SurveyReport& report, Page& page) {
 void barRow(const Unit& unit, std::size_t q, Page& page) {
   const QuestionFigures& figures = unit.questions[q];
   const Figures& f = figures.figures;
-  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=\"total\"><th>")
-      .text(unit.name)
-      .raw("</th><td class=\"bar\">");
+  page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   shareBar(figures, page);
-  page.raw("</td><td class=\"num\">").raw(std::to_string(f.answered));
-  page.raw("</td><td class=\"num\">").raw(figureText(f.mean));
-  page.raw("</td><td class=\"num\">").raw(figureText(f.sd));
-  page.raw("</td><td class=\"num\">").raw(percentText(figures.positive)).raw("</td></tr>\n");
+  page.raw("<td>").raw(std::to_string(f.answered)).raw("<td>").raw(figureText(f.mean));
+  page.raw("<td>").raw(figureText(f.sd)).raw("<td>").raw(percentText(figures.positive));
+  page.raw("\n");
 }
 
 void questionSection(const SurveyReport& report, const GroupReport& group, std::size_t q,
@@ -141,14 +137,14 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   legend(about, maximum, page);
   page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
   page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
-  page.raw("<th class=\"num\">肯定的回答率</th></tr>\n");
+  page.raw("<th class=\"num\">肯定的回答率</th>\n");
   for (const ClassRow& row : classRowsOf(report, group)) {
     if (row.unit != nullptr) {
       barRow(*row.unit, q, page);
       continue;
     }
-    page.raw("<tr class=\"fault\"><th>").text(faultyClassName(*row.faulty));
-    page.raw("</th><td colspan=\"5\">").text(faultyClassText(*row.faulty)).raw("</td></tr>\n");
+    page.raw("<tr class=fault><th>").text(faultyClassName(*row.faulty));
+    page.raw("<td class=text colspan=5>").text(faultyClassText(*row.faulty)).raw("\n");
   }
   for (const Unit& grade : group.grades) barRow(grade, q, page);
   barRow(group.whole, q, page);
@@ -172,7 +168,12 @@ void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   Page page(out);
   const std::string_view title = report.title;
   const std::string_view heading = report.heading;
-  page.raw(kHead).raw("<title>").text(heading).raw(heading.empty() ? "" : "　").text(title);
+  page.raw(kHead)
+      .raw(barRules(report))
+      .raw("</style>\n<title>")
+      .text(heading)
+      .raw(heading.empty() ? "" : "　")
+      .text(title);
   page.raw(title.empty() ? "" : " ").raw("集計のまとめ</title>");
   // The school and survey atop, then what this is and the day it was made.
   page.raw("</head><body>\n<header id=\"head\"><h1>").text(heading.empty() ? title : heading);

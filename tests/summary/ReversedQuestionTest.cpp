@@ -52,17 +52,20 @@ TEST(ReversedQuestionTest, GoodEndHasOneColourOnEveryQuestion) {
   EXPECT_EQ(runSummary(frame), Outcome::Done);
   const std::string page = dir.read("xsummary.html");
   EXPECT_GE(count(page, "逆転項目: 小さい数字ほど良い"), 2u);  // its bars and the class page
-  const std::string bad = "fill=\"" + std::string(valueColour(1, 5)) + "\"";
-  const std::string good = "fill=\"" + std::string(valueColour(5, 5)) + "\"";
   const std::size_t second = page.find("id=\"g1-q2\"");
   ASSERT_NE(second, std::string::npos);
   const std::string first =
       page.substr(page.find("id=\"g1-q1\""), second - page.find("id=\"g1-q1\""));
   const std::string reversed = page.substr(second, page.find("</section>", second) - second);
+  // A bar of five answers runs from the bad end's colour to the good end's.
+  const std::string rule = ".m5{background-image:linear-gradient(90deg," +
+                           std::string(valueColour(1, 5)) + " 0 var(--1),";
+  EXPECT_NE(page.find(rule), std::string::npos);
+  EXPECT_NE(page.find("," + std::string(valueColour(5, 5)) + " 0 100%)}"), std::string::npos);
   // Question 1's bars all red; the reversed question's all blue, its share all good answers.
-  EXPECT_NE(first.find("<rect x=\"0\" width=\"100\" height=\"1\" " + bad), std::string::npos);
-  EXPECT_NE(reversed.find("<rect x=\"0\" width=\"100\" height=\"1\" " + good), std::string::npos);
-  EXPECT_NE(reversed.find(">100%</td>"), std::string::npos);
+  EXPECT_NE(first.find("style=\"--1:100%;--2:100%;--3:100%;--4:100%\""), std::string::npos);
+  EXPECT_NE(reversed.find("style=\"--1:0%;--2:0%;--3:0%;--4:0%\""), std::string::npos);
+  EXPECT_NE(reversed.find("<td>100%\n"), std::string::npos);
   // The class sheet's one chart of every question: the reversed rows' bars in turned colours.
   const std::string book = dir.str() + "/xsummary.xlsx";
   bool turned = false;

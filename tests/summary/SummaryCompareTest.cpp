@@ -144,9 +144,8 @@ TEST(SummaryCompareTest, EachGradeBesideLastYearsGradeBefore) {
   EXPECT_EQ(field(rows, "grade", "3年", "2", "cohort_previous_mean"), "");    // of another maximum
   EXPECT_EQ(field(rows, "file", "2年1組", "1", "cohort_previous_mean"), "");  // grades only
   const std::string page = now.read("xsummary.html");
-  EXPECT_NE(page.find("<th class=\"num\">今回</th><th class=\"num prev\">前回</th>"),
-            std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"cohort\"><th>2年 <small>前年の 1年</small>"), std::string::npos);
+  EXPECT_NE(page.find("<th class=num>今回<th class=\"num prev\">前回"), std::string::npos);
+  EXPECT_NE(page.find("<tr class=cohort><th>2年 <small>前年の 1年</small>"), std::string::npos);
 }
 
 TEST(SummaryCompareTest, NothingComparableFailsAndKeepsTheSet) {

@@ -98,8 +98,7 @@ TEST(SummaryRunTest, NoGoodFileIsNoSuccess) {
   EXPECT_EQ(messages[1].rfind("集計できる回答ファイルがありません。", 0), 0u);
   const std::string page = dir.read("xsummary.html");
   EXPECT_NE(page.find("集計できる回答ファイルがありません。"), std::string::npos);
-  EXPECT_NE(page.find("<tr class=\"ignored\"><td class=\"name\">1年2組.txt</td>"),
-            std::string::npos);
+  EXPECT_NE(page.find("<tr class=ignored><td>1年2組.txt<td>"), std::string::npos);
   EXPECT_NE(page.find("対象外（ファイル名の先頭が a, b, c, d, e, m, s のどれでもない"),
             std::string::npos);
   EXPECT_EQ(dir.read("xsummary.csv").find("\r\nfile,"), std::string::npos);  // no rows
@@ -232,13 +231,12 @@ TEST(SummaryRunTest, SkippedFilesNamedWithAHint) {
            std::string::npos;
   }));
   const std::string page = dir.read("xsummary.html");
-  EXPECT_NE(page.find("<td class=\"name\">1年2組.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>1年2組.txt<td>"), std::string::npos);
   EXPECT_NE(page.find("（例: 1年2組 なら a12.txt）"), std::string::npos);
-  EXPECT_NE(page.find("<td class=\"name\">xnotes.txt</td>"), std::string::npos);
+  EXPECT_NE(page.find("<td>xnotes.txt<td>"), std::string::npos);
   EXPECT_NE(page.find("ファイル名が x で始まるため"), std::string::npos);
   for (const char* own : {"questions.txt", "xquestions.txt", "xclasses.txt", "xdata.txt"}) {
-    EXPECT_EQ(page.find(std::string("<td class=\"name\">") + own + "</td>"), std::string::npos)
-        << own;
+    EXPECT_EQ(page.find(std::string("<td>") + own + "<td>"), std::string::npos) << own;
   }
 }
 
