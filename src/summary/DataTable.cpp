@@ -82,15 +82,19 @@ std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry) {
           Cell{}};
 }
 
-std::string ignoredReason(const FileEntry& entry) {
-  if (entry.ignored != nullptr && entry.ignored->systemInitial) {
-    return "ファイル名が x で始まるため、どのコマンドも読みません（x で始まる名前はこのツールの"
-           "ファイルのためのものです）。回答ファイルなら、名前を a, b, c, d, e, m, s のどれかで"
-           "始めてください（例: a12.txt）";
-  }
-  return std::string(kIgnoredReason) +
-         "。回答ファイルとして読むには、名前を a, b, c, d, e, m, s のどれかで始めてください"
-         "（例: 1年2組 なら a12.txt）";
+std::string_view ignoredReason(const FileEntry& entry) {
+  // Constants, so that a cell may point at them.
+  static constexpr std::string_view kSystemInitial =
+      "ファイル名が x で始まるため、どのコマンドも読みません（x で始まる名前はこのツールの"
+      "ファイルのためのものです）。回答ファイルなら、名前を a, b, c, d, e, m, s のどれかで"
+      "始めてください（例: a12.txt）";
+  static constexpr std::string_view kOtherInitial =
+      "ファイル名の先頭が a, b, c, d, e, m, s のどれでもないため、どのコマンドも読みません"
+      "。回答ファイルとして読むには、名前を a, b, c, d, e, m, s のどれかで始めてください"
+      "（例: 1年2組 なら a12.txt）";
+  static_assert(kOtherInitial.starts_with(kIgnoredReason));
+  if (entry.ignored != nullptr && entry.ignored->systemInitial) return kSystemInitial;
+  return kOtherInitial;
 }
 
 std::string numberText(double x) {

@@ -62,7 +62,7 @@ inline constexpr std::string_view kIgnoredStatus = "対象外";
 inline constexpr std::string_view kIgnoredReason =
     "ファイル名の先頭が a, b, c, d, e, m, s のどれでもないため、どのコマンドも読みません";
 // Why an ignored file is not read, with what its name would need to be read.
-std::string ignoredReason(const FileEntry& entry);
+std::string_view ignoredReason(const FileEntry& entry);
 std::array<Cell, kFileColumns.size()> fileRow(const FileEntry& entry);
 
 // A number as plain decimal text with at most 15 significant digits, no exponent and no
