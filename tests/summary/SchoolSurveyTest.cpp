@@ -178,10 +178,10 @@ for ws in book.worksheets:
 
 data = list(book["data"].iter_rows(values_only=True))
 head = list(data[0])
-expect(head[-5:] == ["positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"], "data columns %r" % head[-5:])
+expect(head[-5:] == ["肯定的回答率", "前回の平均", "変化", "前年（一つ下の学年）の平均", "前年（一つ下の学年）からの変化"], "data columns %r" % head[-5:])
 for row in data[1:]:
     expect(isinstance(row[3], str), "class %r is no text" % (row[3],))
-    expect(isinstance(row[head.index("positive")], float) or row[head.index("positive")] in (0, 1), "positive %r" % (row,))
+    expect(isinstance(row[head.index("肯定的回答率")], float) or row[head.index("肯定的回答率")] in (0, 1), "positive %r" % (row,))
 expect({row[0] for row in data[1:]} == {"file", "grade", "total"}, "scopes")
 
 def extent(chart):

@@ -22,14 +22,63 @@ namespace {
 using test::cp932;
 using test::crlf;
 
-// The data sheets converted by LibreOffice, one after the other with their header rows but
-// the first left out, in the CSV's own form (byte-order mark, CR LF): what xsummary.csv holds.
+// The CSV's column names and the data sheet's headings of the same columns, in order.
+constexpr std::pair<const char*, const char*> kHeadings[] = {
+    {"scope", "区分"},
+    {"group", "グループ"},
+    {"file", "ファイル"},
+    {"class", "クラス"},
+    {"title", "調査名"},
+    {"teacher", "担任"},
+    {"pattern", "MAX"},
+    {"question", "設問"},
+    {"max", "最大値"},
+    {"answered", "回答数"},
+    {"no_answer", "無回答"},
+    {"mean", "平均"},
+    {"sd", "標準偏差"},
+    {"median", "中央値"},
+    {"count_1", "1の数"},
+    {"count_2", "2の数"},
+    {"count_3", "3の数"},
+    {"count_4", "4の数"},
+    {"count_5", "5の数"},
+    {"count_6", "6の数"},
+    {"count_7", "7の数"},
+    {"count_8", "8の数"},
+    {"count_9", "9の数"},
+    {"positive", "肯定的回答率"},
+    {"previous_mean", "前回の平均"},
+    {"change", "変化"},
+    {"cohort_previous_mean", "前年（一つ下の学年）の平均"},
+    {"cohort_change", "前年（一つ下の学年）からの変化"},
+};
+
+std::string headingLine(bool csvNames) {
+  std::string line;
+  for (const auto& [csv, sheet] : kHeadings) line += std::string(line.empty() ? "" : ",") + (csvNames ? csv : sheet);
+  return line;
+}
+
+// The rows below the heading of the CSV, in its own form (CR LF); its heading must be the
+// CSV's column names.
+std::string csvRowsBelowHeading(const std::string& csv) {
+  const std::size_t end = csv.find("\r\n");
+  EXPECT_EQ(csv.substr(0, end), "\xEF\xBB\xBF" + headingLine(true));
+  return csv.substr(end + 2);
+}
+
+// The data sheets converted by LibreOffice, one after the other without their heading rows,
+// in the CSV's form (CR LF): what xsummary.csv holds below its own heading. Each sheet's
+// heading row must be the Japanese headings of the CSV's columns.
 std::string dataSheetsAsCsv(const test::TempDir& dir, int sheets) {
-  std::string csv = "\xEF\xBB\xBF";
+  std::string csv;
   for (int n = 1; n <= sheets; ++n) {
     const std::string name = n == 1 ? "data" : "data" + std::to_string(n);
     std::string sheet = dir.read("lo/xsummary-" + name + ".csv");
-    if (n > 1) sheet.erase(0, sheet.find('\n') + 1);
+    const std::size_t end = sheet.find('\n');
+    EXPECT_EQ(sheet.substr(0, end), headingLine(false)) << name;
+    sheet.erase(0, end + 1);
     for (const char c : sheet) csv += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
   return csv;
@@ -83,8 +132,9 @@ TEST(SummaryWorkbookEdgeTest, TextsXmlCannotHoldReadBackTheSameInEveryReader) {
 
   ASSERT_TRUE(
       test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
-  // LibreOffice gives the escaped characters back: the data sheet is the CSV, byte for byte.
-  EXPECT_EQ(dataSheetsAsCsv(dir, 1), dir.read("xsummary.csv"));
+  // LibreOffice gives the escaped characters back: the data sheet is the CSV, byte for byte,
+  // below the headings.
+  EXPECT_EQ(dataSheetsAsCsv(dir, 1), csvRowsBelowHeading(dir.read("xsummary.csv")));
   const std::string page = dir.read("xsummary.html");
   for (const char* shown : {"1U+0001組", "tU+0000_x0041_", "a\xEF\xBF\xBF.txt", "qU+0007U+000Bx"}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
@@ -109,7 +159,7 @@ expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % peop
 for name in names:
     expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
 for name in data + files:
-    expect(book[name]["A1"].value in ("scope", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
+    expect(book[name]["A1"].value in ("区分", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
 for name in people[1:]:
     expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
 rows = sum(book[n].max_row - 1 for n in data)
@@ -151,7 +201,7 @@ TEST(SummaryWorkbookEdgeTest, TablesLongerThanASheetGoOnInTheNextSheet) {
   EXPECT_EQ(checked.out, "ok\n");
   ASSERT_TRUE(
       test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
-  EXPECT_EQ(dataSheetsAsCsv(dir, 3), dir.read("xsummary.csv"));
+  EXPECT_EQ(dataSheetsAsCsv(dir, 3), csvRowsBelowHeading(dir.read("xsummary.csv")));
 }
 
 // A data table that fits half a sheet, which is then written beside the other sheets, and a

@@ -24,11 +24,11 @@ def expect(ok, what):
 
 expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2_3", "2,1"], "sheets %r" % book.sheetnames)
 rows = list(book["data"].iter_rows(values_only=True))
-columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
-           "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
-           "positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"]
+columns = ["区分", "グループ", "ファイル", "クラス", "調査名", "担任", "MAX", "設問", "最大値",
+           "回答数", "無回答", "平均", "標準偏差", "中央値"] + ["%dの数" % v for v in range(1, 10)] + [
+           "肯定的回答率", "前回の平均", "変化", "前年（一つ下の学年）の平均", "前年（一つ下の学年）からの変化"]
 expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
-texts = {"scope", "file", "class", "title", "teacher", "pattern"}
+texts = {"区分", "ファイル", "クラス", "調査名", "担任", "MAX"}
 for row in rows[1:]:
     for name, value in zip(columns, row):
         if name in texts:
