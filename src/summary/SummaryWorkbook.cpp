@@ -24,7 +24,7 @@ namespace {
 constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
-constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
+constexpr lxw_col_t kFirstFigure = 3;     // after class, file and respondents
 constexpr lxw_col_t kMostQuestions = 64;  // the figure columns of the overview made narrow
 
 // The palette's scale over a column, from the worst to the best value (the lowest is the
@@ -58,10 +58,14 @@ enum class Figure { Mean, Positive, Previous, Change };
 
 std::string_view figureName(Figure figure) {
   switch (figure) {
-    case Figure::Mean: return "平均";
-    case Figure::Positive: return "肯定的回答率";
-    case Figure::Previous: return "前回の平均";
-    case Figure::Change: return "前回からの変化（今回の平均 − 前回の平均）";
+    case Figure::Mean:
+      return "平均";
+    case Figure::Positive:
+      return "肯定的回答率";
+    case Figure::Previous:
+      return "前回の平均";
+    case Figure::Change:
+      return "前回からの変化（今回の平均 − 前回の平均）";
   }
   return {};
 }
@@ -73,10 +77,18 @@ void figureCells(SheetWriter& out, const Unit& unit, Figure figure, const Format
     const QuestionFigures& figures = unit.questions[q];
     const lxw_col_t at = toColumn(kFirstFigure + q);
     switch (figure) {
-      case Figure::Mean: out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean); break;
-      case Figure::Positive: out.optionalNumber(at, figures.positive, bold ? f.boldShare : f.share); break;
-      case Figure::Previous: out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean); break;
-      case Figure::Change: out.optionalNumber(at, figures.change, f.change); break;
+      case Figure::Mean:
+        out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean);
+        break;
+      case Figure::Positive:
+        out.optionalNumber(at, figures.positive, bold ? f.boldShare : f.share);
+        break;
+      case Figure::Previous:
+        out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
+        break;
+      case Figure::Change:
+        out.optionalNumber(at, figures.change, f.change);
+        break;
     }
   }
 }

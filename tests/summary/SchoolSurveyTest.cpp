@@ -155,7 +155,7 @@ def expect(ok, what):
 
 classes = ["1年1組", "1年2組", "1年3組", "2年1組", "２年２組", "2年3組", "3年1組", "3年2組", "3年3組"]
 # The faulty class keeps its sheet, in listing order.
-expect(book.sheetnames == ["まとめ", "data", "files"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "設問別"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
 for ws in book.worksheets:
     s = ws.title
     # A class sheet is one portrait page, its table and chart together; the rest landscape,
@@ -188,7 +188,7 @@ def extent(chart):
     a = chart.anchor
     return a._from.row, a._from.col, a.to.row, a.to.col
 
-people = book["まとめ"]
+people = book["設問別"]
 expect(len(people._charts) == 8, "charts %d" % len(people._charts))
 boxes = sorted(extent(c) for c in people._charts)
 for (r1, c1, r2, c2), (s1, d1, s2, d2) in zip(boxes, boxes[1:]):

@@ -56,7 +56,8 @@ constexpr std::pair<const char*, const char*> kHeadings[] = {
 
 std::string headingLine(bool csvNames) {
   std::string line;
-  for (const auto& [csv, sheet] : kHeadings) line += std::string(line.empty() ? "" : ",") + (csvNames ? csv : sheet);
+  for (const auto& [csv, sheet] : kHeadings)
+    line += std::string(line.empty() ? "" : ",") + (csvNames ? csv : sheet);
   return line;
 }
 
@@ -98,14 +99,14 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 # A class sheet's name has "_" for what a name may not hold: a control, U+FFFF, NEL (U+0085).
-expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "設問別", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
 expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt", "c1.txt", "d1.txt"], "names %r" % [r[0] for r in files])
 expect(files[3][1] == "3_xFFFF_U+0085組", "class %r" % (files[3][1],))
 expect(files[4][0] == "d1.txt" and files[4][9] == "_xFFFF_", "offending character %r" % (files[4],))
 expect(files[1][1] == "1U+0001組" and files[1][2] == "tU+0000_x005F_x0041_", "texts %r" % (files[1],))
-headings = [c.value for row in book["まとめ"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
+headings = [c.value for row in book["設問別"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
 expect(headings[0] == "問1　qU+0007U+000Bx", "heading %r" % headings[0][:40])
 expect(len(headings[1]) == 32767 and headings[1].endswith("…"), "long heading of %d" % len(headings[1]))
 print("\n".join(problems) if problems else "ok")
@@ -153,6 +154,7 @@ names = book.sheetnames
 people = [n for n in names if n.startswith("まとめ")]
 data = [n for n in names if n.startswith("data")]
 files = [n for n in names if n.startswith("files")]
+blocks = [n for n in names if n.startswith("設問別")]
 expect(data == ["data", "data2", "data3"], "data sheets %r" % data)
 expect(files == ["files", "files2"], "files sheets %r" % files)
 expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % people)
@@ -160,12 +162,12 @@ for name in names:
     expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
 for name in data + files:
     expect(book[name]["A1"].value in ("区分", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
-for name in people[1:]:
+for name in people[1:] + blocks[1:]:
     expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
 rows = sum(book[n].max_row - 1 for n in data)
 expect(rows == 40 * 2 + 2 + 3 * 3 + 3, "data rows %d" % rows)
 charts = 0
-for name in people:
+for name in blocks:
     for chart in book[name]._charts:
         charts += 1
         expect(chart.anchor._from.row + 15 < 40, "chart at row %d of %s" % (chart.anchor._from.row, name))
@@ -210,13 +212,15 @@ TEST(SummaryWorkbookEdgeTest, TableForPeopleLongerThanASheetBesideAShortDataTabl
   const std::optional<std::string> python = test::pythonWithOpenpyxl();
   if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
   test::TempDir dir;
-  for (const char* name : {"b1", "b2", "b3"}) {
-    dir.write(std::string(name) + ".txt",
-              cp932(crlf({std::string("c=") + name, "t=t", "n=n", "x=555", "123", "/end"})));
+  // Ten classes of one question: 11 data rows and a heading fit half of 24 rows, the overview's
+  // two tables of ten classes do not fit 24.
+  for (int c = 10; c < 20; ++c) {
+    const std::string name = "b" + std::to_string(c);
+    dir.write(name + ".txt", cp932(crlf({"c=" + name, "t=t", "n=n", "x=5", "3", "/end"})));
   }
   FolderFrame frame(dir.str());
   SummaryOptions options;
-  options.sheetRows = 40;
+  options.sheetRows = 24;
   ASSERT_EQ(runSummary(frame, options), Outcome::Done);
   dir.write("check.py", R"PY(
 import sys, openpyxl
@@ -225,7 +229,7 @@ print(book.sheetnames[:4], book["data"].max_row)
 )PY");
   const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
                                              "/xsummary.xlsx 2>&1");
-  EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 13\n");
+  EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 12\n");
 }
 
 constexpr const char* kLongNamesCheck = R"PY(
