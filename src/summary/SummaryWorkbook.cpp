@@ -24,8 +24,10 @@ namespace {
 constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
-constexpr lxw_col_t kFirstFigure = 3;     // after class, file and respondents
-constexpr lxw_col_t kMostQuestions = 64;  // the figure columns of the overview made narrow
+constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
+constexpr lxw_col_t kMostQuestions = 64;
+constexpr double kTitleHeight = 18;  // points: a title's row in the overview's lower rows  // the
+                                     // figure columns of the overview made narrow
 
 // The palette's scale over a column, from the worst to the best value (the lowest is the
 // best when reversed); for a change, fixed from -1 through 0 to +1: a whole point down is as
@@ -282,6 +284,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
                         const Formats& f) {
   // The school and survey atop, then what this is and the day it was made.
   out.text(0, report.heading.empty() ? title : report.heading, f.title);
+  out.rowHeight(out.row(), kTitleHeight);
   out.next();
   out.text(0, title + (report.madeOn.empty() ? "" : "　作成日 " + report.madeOn));
   out.next();
@@ -298,9 +301,11 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
     out.reserve(2);
     out.setHead([&heading, &f](SheetWriter& sheet) {
       sheet.text(0, heading, f.title);
+      sheet.rowHeight(sheet.row(), kTitleHeight);
       sheet.next();
     });
     out.text(0, heading, f.title);
+    out.rowHeight(out.row(), kTitleHeight);
     out.next();
     // The column heads of the first table, repeated on every printed page: every table below
     // has the same columns.
