@@ -332,6 +332,26 @@ TEST_F(SchoolSurveyTest, PageHasTheOverviewAndPrintsAClassAPage) {
   EXPECT_EQ(classPages, m_classes.size());
 }
 
+// The widths in points of each time word is printed on page of pdf, as pdftotext finds them.
+std::vector<double> printedWidths(const std::string& pdf, std::size_t page,
+                                  const std::string& word) {
+  const std::string n = std::to_string(page);
+  const std::string text =
+      test::runProgram("pdftotext -bbox -f " + n + " -l " + n + " " + pdf + " - 2>/dev/null").out;
+  const auto attribute = [](const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+  };
+  std::vector<double> widths;
+  const std::string end = ">" + word + "</word>";
+  for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) {
+    const std::size_t start = text.rfind("<word ", at);
+    const std::string tag = text.substr(start, at - start);
+    widths.push_back(attribute(tag, "xMax") - attribute(tag, "xMin"));
+  }
+  return widths;
+}
+
 TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4) {
   if (test::runProgram("command -v soffice >/dev/null").status != 0) {
     GTEST_SKIP() << "LibreOffice is not installed";
@@ -358,6 +378,27 @@ TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4) {
   }
   EXPECT_GE(landscape, 3u);
   EXPECT_EQ(portrait, m_classes.size() + 1);
+  if (test::runProgram("command -v pdftotext >/dev/null").status != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  // まとめ on at most two pages, before the data sheet's first (headed 区分); its text and every
+  // class page's at 8 points and more on paper: "平均", two full-width glyphs each as wide as
+  // the font's size, printed at least 16 points wide.
+  const std::string pdf = out + "/xsummary.pdf";
+  std::size_t overview = 0;
+  while (overview < 5 && printedWidths(pdf, overview + 1, "区分").empty()) ++overview;
+  EXPECT_GE(overview, 1u);
+  EXPECT_LE(overview, 2u);
+  const std::size_t pages = landscape + portrait;
+  std::size_t measured = 0;
+  for (std::size_t p = 1; p <= pages; ++p) {
+    if (p > overview && p <= landscape) continue;  // the data, files and question sheets
+    for (const double width : printedWidths(pdf, p, "平均")) {
+      EXPECT_GE(width, 16) << "page " << p;
+      ++measured;
+    }
+  }
+  EXPECT_GE(measured, m_classes.size() + 1);
 }
 
 }  // namespace
