@@ -17,29 +17,36 @@ constexpr lxw_row_t kHeadingRow = 5;
 // The sheet of a class whose name leaves nothing a sheet name may hold.
 constexpr std::string_view kNamelessClassSheet = "クラス";
 constexpr double kRowPixels = 20;
+constexpr double kBarPixels = 24;
+constexpr double kTablePixels = 640;  // about the width of a class's table
 
-// The columns of the table; the shares of the answers follow the last.
+// The columns of the table, a question a row: the class's figures, its grade's and the whole's
+// means beside them, last year's; the shares of the answers follow the last.
 struct Columns {
-  lxw_col_t mean = 1, positive = 2, difference = 3, mark = 4, previous = 5, change = 6;
-  lxw_col_t firstShare = 5;
+  lxw_col_t text = 1, mean = 2, positive = 3, difference = 4, mark = 5, grade = 6, whole = 7;
+  lxw_col_t previous = 8, change = 9;
+  lxw_col_t firstShare = 8;
 };
 
 Columns columnsOf(bool comparing) {
   Columns c;
-  if (comparing) c.firstShare = 7;
+  if (comparing) c.firstShare = 10;
   return c;
 }
 
 void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
               const Question& labels, const Formats& f) {
-  out.text(0, "設問・対象", f.bold);
-  out.text(c.mean, "平均", f.boldRight);
-  out.text(c.positive, "肯定的回答率", f.boldRight);
-  out.text(c.difference, "全体との差", f.boldRight);
+  out.text(0, "設問", f.bold);
+  out.text(c.text, "内容", f.bold);
+  out.text(c.mean, "平均", f.heading);
+  out.text(c.positive, "肯定的回答率", f.heading);
+  out.text(c.difference, "全体との差", f.heading);
   out.text(c.mark, "印", f.bold);
+  out.text(c.grade, "学年の平均", f.heading);
+  out.text(c.whole, "全体の平均", f.heading);
   if (comparing) {
-    out.text(c.previous, "前回", f.boldRight);
-    out.text(c.change, "変化", f.boldRight);
+    out.text(c.previous, "前回の平均", f.heading);
+    out.text(c.change, "変化", f.heading);
   }
   for (int v = 1; v <= maximum; ++v) {
     std::string heading = std::to_string(v);
@@ -50,17 +57,16 @@ void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
   out.next();
 }
 
-void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& unit, std::size_t q,
-             const Formats& f) {
+// A question's row: the class's figures, the grade's and the whole's means, last year's.
+void questionRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& unit,
+                 const Unit* grade, const Unit& whole, std::size_t q, const Formats& f) {
   const QuestionFigures& figures = unit.questions[q];
-  const bool bold = unit.scope == Scope::File;
-  out.text(0, "　" + unit.name, bold ? f.bold : nullptr);
-  out.optionalNumber(c.mean, figures.figures.mean, bold ? f.boldMean : f.mean);
-  out.optionalNumber(c.positive, figures.positive, bold ? f.boldShare : f.share);
-  if (unit.scope != Scope::Total) {
-    out.optionalNumber(c.difference, figures.difference, f.change);
-    out.text(c.mark, differenceMark(figures.difference), f.bold);
-  }
+  out.optionalNumber(c.mean, figures.figures.mean, f.boldMean);
+  out.optionalNumber(c.positive, figures.positive, f.share);
+  out.optionalNumber(c.difference, figures.difference, f.change);
+  out.text(c.mark, differenceMark(figures.difference), f.bold);
+  if (grade != nullptr) out.optionalNumber(c.grade, grade->questions[q].figures.mean, f.mean);
+  out.optionalNumber(c.whole, whole.questions[q].figures.mean, f.mean);
   if (comparing) {
     out.optionalNumber(c.previous, figures.previousMean, f.mean);
     out.optionalNumber(c.change, figures.change, f.change);
@@ -74,10 +80,11 @@ void unitRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& uni
   out.next();
 }
 
-// The shares of the answers of every row as stacked bars; the question rows are the gaps.
-void sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
-                 lxw_row_t first, lxw_row_t last, const Columns& c, std::vector<bool> turned,
-                 SheetWriter& out) {
+// The shares of the answers of every question as stacked bars, below the table and as wide
+// as it; gives the rows the chart takes.
+lxw_row_t sharesChart(const SurveyReport& report, const Unit& unit, const std::string& sheet,
+                      lxw_row_t first, lxw_row_t last, const Columns& c, std::vector<bool> turned,
+                      SheetWriter& out) {
   const GroupReport& group = report.groupOf(unit);
   const int maximum = group.highestMaximum();
   const std::size_t rows = last - first + 1;
@@ -86,11 +93,14 @@ void sharesChart(const SurveyReport& report, const Unit& unit, const std::string
   for (int v = 1; v <= maximum; ++v) {
     bars.parts.emplace_back(toColumn(c.firstShare + v - 1), valueRgb(v, maximum));
   }
-  const double yScale = std::max(1.0, (static_cast<double>(rows + 1) * kRowPixels + 80) / 288);
+  // Room for every question's name on the axis.
+  const double height = std::max(288.0, static_cast<double>(rows) * kBarPixels + 110);
   // The shares are the chart's: their columns are hidden, so that the table and the chart
-  // side by side print on one page large enough to read.
+  // below it print on one page large enough to read.
   out.hideColumns(c.firstShare, toColumn(c.firstShare + maximum - 1));
-  insertStackedBars(out, bars, {kHeadingRow, toColumn(c.firstShare + maximum), 1.0, yScale});
+  out.next();
+  insertStackedBars(out, bars, {out.row(), 0, kTablePixels / 480, height / 288});
+  return static_cast<lxw_row_t>(std::ceil(height / kRowPixels)) + 1;
 }
 
 // The school and survey and the day the summary was made, atop a class sheet.
@@ -115,8 +125,10 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const GroupReport& group = report.groupOf(unit);
   const bool comparing = report.hasPrevious;
   const Columns c = columnsOf(comparing);
-  out.columnWidth(0, 0, 16);
-  out.columnWidth(1, toColumn(c.firstShare - 1), 11);
+  // A question a row, the chart below the table: the page prints at 8 points and more.
+  out.columnWidth(0, 0, 5);
+  out.columnWidth(c.text, c.text, 26);
+  out.columnWidth(c.mean, toColumn(c.firstShare - 1), 7);
   const SurveyFile& file = *unit.first;
   sheetTop(report, out);
   out.text(0, unit.name + "　" + file.name + (file.teacher.empty() ? "" : "　担任 " + file.teacher),
@@ -124,36 +136,37 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.next();
   std::string people = "回答 " + std::to_string(unit.respondents) + " 人";
   if (unit.blank > 0) people += "、白紙 " + std::to_string(unit.blank) + " 枚";
-  if (unit.grade > 0) people += "。学年の行は " + group.grades[unit.grade - 1].name + " 全体";
-  out.text(0, people + "。全体の行はこのグループの全クラス");
+  if (unit.grade > 0) people += "。学年の平均は " + group.grades[unit.grade - 1].name + " 全体";
+  out.text(0, people + "。全体の平均はこのグループの全クラス");
   out.next();
   out.text(0, std::string(kMarkRule));
-  out.next(2);
-  out.rowHeight(kHeadingRow, 45);
+  out.next();
+  // The reversed questions said in a line of their own: the text column is too narrow for it.
+  std::string reversed;
+  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+    if (!report.question(static_cast<int>(q) + 1).reversed) continue;
+    reversed += (reversed.empty() ? "" : "、") + questionName(static_cast<int>(q) + 1);
+  }
+  if (!reversed.empty()) out.text(0, reversed + "は" + std::string(kReversedWords), f.bold);
+  out.next();
+  out.rowHeight(kHeadingRow, 30);
   const Question* labels = &report.question(1);
   headings(out, c, comparing, group.highestMaximum(), *labels, f);
   const lxw_row_t first = out.row();
+  const Unit* grade = unit.grade > 0 ? &group.grades[unit.grade - 1] : nullptr;
   std::vector<bool> turned;
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
     out.text(0, questionName(number), f.bold);
-    if (question.reversed) {
-      out.text(1, question.text + "（" + std::string(kReversedWords) + "）");
-    } else {
-      out.text(1, question.text);
-    }
-    out.next();
-    unitRow(out, c, comparing, unit, q, f);
-    if (unit.grade > 0) unitRow(out, c, comparing, group.grades[unit.grade - 1], q, f);
-    unitRow(out, c, comparing, group.whole, q, f);
-    turned.push_back(false);
-    turned.resize(turned.size() + (unit.grade > 0 ? 3 : 2), question.reversed);
+    out.text(c.text, question.reversed ? question.text + "（逆転項目）" : question.text);
+    questionRow(out, c, comparing, unit, grade, group.whole, q, f);
+    turned.push_back(question.reversed);
   }
   if (!unit.questions.empty()) {
-    sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out);
+    out.next(sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out));
   }
-  remarksBox(out, toColumn(c.firstShare + group.highestMaximum() + 7), f);
+  remarksBox(out, toColumn(c.firstShare - 1), f);
   std::string title = report.title.empty() ? unit.name : report.title + "　" + unit.name;
   if (!report.heading.empty()) title = report.heading + "　" + title;
   // One printed page: the class's table and its chart together, as its teacher takes it.

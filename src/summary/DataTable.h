@@ -45,6 +45,38 @@ inline constexpr std::array<std::string_view, 28> kDataColumns = {"scope",
                                                                   "cohort_previous_mean",
                                                                   "cohort_change"};
 
+// The same columns as the workbook's data sheet heads them, in Japanese like its other sheets
+// (the CSV keeps the names above: readers rely on them).
+inline constexpr std::array<std::string_view, kDataColumns.size()> kDataHeadings = {
+    "区分",
+    "グループ",
+    "ファイル",
+    "クラス",
+    "調査名",
+    "担任",
+    "MAX",
+    "設問",
+    "最大値",
+    "回答数",
+    "無回答",
+    "平均",
+    "標準偏差",
+    "中央値",
+    "1の数",
+    "2の数",
+    "3の数",
+    "4の数",
+    "5の数",
+    "6の数",
+    "7の数",
+    "8の数",
+    "9の数",
+    "肯定的回答率",
+    "前回の平均",
+    "変化",
+    "前年（一つ下の学年）の平均",
+    "前年（一つ下の学年）からの変化"};
+
 // Calls row for every row of the data table, in order, column names not included.
 void forEachDataRow(const SurveyReport& report, const std::function<void(Row)>& row);
 

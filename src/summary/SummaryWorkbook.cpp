@@ -25,6 +25,9 @@ constexpr double kChartHeight = 288;  // pixels of a chart at scale 1
 constexpr double kBarPixels = 24;     // room for every class's label on the axis
 constexpr double kRowPixels = 20;
 constexpr lxw_col_t kFirstFigure = 3;  // after class, file and respondents
+constexpr lxw_col_t kMostQuestions = 64;
+constexpr double kTitleHeight = 18;  // points: a title's row in the overview's lower rows  // the
+                                     // figure columns of the overview made narrow
 
 // The palette's scale over a column, from the worst to the best value (the lowest is the
 // best when reversed); for a change, fixed from -1 through 0 to +1: a whole point down is as
@@ -52,40 +55,60 @@ void faultyRow(SheetWriter& out, const SurveyFile& file, const Formats& f) {
   out.text(kFirstFigure, faultyClassText(file), f.note);
 }
 
-// Two columns per question: the mean and the positive share, or the previous mean and the
-// change.
-void figureCells(SheetWriter& out, const Unit& unit, bool comparing, const Formats& f) {
+// What a table of the overview shows, one column per question.
+enum class Figure { Mean, Positive, Previous, Change };
+
+std::string_view figureName(Figure figure) {
+  switch (figure) {
+    case Figure::Mean:
+      return "平均";
+    case Figure::Positive:
+      return "肯定的回答率";
+    case Figure::Previous:
+      return "前回の平均";
+    case Figure::Change:
+      return "前回からの変化（今回の平均 − 前回の平均）";
+  }
+  return {};
+}
+
+// One column per question: the figure of the table.
+void figureCells(SheetWriter& out, const Unit& unit, Figure figure, const Formats& f) {
   const bool bold = unit.scope != Scope::File;
   for (std::size_t q = 0; q < unit.questions.size(); ++q) {
     const QuestionFigures& figures = unit.questions[q];
-    const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
-    if (comparing) {
-      out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
-      out.optionalNumber(at + 1, figures.change, f.change);
-    } else {
-      out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean);
-      out.optionalNumber(at + 1, figures.positive, bold ? f.boldShare : f.share);
+    const lxw_col_t at = toColumn(kFirstFigure + q);
+    switch (figure) {
+      case Figure::Mean:
+        out.optionalNumber(at, figures.figures.mean, bold ? f.boldMean : f.mean);
+        break;
+      case Figure::Positive:
+        out.optionalNumber(at, figures.positive, bold ? f.boldShare : f.share);
+        break;
+      case Figure::Previous:
+        out.optionalNumber(at, figures.previousMean, bold ? f.boldMean : f.mean);
+        break;
+      case Figure::Change:
+        out.optionalNumber(at, figures.change, f.change);
+        break;
     }
   }
 }
 
-// Classes x questions, a colour scale over the classes' figures of each column (running
-// the other way for a reversed question), the grades and the whole group below them.
-// Gives the row of the first class.
-lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, bool comparing,
-                       SheetWriter& out, const Formats& f) {
+// Classes x questions of one figure, a colour scale over the classes' figures of each column
+// (running the other way for a reversed question's mean), the grades and the whole group below
+// them. One figure a table keeps the overview one printed page wide and large enough to read.
+void figuresTable(const SurveyReport& report, const GroupReport& group, Figure figure,
+                  SheetWriter& out, const Formats& f) {
   out.reserve(static_cast<lxw_row_t>(group.classes.size() + 2 * group.faulty.size() +
                                      2 * group.grades.size() + 5));
+  out.text(0, figureName(figure), f.bold);
+  out.next();
   out.text(0, "クラス", f.bold);
   out.text(1, "ファイル", f.bold);
   out.text(2, "人数", f.boldRight);
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(toColumn(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
-  }
-  out.next();
-  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(toColumn(kFirstFigure + 2 * q), comparing ? "前回" : "平均", f.boldRight);
-    out.text(toColumn(kFirstFigure + 2 * q + 1), comparing ? "変化" : "肯定的回答率", f.boldRight);
+    out.text(toColumn(kFirstFigure + q), questionName(static_cast<int>(q) + 1), f.boldRight);
   }
   out.next();
   const lxw_row_t first = out.row();
@@ -95,70 +118,71 @@ lxw_row_t figuresTable(const SurveyReport& report, const GroupReport& group, boo
       faultyRow(out, *row.faulty, f);
     } else {
       unitHead(out, *row.unit, f);
-      figureCells(out, *row.unit, comparing, f);
+      figureCells(out, *row.unit, figure, f);
     }
     out.next();
   }
   // A table longer than a sheet has no colour scale: its rows are on two sheets.
   for (std::size_t q = 0; q < group.maxima.size() && out.sheetNumber() == sheet; ++q) {
-    const bool reversed = report.question(static_cast<int>(q) + 1).reversed;
-    const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
-    colourScale(out, first, comparing ? at + 1 : at, out.row() - 1, meanScale(reversed, comparing));
-    if (!comparing) colourScale(out, first, at + 1, out.row() - 1, meanScale(false, false));
+    const bool reversed =
+        figure != Figure::Positive && report.question(static_cast<int>(q) + 1).reversed;
+    colourScale(out, first, toColumn(kFirstFigure + q), out.row() - 1,
+                meanScale(reversed, figure == Figure::Change));
   }
   for (const Unit& grade : group.grades) {
     unitHead(out, grade, f);
-    figureCells(out, grade, comparing, f);
+    figureCells(out, grade, figure, f);
     out.next();
   }
   unitHead(out, group.whole, f);
-  figureCells(out, group.whole, comparing, f);
+  figureCells(out, group.whole, figure, f);
   out.next();
+  // Which classes the grades and the whole leave out, said once, below the first table.
   for (const Unit& grade : group.grades) {
-    if (grade.leftOut.empty()) continue;
+    if (grade.leftOut.empty() || figure != Figure::Mean) continue;
     out.text(0, leftOutText(grade), f.note);
     out.next();
   }
-  if (!group.whole.leftOut.empty()) {
+  if (!group.whole.leftOut.empty() && figure == Figure::Mean) {
     out.text(0, leftOutText(group.whole), f.note);
     out.next();
   }
   out.next();
-  return first;
 }
 
-// Each grade beside last year's grade before it (the same pupils a year earlier): its mean,
-// that grade's mean and the change, per question; only where some grade has one.
+// Each grade beside last year's grade before it (the same pupils a year earlier): that grade's
+// mean, then the change, per question; only where some grade has one.
 void cohortTable(const GroupReport& group, SheetWriter& out, const Formats& f) {
   const bool any = std::any_of(group.grades.begin(), group.grades.end(), [](const Unit& grade) {
     return std::any_of(grade.questions.begin(), grade.questions.end(),
                        [](const QuestionFigures& q) { return q.cohortPreviousMean.has_value(); });
   });
   if (!any) return;
-  out.reserve(static_cast<lxw_row_t>(group.grades.size() + 4));
+  out.reserve(static_cast<lxw_row_t>(2 * group.grades.size() + 7));
   out.text(0, std::string(kCohortRule), f.bold);
   out.next();
-  out.text(0, "学年", f.bold);
-  out.text(1, "前回の学年", f.bold);
-  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(toColumn(kFirstFigure + 2 * q), questionName(static_cast<int>(q) + 1), f.boldRight);
-  }
-  out.next();
-  for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-    out.text(toColumn(kFirstFigure + 2 * q), "前年の平均", f.boldRight);
-    out.text(toColumn(kFirstFigure + 2 * q + 1), "変化", f.boldRight);
-  }
-  out.next();
-  for (const Unit& grade : group.grades) {
-    out.text(0, grade.name, f.bold);
-    const std::string before = cohortGradeName(grade.name);
-    if (!before.empty()) out.text(1, "前回の " + before);
-    for (std::size_t q = 0; q < grade.questions.size(); ++q) {
-      const lxw_col_t at = toColumn(kFirstFigure + 2 * q);
-      out.optionalNumber(at, grade.questions[q].cohortPreviousMean, f.mean);
-      out.optionalNumber(at + 1, grade.questions[q].cohortChange, f.change);
+  for (const bool change : {false, true}) {
+    out.text(0, "学年", f.bold);
+    out.text(1, "前回の学年", f.bold);
+    out.text(2, change ? "変化" : "前年の平均", f.boldRight);
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) {
+      out.text(toColumn(kFirstFigure + q), questionName(static_cast<int>(q) + 1), f.boldRight);
     }
     out.next();
+    for (const Unit& grade : group.grades) {
+      out.text(0, grade.name, f.bold);
+      const std::string before = cohortGradeName(grade.name);
+      if (!before.empty()) out.text(1, "前回の " + before);
+      for (std::size_t q = 0; q < grade.questions.size(); ++q) {
+        const lxw_col_t at = toColumn(kFirstFigure + q);
+        if (change) {
+          out.optionalNumber(at, grade.questions[q].cohortChange, f.change);
+        } else {
+          out.optionalNumber(at, grade.questions[q].cohortPreviousMean, f.mean);
+        }
+      }
+      out.next();
+    }
   }
   out.next();
 }
@@ -244,7 +268,13 @@ std::string printedTitle(const SurveyReport& report) {
 // The first sheet of the table for people, begun; title lives as long as it.
 SheetWriter peopleWriter(Workbook& book, const std::string& title, lxw_row_t rows) {
   return {book, std::string(kPeopleSheet), rows, [&title](SheetWriter& sheet) {
-            sheet.columnWidth(0, 1, 14);
+            // A figure a column, narrow, and rows a little lower than a sheet's own: twenty
+            // questions print one page wide and twelve classes on two pages, at 8 points and
+            // more on paper.
+            sheet.columnWidth(0, 0, 9);
+            sheet.columnWidth(1, 1, 11);
+            sheet.columnWidth(2, 2 + kMostQuestions, 5.3);
+            sheet.defaultRowHeight(13);
             setUpPrinting(sheet, title, {0, 0, 1, 1, kFirstFigure});
           }};
 }
@@ -254,6 +284,7 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
                         const Formats& f) {
   // The school and survey atop, then what this is and the day it was made.
   out.text(0, report.heading.empty() ? title : report.heading, f.title);
+  out.rowHeight(out.row(), kTitleHeight);
   out.next();
   out.text(0, title + (report.madeOn.empty() ? "" : "　作成日 " + report.madeOn));
   out.next();
@@ -270,25 +301,50 @@ std::size_t peopleSheet(const SurveyReport& report, SheetWriter& out, const std:
     out.reserve(2);
     out.setHead([&heading, &f](SheetWriter& sheet) {
       sheet.text(0, heading, f.title);
+      sheet.rowHeight(sheet.row(), kTitleHeight);
+      sheet.next();
+    });
+    out.text(0, heading, f.title);
+    out.rowHeight(out.row(), kTitleHeight);
+    out.next();
+    // The column heads of the first table, repeated on every printed page: every table below
+    // has the same columns.
+    const lxw_row_t heads = out.row() + 1;
+    figuresTable(report, group, Figure::Mean, out, f);
+    if (group.number == 1 && out.sheetNumber() == 1) {
+      setUpPrinting(out, printedTitle(report), {heads, heads, 1, heads + 1, kFirstFigure});
+    }
+    figuresTable(report, group, Figure::Positive, out, f);
+    if (report.hasPrevious) {
+      figuresTable(report, group, Figure::Previous, out, f);
+      figuresTable(report, group, Figure::Change, out, f);
+      cohortTable(group, out, f);
+    }
+  }
+  out.setHead({});
+  return out.sheetNumber();
+}
+
+// The counts of each answer by class, question by question, each beside its chart: a sheet of
+// its own, so that the overview prints one page wide. Gives the number of sheets it took.
+std::size_t questionsSheet(const SurveyReport& report, Workbook& book, const std::string& title,
+                           lxw_row_t rows, const Formats& f) {
+  const std::string printed = title + "　" + std::string(kQuestionsSheet);
+  SheetWriter out(book, std::string(kQuestionsSheet), rows, [&printed](SheetWriter& sheet) {
+    sheet.columnWidth(0, 0, 14);
+    setUpPrinting(sheet, printed, {0, 0, 1, 1, 1});
+  });
+  for (const GroupReport& group : report.groups) {
+    const std::string heading = groupHeading(report, group);
+    out.setHead({});
+    out.reserve(2);
+    out.setHead([&heading, &f](SheetWriter& sheet) {
+      sheet.text(0, heading, f.title);
       sheet.next();
     });
     out.text(0, heading, f.title);
     out.next();
-    const lxw_row_t headings = out.row();
-    const lxw_row_t first = figuresTable(report, group, false, out, f);
-    if (group.number == 1 && out.sheetNumber() == 1) {
-      // The first sheet repeats the headings of the first table and freezes at its first mean.
-      setUpPrinting(out, printedTitle(report), {headings, headings + 1, 1, first, kFirstFigure});
-    }
-    if (report.hasPrevious) {
-      out.text(0, "前回との比較（変化 = 今回の平均 − 前回の平均）", f.bold);
-      out.next();
-      figuresTable(report, group, true, out, f);
-      cohortTable(group, out, f);
-    }
-    for (std::size_t q = 0; q < group.maxima.size(); ++q) {
-      questionBlock(report, group, q, out, f);
-    }
+    for (std::size_t q = 0; q < group.maxima.size(); ++q) questionBlock(report, group, q, out, f);
   }
   out.setHead({});
   return out.sheetNumber();
@@ -301,8 +357,8 @@ void headerRow(SheetWriter& out, const std::array<std::string_view, N>& names, l
 }
 
 // The format of each column's numbers: whole numbers, means and deviations, the changes.
-// The share stays a fraction as in the CSV (the data sheet is the CSV's table, its column
-// names too, so that one reads and filters both alike): a percentage format would make
+// The share stays a fraction as in the CSV (the data sheet is the CSV's table under Japanese
+// headings, so that one reads and filters both alike): a percentage format would make
 // LibreOffice give it back as "67%".
 std::vector<lxw_format*> dataFormats(const Formats& f) {
   std::vector<lxw_format*> formats(kDataColumns.size(), f.dataCount);
@@ -317,7 +373,7 @@ std::vector<lxw_format*> dataFormats(const Formats& f) {
 SheetWriter dataWriter(Workbook& book, const Formats& formats, const std::string& title,
                        lxw_row_t rows) {
   return {book, std::string(kDataSheet), rows, [&formats, &title](SheetWriter& sheet) {
-            headerRow(sheet, kDataColumns, formats.bold);
+            headerRow(sheet, kDataHeadings, formats.bold);
             setUpPrinting(sheet, title, {0, 0, 4, 1, 4});  // the class in column D
           }};
 }
@@ -384,11 +440,15 @@ void writeWorkbook(const SurveyReport& report, const ReplacedFile& out,
   });
   const std::vector<lxw_format*> counts(kFileColumns.size(), formats.dataCount);
   for (const FileEntry& file : report.files) files.cells(fileRow(file), counts);
+  const std::size_t questionSheets =
+      report.groups.empty() ? 0 : questionsSheet(report, book, title, sheetRows, formats);
   // The class sheets are named beside every sheet written before them.
   std::vector<std::string> taken;
-  for (const auto& [name, count] : {std::pair{std::string(kPeopleSheet), peopleSheets},
-                                    std::pair{std::string(kDataSheet), data->sheetNumber()},
-                                    std::pair{std::string(kFilesSheet), files.sheetNumber()}}) {
+  for (const auto& [name, count] :
+       {std::pair{std::string(kPeopleSheet), peopleSheets},
+        std::pair{std::string(kDataSheet), data->sheetNumber()},
+        std::pair{std::string(kFilesSheet), files.sheetNumber()},
+        std::pair{std::string(kQuestionsSheet), std::max<std::size_t>(questionSheets, 1)}}) {
     taken.push_back(name);
     for (std::size_t n = 2; n <= count; ++n) taken.push_back(name + std::to_string(n));
   }

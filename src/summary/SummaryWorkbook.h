@@ -17,6 +17,8 @@ namespace shukei {
 class ReplacedFile;
 
 inline constexpr std::string_view kPeopleSheet = "まとめ";
+// The counts of each answer by class, question by question, with their charts.
+inline constexpr std::string_view kQuestionsSheet = "設問別";
 // The rows of a sheet in a spreadsheet.
 inline constexpr std::uint32_t kSheetRows = 1048576;
 

@@ -151,6 +151,10 @@ void SheetWriter::rowHeight(lxw_row_t row, double height) {
   checked(m_book, [&] { return worksheet_set_row(m_sheet, row, height, nullptr); });
 }
 
+void SheetWriter::defaultRowHeight(double height) {
+  worksheet_set_default_row(m_sheet, height, LXW_FALSE);
+}
+
 void placeFormat(lxw_format* format) { lxw_format_get_xf_index(format); }
 
 lxw_format* addFormat(Workbook& book, const CellStyle& style) {
@@ -172,6 +176,8 @@ void setUpPrinting(SheetWriter& out, std::string_view title, const PrintLayout& 
   lxw_worksheet* sheet = out.sheet();
   if (!layout.onePage) worksheet_set_landscape(sheet);
   worksheet_set_paper(sheet, kA4);
+  // Inches: 1 cm at the sides, room for the header and footer above and below.
+  worksheet_set_margins(sheet, 0.4, 0.4, 0.55, 0.55);
   worksheet_fit_to_pages(sheet, 1, layout.onePage ? 1 : 0);
   const PrintTitles titles = printTitles(sheet->quoted_name, layout);
   if (titles.rows) {

@@ -72,6 +72,8 @@ class SheetWriter {
   void hideColumns(lxw_col_t first, lxw_col_t last);
   // The height of a row of the sheet, in points.
   void rowHeight(lxw_row_t row, double height);
+  // The height of the sheet's rows not given one, in points.
+  void defaultRowHeight(double height);
 
  private:
   void begin();
@@ -120,7 +122,7 @@ struct PrintLayout {
 
 // A4 landscape, one page wide (or portrait on one page: PrintLayout::onePage), the layout's
 // headings and columns on every page, its panes frozen, title at the top of each page and its
-// number at the bottom.
+// number at the bottom; narrow margins, so that the sheet prints as large as it can.
 void setUpPrinting(SheetWriter& sheet, std::string_view title, const PrintLayout& layout);
 
 // The colours of a 3-colour scale, as 0xRRGGBB, from the lowest value through the middle to

@@ -155,7 +155,7 @@ def expect(ok, what):
 
 classes = ["1年1組", "1年2組", "1年3組", "2年1組", "２年２組", "2年3組", "3年1組", "3年2組", "3年3組"]
 # The faulty class keeps its sheet, in listing order.
-expect(book.sheetnames == ["まとめ", "data", "files"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "設問別"] + classes + ["3年5組"], "sheets %r" % book.sheetnames)
 for ws in book.worksheets:
     s = ws.title
     # A class sheet is one portrait page, its table and chart together; the rest landscape,
@@ -178,17 +178,17 @@ for ws in book.worksheets:
 
 data = list(book["data"].iter_rows(values_only=True))
 head = list(data[0])
-expect(head[-5:] == ["positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"], "data columns %r" % head[-5:])
+expect(head[-5:] == ["肯定的回答率", "前回の平均", "変化", "前年（一つ下の学年）の平均", "前年（一つ下の学年）からの変化"], "data columns %r" % head[-5:])
 for row in data[1:]:
     expect(isinstance(row[3], str), "class %r is no text" % (row[3],))
-    expect(isinstance(row[head.index("positive")], float) or row[head.index("positive")] in (0, 1), "positive %r" % (row,))
+    expect(isinstance(row[head.index("肯定的回答率")], float) or row[head.index("肯定的回答率")] in (0, 1), "positive %r" % (row,))
 expect({row[0] for row in data[1:]} == {"file", "grade", "total"}, "scopes")
 
 def extent(chart):
     a = chart.anchor
     return a._from.row, a._from.col, a.to.row, a.to.col
 
-people = book["まとめ"]
+people = book["設問別"]
 expect(len(people._charts) == 8, "charts %d" % len(people._charts))
 boxes = sorted(extent(c) for c in people._charts)
 for (r1, c1, r2, c2), (s1, d1, s2, d2) in zip(boxes, boxes[1:]):
@@ -332,6 +332,26 @@ TEST_F(SchoolSurveyTest, PageHasTheOverviewAndPrintsAClassAPage) {
   EXPECT_EQ(classPages, m_classes.size());
 }
 
+// The widths in points of each time word is printed on page of pdf, as pdftotext finds them.
+std::vector<double> printedWidths(const std::string& pdf, std::size_t page,
+                                  const std::string& word) {
+  const std::string n = std::to_string(page);
+  const std::string text =
+      test::runProgram("pdftotext -bbox -f " + n + " -l " + n + " " + pdf + " - 2>/dev/null").out;
+  const auto attribute = [](const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(name + "=\"");
+    return at == std::string::npos ? 0.0 : std::stod(tag.substr(at + name.size() + 2));
+  };
+  std::vector<double> widths;
+  const std::string end = ">" + word + "</word>";
+  for (std::size_t at = text.find(end); at != std::string::npos; at = text.find(end, at + 1)) {
+    const std::size_t start = text.rfind("<word ", at);
+    const std::string tag = text.substr(start, at - start);
+    widths.push_back(attribute(tag, "xMax") - attribute(tag, "xMin"));
+  }
+  return widths;
+}
+
 TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4) {
   if (test::runProgram("command -v soffice >/dev/null").status != 0) {
     GTEST_SKIP() << "LibreOffice is not installed";
@@ -358,6 +378,27 @@ TEST_F(SchoolSurveyTest, LibreOfficePrintsTheWorkbookOnA4) {
   }
   EXPECT_GE(landscape, 3u);
   EXPECT_EQ(portrait, m_classes.size() + 1);
+  if (test::runProgram("command -v pdftotext >/dev/null").status != 0) {
+    GTEST_SKIP() << "pdftotext is not installed";
+  }
+  // まとめ on at most two pages, before the data sheet's first (headed 区分); its text and every
+  // class page's at 8 points and more on paper: "平均", two full-width glyphs each as wide as
+  // the font's size, printed at least 16 points wide.
+  const std::string pdf = out + "/xsummary.pdf";
+  std::size_t overview = 0;
+  while (overview < 5 && printedWidths(pdf, overview + 1, "区分").empty()) ++overview;
+  EXPECT_GE(overview, 1u);
+  EXPECT_LE(overview, 2u);
+  const std::size_t pages = landscape + portrait;
+  std::size_t measured = 0;
+  for (std::size_t p = 1; p <= pages; ++p) {
+    if (p > overview && p <= landscape) continue;  // the data, files and question sheets
+    for (const double width : printedWidths(pdf, p, "平均")) {
+      EXPECT_GE(width, 16) << "page " << p;
+      ++measured;
+    }
+  }
+  EXPECT_GE(measured, m_classes.size() + 1);
 }
 
 }  // namespace

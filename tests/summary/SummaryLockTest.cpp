@@ -73,7 +73,8 @@ TEST(SummaryLockTest, TwoSummariesAtOnceLeaveTheFilesOfOne) {
     EXPECT_EQ(a, Outcome::Done);
     EXPECT_EQ(b, Outcome::Done);
     const bool pageOfA = dir.read("xsummary.html").find("Aの問") != std::string::npos;
-    const std::string sheet = zipMember(dir.str() + "/xsummary.xlsx", "xl/worksheets/sheet1.xml");
+    // The question texts stand on the fourth sheet, 設問別, after まとめ, data and files.
+    const std::string sheet = zipMember(dir.str() + "/xsummary.xlsx", "xl/worksheets/sheet4.xml");
     ASSERT_FALSE(sheet.empty());
     EXPECT_EQ(sheet.find("Aの問") != std::string::npos, pageOfA);
     EXPECT_EQ(sheet.find("Bの問") != std::string::npos, !pageOfA);

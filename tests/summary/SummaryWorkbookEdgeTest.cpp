@@ -22,14 +22,64 @@ namespace {
 using test::cp932;
 using test::crlf;
 
-// The data sheets converted by LibreOffice, one after the other with their header rows but
-// the first left out, in the CSV's own form (byte-order mark, CR LF): what xsummary.csv holds.
+// The CSV's column names and the data sheet's headings of the same columns, in order.
+constexpr std::pair<const char*, const char*> kHeadings[] = {
+    {"scope", "区分"},
+    {"group", "グループ"},
+    {"file", "ファイル"},
+    {"class", "クラス"},
+    {"title", "調査名"},
+    {"teacher", "担任"},
+    {"pattern", "MAX"},
+    {"question", "設問"},
+    {"max", "最大値"},
+    {"answered", "回答数"},
+    {"no_answer", "無回答"},
+    {"mean", "平均"},
+    {"sd", "標準偏差"},
+    {"median", "中央値"},
+    {"count_1", "1の数"},
+    {"count_2", "2の数"},
+    {"count_3", "3の数"},
+    {"count_4", "4の数"},
+    {"count_5", "5の数"},
+    {"count_6", "6の数"},
+    {"count_7", "7の数"},
+    {"count_8", "8の数"},
+    {"count_9", "9の数"},
+    {"positive", "肯定的回答率"},
+    {"previous_mean", "前回の平均"},
+    {"change", "変化"},
+    {"cohort_previous_mean", "前年（一つ下の学年）の平均"},
+    {"cohort_change", "前年（一つ下の学年）からの変化"},
+};
+
+std::string headingLine(bool csvNames) {
+  std::string line;
+  for (const auto& [csv, sheet] : kHeadings)
+    line += std::string(line.empty() ? "" : ",") + (csvNames ? csv : sheet);
+  return line;
+}
+
+// The rows below the heading of the CSV, in its own form (CR LF); its heading must be the
+// CSV's column names.
+std::string csvRowsBelowHeading(const std::string& csv) {
+  const std::size_t end = csv.find("\r\n");
+  EXPECT_EQ(csv.substr(0, end), "\xEF\xBB\xBF" + headingLine(true));
+  return csv.substr(end + 2);
+}
+
+// The data sheets converted by LibreOffice, one after the other without their heading rows,
+// in the CSV's form (CR LF): what xsummary.csv holds below its own heading. Each sheet's
+// heading row must be the Japanese headings of the CSV's columns.
 std::string dataSheetsAsCsv(const test::TempDir& dir, int sheets) {
-  std::string csv = "\xEF\xBB\xBF";
+  std::string csv;
   for (int n = 1; n <= sheets; ++n) {
     const std::string name = n == 1 ? "data" : "data" + std::to_string(n);
     std::string sheet = dir.read("lo/xsummary-" + name + ".csv");
-    if (n > 1) sheet.erase(0, sheet.find('\n') + 1);
+    const std::size_t end = sheet.find('\n');
+    EXPECT_EQ(sheet.substr(0, end), headingLine(false)) << name;
+    sheet.erase(0, end + 1);
     for (const char c : sheet) csv += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }
   return csv;
@@ -49,14 +99,14 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 # A class sheet's name has "_" for what a name may not hold: a control, U+FFFF, NEL (U+0085).
-expect(book.sheetnames == ["まとめ", "data", "files", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "設問別", "1_組", "2組", "3__組", "4組"], "sheets %r" % book.sheetnames)
 files = list(book["files"].iter_rows(values_only=True))
 # openpyxl leaves the format's escapes as they are; a spreadsheet shows the characters.
 expect([r[0] for r in files[1:]] == ["a_xFFFF_.txt", "b_xFFFE_.txt", "c1.txt", "d1.txt"], "names %r" % [r[0] for r in files])
 expect(files[3][1] == "3_xFFFF_U+0085組", "class %r" % (files[3][1],))
 expect(files[4][0] == "d1.txt" and files[4][9] == "_xFFFF_", "offending character %r" % (files[4],))
 expect(files[1][1] == "1U+0001組" and files[1][2] == "tU+0000_x005F_x0041_", "texts %r" % (files[1],))
-headings = [c.value for row in book["まとめ"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
+headings = [c.value for row in book["設問別"].iter_rows() for c in row if isinstance(c.value, str) and c.value.startswith("問") and "　" in c.value]
 expect(headings[0] == "問1　qU+0007U+000Bx", "heading %r" % headings[0][:40])
 expect(len(headings[1]) == 32767 and headings[1].endswith("…"), "long heading of %d" % len(headings[1]))
 print("\n".join(problems) if problems else "ok")
@@ -83,8 +133,9 @@ TEST(SummaryWorkbookEdgeTest, TextsXmlCannotHoldReadBackTheSameInEveryReader) {
 
   ASSERT_TRUE(
       test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
-  // LibreOffice gives the escaped characters back: the data sheet is the CSV, byte for byte.
-  EXPECT_EQ(dataSheetsAsCsv(dir, 1), dir.read("xsummary.csv"));
+  // LibreOffice gives the escaped characters back: the data sheet is the CSV, byte for byte,
+  // below the headings.
+  EXPECT_EQ(dataSheetsAsCsv(dir, 1), csvRowsBelowHeading(dir.read("xsummary.csv")));
   const std::string page = dir.read("xsummary.html");
   for (const char* shown : {"1U+0001組", "tU+0000_x0041_", "a\xEF\xBF\xBF.txt", "qU+0007U+000Bx"}) {
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
@@ -103,19 +154,20 @@ names = book.sheetnames
 people = [n for n in names if n.startswith("まとめ")]
 data = [n for n in names if n.startswith("data")]
 files = [n for n in names if n.startswith("files")]
+blocks = [n for n in names if n.startswith("設問別")]
 expect(data == ["data", "data2", "data3"], "data sheets %r" % data)
 expect(files == ["files", "files2"], "files sheets %r" % files)
 expect(len(people) >= 3 and people[1] == "まとめ2", "people sheets %r" % people)
 for name in names:
     expect(book[name].max_row <= 40, "%s has %d rows" % (name, book[name].max_row))
 for name in data + files:
-    expect(book[name]["A1"].value in ("scope", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
-for name in people[1:]:
+    expect(book[name]["A1"].value in ("区分", "ファイル"), "%s begins with %r" % (name, book[name]["A1"].value))
+for name in people[1:] + blocks[1:]:
     expect(str(book[name]["A1"].value).startswith("グループ"), "%s begins with %r" % (name, book[name]["A1"].value))
 rows = sum(book[n].max_row - 1 for n in data)
 expect(rows == 40 * 2 + 2 + 3 * 3 + 3, "data rows %d" % rows)
 charts = 0
-for name in people:
+for name in blocks:
     for chart in book[name]._charts:
         charts += 1
         expect(chart.anchor._from.row + 15 < 40, "chart at row %d of %s" % (chart.anchor._from.row, name))
@@ -151,7 +203,7 @@ TEST(SummaryWorkbookEdgeTest, TablesLongerThanASheetGoOnInTheNextSheet) {
   EXPECT_EQ(checked.out, "ok\n");
   ASSERT_TRUE(
       test::sheetsToCsv(*soffice, dir.str() + "/xsummary.xlsx", dir.str() + "/lo", profile()));
-  EXPECT_EQ(dataSheetsAsCsv(dir, 3), dir.read("xsummary.csv"));
+  EXPECT_EQ(dataSheetsAsCsv(dir, 3), csvRowsBelowHeading(dir.read("xsummary.csv")));
 }
 
 // A data table that fits half a sheet, which is then written beside the other sheets, and a
@@ -160,13 +212,15 @@ TEST(SummaryWorkbookEdgeTest, TableForPeopleLongerThanASheetBesideAShortDataTabl
   const std::optional<std::string> python = test::pythonWithOpenpyxl();
   if (!python) GTEST_SKIP() << "python3-openpyxl is not installed";
   test::TempDir dir;
-  for (const char* name : {"b1", "b2", "b3"}) {
-    dir.write(std::string(name) + ".txt",
-              cp932(crlf({std::string("c=") + name, "t=t", "n=n", "x=555", "123", "/end"})));
+  // Ten classes of one question: 11 data rows and a heading fit half of 24 rows, the overview's
+  // two tables of ten classes do not fit 24.
+  for (int c = 10; c < 20; ++c) {
+    const std::string name = "b" + std::to_string(c);
+    dir.write(name + ".txt", cp932(crlf({"c=" + name, "t=t", "n=n", "x=5", "3", "/end"})));
   }
   FolderFrame frame(dir.str());
   SummaryOptions options;
-  options.sheetRows = 40;
+  options.sheetRows = 24;
   ASSERT_EQ(runSummary(frame, options), Outcome::Done);
   dir.write("check.py", R"PY(
 import sys, openpyxl
@@ -175,7 +229,7 @@ print(book.sheetnames[:4], book["data"].max_row)
 )PY");
   const test::Ran checked = test::runProgram(*python + " " + dir.str() + "/check.py " + dir.str() +
                                              "/xsummary.xlsx 2>&1");
-  EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 13\n");
+  EXPECT_EQ(checked.out, "['まとめ', 'まとめ2', 'data', 'files'] 12\n");
 }
 
 constexpr const char* kLongNamesCheck = R"PY(

@@ -22,13 +22,13 @@ problems = []
 def expect(ok, what):
     if not ok: problems.append(what)
 
-expect(book.sheetnames == ["まとめ", "data", "files", "1-1", "1-2", "2_3", "2,1"], "sheets %r" % book.sheetnames)
+expect(book.sheetnames == ["まとめ", "data", "files", "設問別", "1-1", "1-2", "2_3", "2,1"], "sheets %r" % book.sheetnames)
 rows = list(book["data"].iter_rows(values_only=True))
-columns = ["scope", "group", "file", "class", "title", "teacher", "pattern", "question", "max",
-           "answered", "no_answer", "mean", "sd", "median"] + ["count_%d" % v for v in range(1, 10)] + [
-           "positive", "previous_mean", "change", "cohort_previous_mean", "cohort_change"]
+columns = ["区分", "グループ", "ファイル", "クラス", "調査名", "担任", "MAX", "設問", "最大値",
+           "回答数", "無回答", "平均", "標準偏差", "中央値"] + ["%dの数" % v for v in range(1, 10)] + [
+           "肯定的回答率", "前回の平均", "変化", "前年（一つ下の学年）の平均", "前年（一つ下の学年）からの変化"]
 expect(list(rows[0]) == columns, "data columns %r" % (rows[0],))
-texts = {"scope", "file", "class", "title", "teacher", "pattern"}
+texts = {"区分", "ファイル", "クラス", "調査名", "担任", "MAX"}
 for row in rows[1:]:
     for name, value in zip(columns, row):
         if name in texts:
@@ -68,8 +68,9 @@ expect([r[1] for r in files[1:]] == ["1-1", "1-2", "2/3", "2,1"], "classes %r" %
 expect(files[3][6:10] == ("文字数が不足です。  j=5", 5, 3, None), "fault %r" % (files[3],))
 expect(files[1][5] == 3 and files[1][6] == "ok", "good file %r" % (files[1],))
 
+blocks = book["設問別"]
+expect(len(blocks._charts) == 6, "charts %d" % len(blocks._charts))
 people = book["まとめ"]
-expect(len(people._charts) == 6, "charts %d" % len(people._charts))
 means = [c for row in people.iter_rows() for c in row if isinstance(c.value, float)]
 expect(means and all(c.number_format in ("0.00", "0%") for c in means), "mean formats")
 # Not cut to two decimals: the library writes 16 significant digits, beyond what a sheet shows.
