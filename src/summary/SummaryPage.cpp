@@ -70,6 +70,7 @@ label.printall { font-size: 9pt; cursor: pointer; }
 @media screen { #files, section.question, section.class { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
 @media print {
   h2 { break-after: avoid; }
+  .overview { font-size: 8pt; } .overview th, .overview td { padding: 0.4mm 0.6mm; }
   .only, label.printone, label.printall { display: none; }
   body:has(section.class .only:checked) > :not(section.class) { display: none; }
   body:has(section.class .only:checked) section.class:not(:has(.only:checked)) { display: none; }
