@@ -685,5 +685,35 @@ TEST(SurveyReportTest, FaultyClassesAreLeftOutOfTheirGroupAndGrade) {
   EXPECT_EQ(empty.faultyClasses.size(), 1u);
 }
 
+// A group's list and the whole list of classes: good and faulty classes in listing order, a
+// faulty one by its class name, else by its file's.
+TEST(SurveyReportTest, ClassRowsKeepTheListingOrder) {
+  std::vector<SurveyFile> files;
+  files.push_back(faultyFile("f0.txt"));
+  files.push_back(classFile("1組", "5", {"1"}));
+  files.push_back(classFile("2組", "4", {"1"}));
+  files.push_back(faultyFile("f3.txt"));
+  files.back().className = "3組";
+  files.back().maxima = {5};
+  files.push_back(classFile("4組", "5", {"1"}));
+  files.push_back(faultyFile("f5.txt"));
+  files.back().maxima = {5};
+  const Survey survey = surveyOf(std::move(files));
+  const SurveyReport report = reportOf(survey);
+  const auto shown = [](const std::vector<ClassRow>& rows) {
+    std::vector<std::string> out;
+    for (const ClassRow& row : rows) {
+      out.push_back(row.unit != nullptr ? row.unit->name : "!" + faultyClassName(*row.faulty));
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(shown(classRowsOf(report)), (Names{"!f0.txt", "1組", "2組", "!3組", "4組", "!f5.txt"}));
+  ASSERT_EQ(report.groups.size(), 2u);
+  EXPECT_EQ(shown(classRowsOf(report, report.groups[0])),
+            (Names{"!f0.txt", "1組", "!3組", "4組", "!f5.txt"}));
+  EXPECT_EQ(shown(classRowsOf(report, report.groups[1])), (Names{"2組"}));
+}
+
 }  // namespace
 }  // namespace shukei
