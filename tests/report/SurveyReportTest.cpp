@@ -565,7 +565,8 @@ TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
       classFile("0年1組", "5", {"1"}), classFile("1年1組", "5", {"2"}),
       classFile("１年２組", "5", {"4"}),  // the same grade, full width
       classFile("1年3組", "4", {"4"}),    // another maximum: not taken
-      classFile("2年1組", "5", {"1"}), classFile("9年1組", "5", {"5"}),
+      classFile("2年1組", "5", {"1"}), classFile("8年1組", "5", {"3"}),
+      classFile("9年1組", "5", {"5"}), classFile("5年1組", "5", {"2"}),
       classFile("99999年1組", "5", {"4"}), classFile("1000000年1組", "5", {"3"}),
       classFile("組", "5", {"5"}),  // no grade: only in the whole
   });
@@ -574,6 +575,8 @@ TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
       classFile("3年1組", "5", {"2"}), classFile("10年1組", "5", {"4"}),
       classFile("100000年1組", "5", {"2"}),
       classFile("1000001年1組", "5", {"2"}),  // a number this long has no grade before it
+      classFile("9年1組", "5", {"4"}), classFile("5年1組", "5", {"3"}),  // no 4年 last year
+      classFile("6年1組", "5", {"0"}),  // nobody answered this year
   });
   const SurveyReport report = reportOf(now, &before);
   ASSERT_EQ(report.groups.size(), 1u);
@@ -591,6 +594,9 @@ TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
       {"10年", std::nullopt, std::nullopt, 5.0, -1.0},
       {"100000年", std::nullopt, std::nullopt, 4.0, -2.0},
       {"1000001年", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"9年", 5.0, -1.0, 3.0, 1.0},
+      {"5年", 2.0, 1.0, std::nullopt, std::nullopt},
+      {"6年", std::nullopt, std::nullopt, 2.0, std::nullopt},
   };
   ASSERT_EQ(group.grades.size(), std::size(cases));
   for (std::size_t g = 0; g < std::size(cases); ++g) {
@@ -603,9 +609,9 @@ TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
     EXPECT_EQ(q.cohortPreviousMean, cases[g].cohortPreviousMean);
     EXPECT_EQ(q.cohortChange, cases[g].cohortChange);
   }
-  // The whole beside every class of last year with the maximum: 1 2 4 1 5 4 3 5.
-  EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 25.0 / 8);
-  EXPECT_DOUBLE_EQ(*group.whole.questions[0].change, 18.0 / 6 - 25.0 / 8);
+  // The whole beside every class of last year with the maximum: 1 2 4 1 3 5 2 4 3 5.
+  EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 3.0);
+  EXPECT_DOUBLE_EQ(*group.whole.questions[0].change, 25.0 / 8 - 3.0);
   EXPECT_FALSE(group.whole.questions[0].cohortPreviousMean);
 
   // A question last year's classes did not have, and one nobody answered this year.
