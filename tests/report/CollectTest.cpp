@@ -109,11 +109,17 @@ TEST(CollectTest, TxtFilesNoCommandReadsAreNoted) {
   dir.write("Notes.TXT", "");
   dir.write("readme.md", "");
   dir.write(".hidden.txt", "");
+  dir.write("xnotes.txt", "");  // named like the system's own
   FolderFrame frame(dir.str());
   const Survey survey = collectSurvey(frame);
   std::vector<std::string> ignored;
-  for (const IgnoredFile& file : survey.ignored) ignored.push_back(file.name);
-  EXPECT_EQ(ignored, (std::vector<std::string>{"1年2組.txt", "notes.txt"}));
+  std::vector<bool> systemInitial;
+  for (const IgnoredFile& file : survey.ignored) {
+    ignored.push_back(file.name);
+    systemInitial.push_back(file.systemInitial);
+  }
+  EXPECT_EQ(ignored, (std::vector<std::string>{"1年2組.txt", "notes.txt", "xnotes.txt"}));
+  EXPECT_EQ(systemInitial, (std::vector<bool>{false, false, true}));
   EXPECT_EQ(survey.files.size(), 1u);
 }
 
@@ -172,6 +178,24 @@ TEST(CollectTest, AgreesWithTheTallyOnGeneratedFiles) {
       EXPECT_EQ(frame.messages()[1], file.fault->message);  // under the closing message
     }
   }
+}
+
+// A file that cannot be opened is a faulty class of the file system's making, at no line.
+TEST(CollectTest, AFileThatCannotBeOpenedIsUnreadable) {
+  test::TempDir dir;
+  dir.write("a1.txt", cp932(crlf({"c=1", "t=t", "n=n", "x=5", "3", "/end"})));
+  const std::filesystem::path gone = dir.write("a2.txt", "");
+  FolderFrame frame(dir.str());
+  std::filesystem::remove(gone);  // listed, then gone before it is read
+  const Survey survey = collectSurvey(frame);
+  ASSERT_EQ(survey.files.size(), 2u);
+  EXPECT_FALSE(survey.files[0].fault);
+  ASSERT_TRUE(survey.files[1].fault);
+  EXPECT_EQ(survey.files[1].name, "a2.txt");
+  EXPECT_TRUE(survey.files[1].fault->unreadable);
+  EXPECT_EQ(survey.files[1].fault->line, 0);
+  EXPECT_EQ(survey.files[1].fault->question, 0);
+  EXPECT_TRUE(survey.anyUnreadable());
 }
 
 }  // namespace

@@ -473,5 +473,253 @@ TEST(SurveyReportTest, SameMaximaWinOverTheFirstClass) {
   EXPECT_FALSE(report.classes[0].questions[1].previousMean);
 }
 
+// What the comparison could not pair, each class by its folded name: last year's faulty files
+// counted, a class twice (the first file used), this year's new and last year's gone classes,
+// and the questions whose maximum changed, one note per change with every class it concerns.
+TEST(SurveyReportTest, ComparisonNotesWhatItCouldNotPair) {
+  std::vector<SurveyFile> old;
+  old.push_back(classFile("1年1組", "55", {"22"}));
+  old.push_back(faultyFile("bad.txt"));
+  old.push_back(classFile("１年１組", "55", {"44"}));  // the same class under NFKC
+  old.push_back(classFile("A組", "5", {"3"}));
+  old.push_back(classFile("1年3組", "55", {"11"}));
+  old.push_back(classFile("B組", "535", {"1"}));
+  old.push_back(classFile("C組", "5", {"1"}));
+  old.push_back(classFile("gone", "5", {"1"}));
+  const Survey before = surveyOf(std::move(old));
+  const Survey now = surveyOf({
+      classFile("a組", "5", {"5"}),  // A組 under case folding
+      classFile("1年1組", "545", {"333"}),
+      classFile("1年2組", "545", {"333"}),
+      classFile("1年3組", "545", {"333"}),
+      classFile("B組", "545", {"333"}),
+      classFile("C組", "4", {"3"}),
+  });
+  const SurveyReport report = reportOf(now, &before);
+  const Comparison& c = report.comparison;
+  EXPECT_EQ(c.previousFiles, 8u);
+  EXPECT_EQ(c.previousFaulty, 1u);
+  ASSERT_EQ(c.twice.size(), 1u);
+  EXPECT_EQ(c.twice[0].className, "１年１組");
+  EXPECT_EQ(c.twice[0].used, "1年1組.txt");
+  EXPECT_EQ(c.twice[0].other, "１年１組.txt");
+  ASSERT_EQ(c.newClasses.size(), 1u);
+  EXPECT_EQ(c.newClasses[0].className, "1年2組");
+  EXPECT_EQ(c.newClasses[0].file, "1年2組.txt");
+  ASSERT_EQ(c.goneClasses.size(), 1u);
+  EXPECT_EQ(c.goneClasses[0].className, "gone");
+  EXPECT_EQ(c.goneClasses[0].file, "gone.txt");
+  // C組 had no question of its maximum: it is not among the compared.
+  EXPECT_EQ(c.comparedClasses, 4u);
+
+  const struct {
+    int question;
+    int before;
+    int now;
+    std::vector<std::string> classes;
+  } changes[] = {
+      {2, 5, 4, {"1年1組", "1年3組"}},
+      {3, 0, 5, {"1年1組", "1年3組"}},  // not asked last year
+      {2, 3, 4, {"B組"}},               // the same question and maximum now, another before
+      {1, 5, 4, {"C組"}},               // the same maxima, another question
+  };
+  ASSERT_EQ(c.scaleChanges.size(), std::size(changes));
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c.scaleChanges[i].question, changes[i].question);
+    EXPECT_EQ(c.scaleChanges[i].before, changes[i].before);
+    EXPECT_EQ(c.scaleChanges[i].now, changes[i].now);
+    EXPECT_EQ(c.scaleChanges[i].classes, changes[i].classes);
+  }
+
+  const struct {
+    const char* name;
+    int question;
+    std::optional<double> previousMean;
+    std::optional<double> change;
+  } classes[] = {
+      {"a組", 0, 3.0, 2.0},
+      {"1年1組", 0, 2.0, 1.0},  // the first file of the class, not the second
+      {"1年1組", 1, std::nullopt, std::nullopt},
+      {"1年1組", 2, std::nullopt, std::nullopt},
+      {"1年2組", 0, std::nullopt, std::nullopt},
+      {"B組", 0, 1.0, 2.0},
+      {"B組", 1, std::nullopt, std::nullopt},
+      {"B組", 2, std::nullopt, std::nullopt},  // nobody answered it last year
+      {"C組", 0, std::nullopt, std::nullopt},
+  };
+  for (const auto& q : classes) {
+    SCOPED_TRACE(std::string(q.name) + " " + std::to_string(q.question + 1));
+    const QuestionFigures& figures = classNamed(report, q.name).questions.at(q.question);
+    EXPECT_EQ(figures.previousMean, q.previousMean);
+    EXPECT_EQ(figures.change, q.change);
+  }
+  EXPECT_FALSE(reportOf(now).hasPrevious);
+  EXPECT_EQ(reportOf(now).comparison.previousFiles, 0u);
+}
+
+// A grade beside last year's same grade and last year's grade before it (the same pupils),
+// each of the classes of that grade with the same maximum; the first grade has no cohort.
+TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
+  const Survey before = surveyOf({
+      classFile("0年1組", "5", {"1"}), classFile("1年1組", "5", {"2"}),
+      classFile("１年２組", "5", {"4"}),  // the same grade, full width
+      classFile("1年3組", "4", {"4"}),    // another maximum: not taken
+      classFile("2年1組", "5", {"1"}), classFile("8年1組", "5", {"3"}),
+      classFile("9年1組", "5", {"5"}), classFile("5年1組", "5", {"2"}),
+      classFile("99999年1組", "5", {"4"}), classFile("1000000年1組", "5", {"3"}),
+      classFile("組", "5", {"5"}),  // no grade: only in the whole
+  });
+  const Survey now = surveyOf({
+      classFile("1年1組", "5", {"5"}), classFile("2年1組", "5", {"3"}),
+      classFile("3年1組", "5", {"2"}), classFile("10年1組", "5", {"4"}),
+      classFile("100000年1組", "5", {"2"}),
+      classFile("1000001年1組", "5", {"2"}),  // a number this long has no grade before it
+      classFile("9年1組", "5", {"4"}), classFile("5年1組", "5", {"3"}),  // no 4年 last year
+      classFile("6年1組", "5", {"0"}),  // nobody answered this year
+  });
+  const SurveyReport report = reportOf(now, &before);
+  ASSERT_EQ(report.groups.size(), 1u);
+  const GroupReport& group = report.groups[0];
+  const struct {
+    const char* grade;
+    std::optional<double> previousMean;
+    std::optional<double> change;
+    std::optional<double> cohortPreviousMean;
+    std::optional<double> cohortChange;
+  } cases[] = {
+      {"1年", 3.0, 2.0, std::nullopt, std::nullopt},
+      {"2年", 1.0, 2.0, 3.0, 0.0},
+      {"3年", std::nullopt, std::nullopt, 1.0, 1.0},
+      {"10年", std::nullopt, std::nullopt, 5.0, -1.0},
+      {"100000年", std::nullopt, std::nullopt, 4.0, -2.0},
+      {"1000001年", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"9年", 5.0, -1.0, 3.0, 1.0},
+      {"5年", 2.0, 1.0, std::nullopt, std::nullopt},
+      {"6年", std::nullopt, std::nullopt, 2.0, std::nullopt},
+  };
+  ASSERT_EQ(group.grades.size(), std::size(cases));
+  for (std::size_t g = 0; g < std::size(cases); ++g) {
+    SCOPED_TRACE(cases[g].grade);
+    const Unit& grade = group.grades[g];
+    EXPECT_EQ(grade.name, cases[g].grade);
+    const QuestionFigures& q = grade.questions.at(0);
+    EXPECT_EQ(q.previousMean, cases[g].previousMean);
+    EXPECT_EQ(q.change, cases[g].change);
+    EXPECT_EQ(q.cohortPreviousMean, cases[g].cohortPreviousMean);
+    EXPECT_EQ(q.cohortChange, cases[g].cohortChange);
+  }
+  // The whole beside every class of last year with the maximum: 1 2 4 1 3 5 2 4 3 5.
+  EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 3.0);
+  EXPECT_DOUBLE_EQ(*group.whole.questions[0].change, 25.0 / 8 - 3.0);
+  EXPECT_FALSE(group.whole.questions[0].cohortPreviousMean);
+
+  // A question last year's classes did not have, and one nobody answered this year.
+  const Survey shorter =
+      surveyOf({classFile("1年1組", "5", {"3"}), classFile("2年1組", "5", {"3"})});
+  const Survey longer = surveyOf({classFile("2年1組", "55", {"40"})});
+  const SurveyReport twice = reportOf(longer, &shorter);
+  const QuestionFigures& first = twice.groups.at(0).grades.at(0).questions.at(0);
+  EXPECT_EQ(first.previousMean, 3.0);
+  EXPECT_EQ(first.change, 1.0);
+  EXPECT_EQ(first.cohortChange, 1.0);
+  const QuestionFigures& second = twice.groups[0].grades[0].questions.at(1);
+  EXPECT_FALSE(second.previousMean);
+  EXPECT_FALSE(second.cohortPreviousMean);
+  EXPECT_FALSE(twice.groups[0].whole.questions.at(1).previousMean);
+}
+
+// A faulty file's class goes to the group of its maxima, else to one holding its grade, else
+// to the first; a grade and the whole list it as left out beside how many they counted.
+TEST(SurveyReportTest, FaultyClassesAreLeftOutOfTheirGroupAndGrade) {
+  const auto faulty = [](std::string className, std::vector<std::uint8_t> maxima) {
+    SurveyFile file = faultyFile(className + ".txt");
+    file.className = std::move(className);
+    file.maxima = std::move(maxima);
+    return file;
+  };
+  std::vector<SurveyFile> files;
+  files.push_back(classFile("1年1組", "55", {"11"}));
+  files.push_back(classFile("1年2組", "55", {"11"}));
+  files.push_back(classFile("3年1組", "55", {"11"}));
+  files.push_back(classFile("2年1組", "4", {"1"}));
+  files.push_back(classFile("組なし", "4", {"1"}));
+  files.push_back(faulty("1年9組", {4}));  // its maxima over its grade
+  files.push_back(faulty("2年9組", {}));   // its grade
+  files.push_back(faulty("1年8組", {3}));  // maxima of no group: its grade
+  files.push_back(faulty("", {}));         // the first group
+  files.push_back(faulty("5年1組", {}));   // a grade of no group: the first
+  const Survey survey = surveyOf(std::move(files));
+  const SurveyReport report = reportOf(survey);
+  ASSERT_EQ(report.groups.size(), 2u);
+  const GroupReport& fives = report.groups[0];
+  const GroupReport& four = report.groups[1];
+  const auto names = [](const std::vector<const SurveyFile*>& listed) {
+    std::vector<std::string> out;
+    for (const SurveyFile* file : listed) out.push_back(file->name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(fives.faulty), (Names{"1年8組.txt", ".txt", "5年1組.txt"}));
+  EXPECT_EQ(names(four.faulty), (Names{"1年9組.txt", "2年9組.txt"}));
+  EXPECT_EQ(names(fives.whole.leftOut), names(fives.faulty));
+  EXPECT_EQ(names(four.whole.leftOut), names(four.faulty));
+  ASSERT_EQ(fives.grades.size(), 2u);
+  ASSERT_EQ(four.grades.size(), 1u);
+  const struct {
+    const Unit* unit;
+    std::size_t counted;
+    Names leftOut;
+  } units[] = {
+      {&fives.whole, 3, {"1年8組.txt", ".txt", "5年1組.txt"}},
+      {&fives.grades[0], 2, {"1年8組.txt"}},
+      {&fives.grades[1], 1, {}},
+      {&four.whole, 2, {"1年9組.txt", "2年9組.txt"}},
+      {&four.grades[0], 1, {"2年9組.txt"}},
+  };
+  for (const auto& u : units) {
+    SCOPED_TRACE(u.unit->name);
+    EXPECT_EQ(u.unit->counted, u.counted);
+    EXPECT_EQ(names(u.unit->leftOut), u.leftOut);
+  }
+  EXPECT_EQ(report.faulty, 5u);
+
+  // Without a good file there is no group to list a faulty one in.
+  const Survey none = surveyOf({faulty("1年1組", {5})});
+  const SurveyReport empty = reportOf(none);
+  EXPECT_TRUE(empty.groups.empty());
+  EXPECT_EQ(empty.faultyClasses.size(), 1u);
+}
+
+// A group's list and the whole list of classes: good and faulty classes in listing order, a
+// faulty one by its class name, else by its file's.
+TEST(SurveyReportTest, ClassRowsKeepTheListingOrder) {
+  std::vector<SurveyFile> files;
+  files.push_back(faultyFile("f0.txt"));
+  files.push_back(classFile("1組", "5", {"1"}));
+  files.push_back(classFile("2組", "4", {"1"}));
+  files.push_back(faultyFile("f3.txt"));
+  files.back().className = "3組";
+  files.back().maxima = {5};
+  files.push_back(classFile("4組", "5", {"1"}));
+  files.push_back(faultyFile("f5.txt"));
+  files.back().maxima = {5};
+  const Survey survey = surveyOf(std::move(files));
+  const SurveyReport report = reportOf(survey);
+  const auto shown = [](const std::vector<ClassRow>& rows) {
+    std::vector<std::string> out;
+    for (const ClassRow& row : rows) {
+      out.push_back(row.unit != nullptr ? row.unit->name : "!" + faultyClassName(*row.faulty));
+    }
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(shown(classRowsOf(report)), (Names{"!f0.txt", "1組", "2組", "!3組", "4組", "!f5.txt"}));
+  ASSERT_EQ(report.groups.size(), 2u);
+  EXPECT_EQ(shown(classRowsOf(report, report.groups[0])),
+            (Names{"!f0.txt", "1組", "!3組", "4組", "!f5.txt"}));
+  EXPECT_EQ(shown(classRowsOf(report, report.groups[1])), (Names{"2組"}));
+}
+
 }  // namespace
 }  // namespace shukei
