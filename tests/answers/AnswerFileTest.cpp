@@ -230,7 +230,8 @@ TEST(AnswerFile, AFirstPartEndsAtItsLastLineOrItsEndMarker) {
     EXPECT_EQ(c.lines, walk.lines);
     std::vector<std::string> expected = c.calls;
     const std::size_t headers = std::min<std::size_t>(3, static_cast<std::size_t>(c.lines));
-    expected.insert(expected.begin(), headCalls.begin(), headCalls.begin() + headers);
+    expected.insert(expected.begin(), headCalls.begin(),
+                    headCalls.begin() + static_cast<std::ptrdiff_t>(headers));
     EXPECT_EQ(expected, recorder.calls);
   }
 }

@@ -32,7 +32,8 @@ SurveyFile classFile(std::string name, std::string_view pattern,
       continue;
     }
     ++file.respondents;
-    for (std::size_t q = 0; q < line.size(); ++q) ++file.counts[q][line[q] - '0'];
+    for (std::size_t q = 0; q < line.size(); ++q)
+      ++file.counts[q][static_cast<std::size_t>(line[q] - '0')];
   }
   return file;
 }
@@ -430,7 +431,8 @@ TEST(SurveyReportTest, LastYearIsPairedByNameAndByMaxima) {
   };
   for (const auto& c : classes) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.question + 1));
-    const QuestionFigures& q = classNamed(report, c.name).questions.at(c.question);
+    const QuestionFigures& q =
+        classNamed(report, c.name).questions.at(static_cast<std::size_t>(c.question));
     EXPECT_EQ(q.previousMean, c.previousMean);
     EXPECT_EQ(q.change, c.change);
   }
@@ -550,7 +552,8 @@ TEST(SurveyReportTest, ComparisonNotesWhatItCouldNotPair) {
   };
   for (const auto& q : classes) {
     SCOPED_TRACE(std::string(q.name) + " " + std::to_string(q.question + 1));
-    const QuestionFigures& figures = classNamed(report, q.name).questions.at(q.question);
+    const QuestionFigures& figures =
+        classNamed(report, q.name).questions.at(static_cast<std::size_t>(q.question));
     EXPECT_EQ(figures.previousMean, q.previousMean);
     EXPECT_EQ(figures.change, q.change);
   }

@@ -26,7 +26,7 @@ std::string zipMember(const std::string& path, const char* member) {
     std::array<char, 4096> chunk{};
     int got = 0;
     while ((got = unzReadCurrentFile(zip, chunk.data(), chunk.size())) > 0)
-      bytes.append(chunk.data(), got);
+      bytes.append(chunk.data(), static_cast<std::size_t>(got));
     unzCloseCurrentFile(zip);
   }
   unzClose(zip);

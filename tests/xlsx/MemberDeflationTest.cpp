@@ -70,7 +70,7 @@ std::vector<Read> readZip(const std::string& path) {
     unz_file_info64 info{};
     EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
     EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-    Read member{std::string(info.uncompressed_size, '\0'), info.flag};
+    Read member{std::string(static_cast<std::size_t>(info.uncompressed_size), '\0'), info.flag};
     std::size_t at = 0;
     for (int got = 1; got > 0 && at <= member.bytes.size(); at += static_cast<std::size_t>(got)) {
       got = unzReadCurrentFile(zip, member.bytes.data() + at,

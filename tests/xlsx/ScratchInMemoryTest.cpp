@@ -26,7 +26,7 @@ std::map<std::string, std::string> membersOf(const std::string& path) {
     EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0),
               UNZ_OK);
     EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-    std::string bytes(info.uncompressed_size, '\0');
+    std::string bytes(static_cast<std::size_t>(info.uncompressed_size), '\0');
     if (!bytes.empty()) {
       EXPECT_EQ(unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size())),
                 static_cast<int>(bytes.size()));
