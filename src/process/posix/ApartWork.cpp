@@ -13,8 +13,10 @@
 namespace shukei {
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-// ThreadSanitizer ends a child of a process with threads when the child starts one.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+// ThreadSanitizer ends a child of a process with threads when the child starts one, and
+// AddressSanitizer's allocator keeps no lock apart at a fork: a child made while another
+// thread (the window's) allocated would wait on that lock for ever.
 constexpr bool kChildren = false;
 #else
 constexpr bool kChildren = true;
