@@ -7,6 +7,7 @@
 import { spawn } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { Socket, createServer } from 'node:net';
+import { basename } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { Builder, By } from 'selenium-webdriver';
 import { filesIn, pageUrl, readZip } from './harness.mjs';
@@ -97,7 +98,7 @@ export async function openEngine(name) {
 
 // Hands the page's change handler (pickedFolder or pickedPrevious) the files of folder as a
 // folder picker gives them: each with its path under the folder's name.
-export async function giveFolder(engine, handler, folder, top = 'survey') {
+export async function giveFolder(engine, handler, folder, top = basename(folder)) {
   const files = [...filesIn(folder)].map(([path, file]) => ({ path: `${top}/${path}`, data: readFileSync(file.path).toString('base64') }));
   await engine.evaluate(async ({ handler, files }) => {
     const before = Number(document.body.dataset.loads || 0);

@@ -56,7 +56,8 @@ for (const name of ['firefox', 'webkit']) {
         .replace(/\r\n513-434-123-422-0534/, '\r\n111-111-111-111-1111'), 'latin1');
       await giveFolder(engine, 'pickedPrevious', previous, '');
       const web = await runEngine(engine, 3);
-      const cli = runCli(survey, 'summary', {}, previous);
+      // Picked files are a folder the page names by their number.
+      const cli = runCli(survey, 'summary', { title: `${readdirSync(survey).length} 個のファイル` }, previous);
       assert.deepEqual(web.messages, cli.messages, `${name}: the summary with a previous survey`);
       assertSameOutputs(web, cli, `${name}: the summary with a previous survey`);
     });

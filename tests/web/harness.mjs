@@ -3,7 +3,7 @@
 import { execFileSync, spawnSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, relative } from 'node:path';
+import { basename, join, relative } from 'node:path';
 import { inflateRawSync } from 'node:zlib';
 import assert from 'node:assert/strict';
 import { chromium } from 'playwright-core';
@@ -40,8 +40,10 @@ export function tempFolder(prefix = 'shukei-web-') {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
+// The copy keeps the folder's name, which the summary's title takes by default, as the
+// page takes the picked folder's.
 export function copyFolder(folder) {
-  const copy = tempFolder();
+  const copy = join(tempFolder(), basename(folder));
   cpSync(folder, copy, { recursive: true });
   return copy;
 }
@@ -91,6 +93,7 @@ export function runCli(folder, command, texts = {}, previous = null) {
   const before = filesIn(copy);
   const args = [command, '.'];
   if (previous) args.push(`--previous=${previous}`);
+  if (command === 'summary' && texts.title !== undefined) args.push(`--title=${texts.title}`);
   if (command === 'tally' && texts.Text1 !== undefined) args.push(`--report=${texts.Text1}`);
   if (command === 'templates' && texts.Text2 !== undefined) args.push(`--classes=${texts.Text2}`);
   if (command === 'templates' && texts.Text3 !== undefined) args.push(`--pattern=${texts.Text3}`);

@@ -2,7 +2,7 @@
 // iPad), a file the browser will not read, a click while busy, a folder save that is
 // refused midway. Every fault reaches List1 in words and the next command still works.
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -21,7 +21,8 @@ test('files without folder paths, given to either folder input or its files alte
   const previous = copyFolder(survey);
   writeFileSync(join(previous, 'a1.txt'), readFileSync(join(previous, 'a1.txt'), 'latin1')
     .replace(/\r\n513-434-123-422-0534/, '\r\n111-111-111-111-1111'), 'latin1');
-  const cli = runCli(survey, 'summary', {}, previous);
+  // Files without folder paths are a folder the page names by their number.
+  const cli = runCli(survey, 'summary', { title: `${readdirSync(survey).length} 個のファイル` }, previous);
   for (const [surveyInput, previousInput] of [['#folder', '#previous'], ['#files', '#previous-files']]) {
     const page = await openPage(browser);
     const before = await loads(page);
