@@ -31,6 +31,15 @@ class PositionCounts {
   void add(int position, std::uint8_t value, std::int64_t n) {
     m_counts[static_cast<std::size_t>(position)][value] += n;
   }
+  // Adds another part's answers 1 to 9 at every position; how many gave none follows from
+  // the lines once every part is read.
+  void addAnswers(const PositionCounts& other) {
+    for (int position = 1; position <= kMaxPositions; ++position) {
+      for (std::uint8_t value = 1; value <= 9; ++value) {
+        if (const std::int64_t n = other.at(position)[value]) add(position, value, n);
+      }
+    }
+  }
   const ValueCounts& at(int position) const { return m_counts[static_cast<std::size_t>(position)]; }
   ValueCounts& at(int position) { return m_counts[static_cast<std::size_t>(position)]; }
 

@@ -118,14 +118,6 @@ void keepFault(SurveyFile& file, const Fault& fault, const std::string& path,
   diagnostics.addDiagnostic(diagnosticLine(path, fault));
 }
 
-void addAnswers(PositionCounts& into, const PositionCounts& from) {
-  for (int position = 1; position <= kMaxPositions; ++position) {
-    for (std::uint8_t value = 1; value <= 9; ++value) {
-      if (const std::int64_t n = from.at(position)[value]) into.add(position, value, n);
-    }
-  }
-}
-
 }  // namespace
 
 std::optional<SurveyFile> readSurveySplit(const std::string& path, std::string name,
@@ -160,7 +152,7 @@ std::optional<SurveyFile> readSurveySplit(const std::string& path, std::string n
     if (first->quoted() || !handler.patternSeen()) return std::nullopt;
   }
   PositionCounts counts;
-  addAnswers(counts, start.counts);
+  counts.addAnswers(start.counts);
   std::int64_t checked = start.checked;
   std::int64_t blank = start.blank;
   long lines = start.lines;
@@ -183,7 +175,7 @@ std::optional<SurveyFile> readSurveySplit(const std::string& path, std::string n
       keepFault(file, *read.fault, path, diagnostics);
       return file;
     }
-    addAnswers(counts, read.counts);
+    counts.addAnswers(read.counts);
     checked += read.checked;
     blank += read.blank;
     if (read.ended) {

@@ -57,15 +57,6 @@ PartRead readPart(const CuttableFile& file, off_t begin, off_t end, PartPlace pl
   return read;
 }
 
-// Adds the answers 1 to 9; how many gave none follows from the lines once they are all read.
-void addAnswers(PositionCounts& into, const PositionCounts& from) {
-  for (int position = 1; position <= kMaxPositions; ++position) {
-    for (std::uint8_t value = 1; value <= 9; ++value) {
-      if (const std::int64_t n = from.at(position)[value]) into.add(position, value, n);
-    }
-  }
-}
-
 // As the checking handler at the end marker: every answer line of a good file has every
 // position, so those of them without an answer there gave none.
 void countNoAnswers(PositionCounts& counts, int positions, std::int64_t answerLines) {
@@ -92,7 +83,7 @@ bool readParts(const CuttableFile& cut, const std::vector<off_t>& bounds, const 
       workers);
   for (std::size_t k = 0; k < parts; ++k) {
     PartRead read = ahead.take();
-    addAnswers(file.stats, read.counts);
+    file.stats.addAnswers(read.counts);
     answerLines += read.answerLines;
     if (read.fault) {
       read.fault->line += lines;
