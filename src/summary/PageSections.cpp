@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "summary/HtmlPage.h"
-#include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 
 namespace shukei {
 namespace {
+
+// The overview's columns: the class, its count, then as many figures as the table has,
+// which share what is left of its width (--columns in the page's style).
+constexpr std::string_view kOverviewTable =
+    "<table class=\"overview\"><colgroup><col class=name><col class=count></colgroup>";
 
 // Where a mean stands among the classes' means of its question, 0 (lowest) to 1, as the
 // workbook's 3-colour scale places it: the lowest, the median and the highest.
@@ -55,7 +59,7 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
     if (scales != nullptr && mean) {
       double at = (*scales)[q].at(*mean);
       if (report.question(static_cast<int>(q) + 1).reversed) at = 1 - at;
-      page.raw(" style=background:").raw(colourText(scaleRgb(at)));
+      page.raw(" class=").raw(scaleClass(at));
     }
     page.raw(">").raw(figureText(mean));
     if (report.hasPrevious) {
@@ -63,6 +67,16 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
     }
   }
   page.raw("\n");
+}
+
+// The rows below the classes: the grades, the whole, and with a comparison each grade
+// beside last year's grade before it, where there is one.
+std::size_t overviewTotalRows(const GroupReport& group, bool comparing) {
+  std::size_t rows = group.grades.size() + 1;
+  for (const Unit& grade : group.grades) {
+    if (comparing && !cohortGradeName(grade.name).empty()) ++rows;
+  }
+  return rows;
 }
 
 // A grade beside last year's grade before it: this year's means and that grade's.
@@ -194,9 +208,9 @@ void faultySection(const SurveyReport& report, const SurveyFile& file, Page& pag
 void overviewSection(const SurveyReport& report, Page& page) {
   page.raw("<section id=\"overview\"><h2>クラス別の平均</h2>\n");
   page.raw("<p class=\"scale\">色: 各設問のクラスの平均の中で ");
-  page.raw("<span style=\"background:").raw(colourText(worstRgb())).raw("\">低い</span> ");
-  page.raw("<span style=\"background:").raw(colourText(neutralRgb())).raw("\">中ほど</span> ");
-  page.raw("<span style=\"background:").raw(colourText(bestRgb())).raw("\">高い</span>");
+  page.raw("<span class=").raw(scaleClass(0)).raw(">低い</span> ");
+  page.raw("<span class=").raw(scaleClass(0.5)).raw(">中ほど</span> ");
+  page.raw("<span class=").raw(scaleClass(1)).raw(">高い</span>");
   page.raw("（[逆] の設問は逆の向き）</p>\n");
   if (report.hasPrevious) {
     page.raw(
@@ -208,7 +222,14 @@ void overviewSection(const SurveyReport& report, Page& page) {
       page.raw("<h3>グループ").raw(std::to_string(group.number)).raw("</h3>\n");
     }
     const bool comparing = report.hasPrevious;
-    page.raw("<table class=\"overview\"><tr><th>クラス</th><th class=\"num\">人数</th>");
+    const std::size_t columns = group.maxima.size() * (comparing ? 2 : 1);
+    const std::vector<ClassRow> classRows = classRowsOf(report, group);
+    const std::size_t rows = classRows.size() + overviewTotalRows(group, comparing);
+    // A block clips what stands out of it: the blocks, not only their tables, are as wide as
+    // the table's columns make it.
+    page.raw("<div class=\"group\" style=\"--columns:").raw(std::to_string(columns)).raw("\">");
+    RowBlocks blocks(page, std::string(kOverviewTable), rows);
+    page.raw("<tr><th>クラス</th><th class=\"num\">人数</th>");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       page.raw(comparing ? "<th class=\"num\" colspan=\"2\">" : "<th class=\"num\">");
       page.raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
@@ -222,22 +243,31 @@ void overviewSection(const SurveyReport& report, Page& page) {
       page.raw("\n");
     }
     const std::vector<ColumnScale> scales = scalesOf(report, group);
-    for (const ClassRow& row : classRowsOf(report, group)) {
+    for (const ClassRow& row : classRows) {
+      blocks.row();
       if (row.unit != nullptr) {
         overviewRow(report, *row.unit, &scales, page);
         continue;
       }
       page.raw("<tr class=fault><th>").text(faultyClassName(*row.faulty));
-      const std::size_t span = group.maxima.size() * (comparing ? 2 : 1) + 1;
-      page.raw("<td class=text colspan=").raw(std::to_string(span)).raw(">");
+      page.raw("<td class=text colspan=").raw(std::to_string(columns + 1)).raw(">");
       page.text(faultyClassText(*row.faulty)).raw("\n");
     }
-    for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
+    for (const Unit& grade : group.grades) {
+      blocks.row();
+      overviewRow(report, grade, nullptr, page);
+    }
+    blocks.row();
     overviewRow(report, group.whole, nullptr, page);
     if (comparing) {
-      for (const Unit& grade : group.grades) cohortRow(grade, page);
+      for (const Unit& grade : group.grades) {
+        if (cohortGradeName(grade.name).empty()) continue;  // a first grade has no row
+        blocks.row();
+        cohortRow(grade, page);
+      }
     }
-    page.raw("</table>\n");
+    blocks.end();
+    page.raw("</div>\n");
     leftOut(group, page);
   }
   page.raw("</section>\n");
