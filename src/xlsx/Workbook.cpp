@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "files/FileError.h"
+#include "files/FileSystem.h"
+#include "files/Writeback.h"
 #include "process/Processors.h"
 #include "xlsx/WorkbookCheck.h"
 
@@ -34,6 +36,16 @@ void keepForever(std::vector<std::unique_ptr<char[]>>& buffers) {
   const std::lock_guard lock(guard);
   for (std::unique_ptr<char[]>& buffer : buffers) kept->push_back(std::move(buffer));
   buffers.clear();
+}
+
+// Starts writing the file at path to the disk, so that the sync that later makes it durable
+// finds its bytes written while it was read back; a hint only, whatever it gives.
+void startWritebackOf(const std::string& path) {
+  UniqueFd file;
+  std::uint64_t size = 0;
+  if (openForReading(kCurrentFolder, path, false, file, size) == 0) {
+    startWriteback(file.fd(), 0, 0);  // to the end of the file
+  }
 }
 
 }  // namespace
@@ -152,6 +164,7 @@ void Workbook::close() {
     keepForever(m_rowBuffers);
   }
   check(error);
+  startWritebackOf(m_path);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
   // A few threads read the few large sheets at once; a small workbook is read on this thread
