@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "answers/ValueCounts.h"
+#include "report/FileCounts.h"
 
 namespace shukei {
 
@@ -33,7 +34,7 @@ struct SurveyFile {
   long blank = 0;                    // blank sheets: answer lines whose every answer is 0
   std::optional<FileFault> fault;    // a faulty file is left out of every figure
   std::vector<std::uint8_t> maxima;  // position maxima, question 1 first
-  std::vector<ValueCounts> counts;   // per question, question 1 first
+  FileCounts counts;                 // per question, question 1 first
   std::size_t group = 0;             // from 1; 0 for a faulty file
   std::size_t listed = 0;            // its place in the listing
 };
