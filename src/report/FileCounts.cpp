@@ -37,10 +37,20 @@ FileCounts::FileCounts(const std::vector<ValueCounts>& counts) {
     values += heldOf(question);
   }
   const std::uint8_t width = widthOf(largest);
-  m_bytes.reserve(kHead + counts.size() + values * width);
+  const std::size_t first = kHead + 2 * (counts.size() + 1);
+  m_bytes.reserve(first + values * width);
   m_bytes.push_back(width);
   m_bytes.push_back(static_cast<std::uint8_t>(counts.size()));
-  for (const ValueCounts& question : counts) m_bytes.push_back(heldOf(question));
+  std::size_t at = first;
+  auto place = [this](std::size_t offset) {
+    m_bytes.push_back(static_cast<std::uint8_t>(offset));
+    m_bytes.push_back(static_cast<std::uint8_t>(offset >> 8));
+  };
+  for (const ValueCounts& question : counts) {
+    place(at);
+    at += heldOf(question) * width;
+  }
+  place(at);
   for (const ValueCounts& question : counts) {
     for (std::size_t v = 0; v < heldOf(question); ++v) {
       const auto n = static_cast<std::uint64_t>(question[v]);
@@ -53,11 +63,13 @@ FileCounts::FileCounts(const std::vector<ValueCounts>& counts) {
 
 ValueCounts FileCounts::operator[](std::size_t q) const {
   const std::uint8_t width = m_bytes[0];
-  std::size_t at = kHead + size();
-  for (std::size_t before = 0; before < q; ++before) at += m_bytes[kHead + before] * width;
+  auto offset = [this](std::size_t at) {
+    return std::size_t{m_bytes[kHead + 2 * at]} | std::size_t{m_bytes[kHead + 2 * at + 1]} << 8;
+  };
+  std::size_t at = offset(q);
+  const std::size_t end = offset(q + 1);
   ValueCounts counts{};
-  const std::uint8_t held = m_bytes[kHead + q];
-  for (std::size_t v = 0; v < held; ++v) {
+  for (std::size_t v = 0; at < end; ++v) {
     std::uint64_t n = 0;
     for (std::uint8_t b = 0; b < width; ++b) n |= std::uint64_t{m_bytes[at++]} << (8 * b);
     counts[v] = static_cast<std::int64_t>(n);

@@ -1,7 +1,7 @@
 #pragma once
 // A file's value counts, per question, held in as few bytes as its largest count needs: a
 // survey of many classes keeps every class's counts until its outputs are written, and a
-// question of 1 to 5 with a thousand answer lines takes 12 bytes here instead of 80.
+// question of 1 to 5 with a thousand answer lines takes 14 bytes here instead of 80.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +24,9 @@ class FileCounts {
   bool operator==(const FileCounts& other) const = default;
 
  private:
-  // The width of a count in bytes (1, 2, 4 or 8), the number of questions, per question how
-  // many of its counts are held (those after its last that is not 0 are not), then the
-  // counts, little end first.
+  // The width of a count in bytes (1, 2, 4 or 8), the number of questions, where each
+  // question's counts begin and where the last one's end (two bytes each), then the counts,
+  // little end first; a question's counts after its last that is not 0 are not held.
   std::vector<std::uint8_t> m_bytes;
 };
 
