@@ -132,9 +132,13 @@ bool isIgnoredName(std::string_view lowered, const std::vector<std::string>& own
 
 Survey collectSurvey(CommandFrame& frame, const std::vector<std::string>& ownFiles) {
   Survey survey;
-  // Room for every entry at once: grown as it went, the survey's files would stand twice over
-  // while they were moved.
-  survey.files.reserve(frame.entryCount());
+  // Room for every answer file at once: grown as it went, the survey's files would stand
+  // twice over while they were moved.
+  std::size_t answerNames = 0;
+  for (std::size_t index = 0; index < frame.entryCount(); ++index) {
+    if (isAnswerFileName(lowerAscii(frame.entryName(index)))) ++answerNames;
+  }
+  survey.files.reserve(answerNames);
   SurveyWork work(survey, frame, readAheadWorkers(frame));
   walkAnswerFiles(frame, work);
   std::vector<std::string> own;
