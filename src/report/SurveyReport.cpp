@@ -361,6 +361,7 @@ namespace {
 std::vector<ClassRow> merged(const SurveyReport& report, const std::vector<std::size_t>& classes,
                              const std::vector<const SurveyFile*>& faultyFiles) {
   std::vector<ClassRow> rows;
+  rows.reserve(classes.size() + faultyFiles.size());
   auto faulty = faultyFiles.begin();
   for (const std::size_t c : classes) {
     const Unit& unit = report.classes[c];
