@@ -48,7 +48,7 @@ FileCounts::FileCounts(const std::vector<ValueCounts>& counts) {
   };
   for (const ValueCounts& question : counts) {
     place(at);
-    at += heldOf(question) * width;
+    at += std::size_t{heldOf(question)} * width;
   }
   place(at);
   for (const ValueCounts& question : counts) {
