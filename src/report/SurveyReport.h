@@ -123,6 +123,15 @@ struct Comparison {
 };
 
 struct SurveyReport {
+  SurveyReport() = default;
+  // Its classes point at their groups' wholes in it: a copy would point into this one. Moved,
+  // the groups stay where they are.
+  SurveyReport(const SurveyReport&) = delete;
+  SurveyReport& operator=(const SurveyReport&) = delete;
+  SurveyReport(SurveyReport&&) noexcept = default;
+  SurveyReport& operator=(SurveyReport&&) noexcept = default;
+  ~SurveyReport() = default;
+
   const Survey* survey = nullptr;
   std::string title;  // the first title of the files
   // What the outputs stand under, set by the run: the school and survey (the folder's name
