@@ -40,7 +40,7 @@ std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport&
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
     std::vector<double> means;
     for (const std::size_t c : group.classes) {
-      const std::optional<double>& mean = report.classes[c].questions[q].figures.mean;
+      const std::optional<double> mean = report.classes[c].question(q).figures.mean;
       if (mean) means.push_back(*mean);
     }
     scales.emplace_back(std::move(means));
@@ -53,8 +53,8 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   if (unit.scope != Scope::File) page.raw(" <small>").text(countedText(unit)).raw("</small>");
   page.raw("<td>").raw(std::to_string(unit.respondents));
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const std::optional<double>& mean = unit.questions[q].figures.mean;
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
+    const std::optional<double> mean = unit.question(q).figures.mean;
     page.raw("<td");
     if (scales != nullptr && mean) {
       double at = (*scales)[q].at(*mean);
@@ -63,7 +63,7 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
     }
     page.raw(">").raw(figureText(mean));
     if (report.hasPrevious) {
-      page.raw("<td class=prev>").raw(figureText(unit.questions[q].previousMean));
+      page.raw("<td class=prev>").raw(figureText(unit.question(q).previousMean));
     }
   }
   page.raw("\n");
@@ -85,7 +85,7 @@ void cohortRow(const Unit& grade, Page& page) {
   if (before.empty()) return;
   page.raw("<tr class=cohort><th>").text(grade.name).raw(" <small>前年の ").text(before);
   page.raw("</small><td>");
-  for (const QuestionFigures& q : grade.questions) {
+  for (const QuestionFigures& q : grade.held) {
     page.raw("<td>").raw(figureText(q.figures.mean));
     page.raw("<td class=prev>").raw(figureText(q.cohortPreviousMean));
   }
@@ -136,7 +136,7 @@ void classHeadings(bool comparing, Page& page) {
 
 void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::size_t rows,
               const std::string& question, Page& page) {
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   page.raw(first ? "<tr class=first>" : "<tr>");
   if (first) {
     page.raw("<th class=question rowspan=").raw(std::to_string(rows)).raw(">").text(question);
@@ -175,7 +175,7 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   classHeadings(report.hasPrevious, page);
   const Unit* grade = unit.grade > 0 ? &group.grades[unit.grade - 1] : nullptr;
   const std::size_t rows = grade != nullptr ? 3 : 2;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
     std::string heading =

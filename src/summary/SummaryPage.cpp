@@ -140,7 +140,7 @@ void notes(const SurveyReport& report, Page& page) {
 
 // One row of a question's bars: the bar and the figures of a class, grade or whole.
 void barRow(const Unit& unit, std::size_t q, Page& page) {
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   const Figures& f = figures.figures;
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   shareBar(figures, page);
