@@ -11,6 +11,7 @@
 #include "files/FileSystem.h"
 #include "files/Writeback.h"
 #include "process/Processors.h"
+#include "xlsx/ScratchInMemory.h"
 #include "xlsx/WorkbookCheck.h"
 
 namespace shukei {
@@ -82,8 +83,10 @@ lxw_worksheet* Workbook::addSheet(const std::string& name) {
   errno = 0;
   lxw_worksheet* sheet = made(workbook_add_worksheet(m_workbook, name.c_str()));
   m_sheets.push_back(sheet);
-  // Before the first write to it, as stdio wants.
-  if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets) {
+  // Before the first write to it, as stdio wants. A scratch file in memory gains nothing by
+  // it: its writes are copies already.
+  if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets &&
+      !scratchInMemory()) {
     // Not zeroed: stdio writes it before it reads it, and zeroing 1 MiB was much of the
     // time a small workbook took (the summary's fuzzer writes one for every input).
     m_rowBuffers.push_back(std::unique_ptr<char[]>(new char[kRowBufferBytes]));
@@ -172,7 +175,7 @@ void Workbook::close() {
   std::error_code unknown;
   const bool small = std::filesystem::file_size(m_path, unknown) < kSharedBytes && !unknown;
   const int threads = small ? 1 : std::min(usableProcessors(), 4);
-  if (brokenWorkbookMember(m_path, XmlReading::Quick, threads)) fail(EIO);
+  if (brokenWorkbookMember(m_path, closingReading(), threads)) fail(EIO);
 }
 
 }  // namespace shukei

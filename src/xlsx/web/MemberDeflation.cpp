@@ -8,6 +8,10 @@ DeflationScope::DeflationScope(Deflation /*deflation*/) : m_saved(0) {}
 
 DeflationScope::~DeflationScope() { static_cast<void>(m_saved); }  // nothing was changed
 
+StoredMembers::StoredMembers() : m_saved(false) {}
+
+StoredMembers::~StoredMembers() { static_cast<void>(m_saved); }
+
 bool fastDeflationWraps() { return false; }
 
 }  // namespace shukei
