@@ -118,7 +118,8 @@ async function add(id, files) {
     const path = checkedPath(file.path);
     try {
       makeParents(FS, incoming, path);
-      FS.writeFile(`${incoming}/${path}`, file.data);
+      // The file system keeps the bytes read (or handed over) as they are: no copy.
+      FS.writeFile(`${incoming}/${path}`, file.data, { canOwn: true });
     } catch (error) {
       throw new PageError(`「${path}」をページの中に置けません（${describe(error)}）`);
     }
@@ -238,6 +239,19 @@ function makeZip(outputs) {
   return zip;
 }
 
+// The memory file system grows a file past 1 MB by an eighth at a time, copying it whole each
+// time: the export's 112 MB on the benchmark folder were copied some forty times over, and the
+// copies left behind waited for the collector. Doubling copies a file about once in all.
+function growByDoubling(MEMFS) {
+  MEMFS.expandFileStorage = (node, wanted) => {
+    const had = node.contents ? node.contents.length : 0;
+    if (had >= wanted) return;
+    const old = node.contents;
+    node.contents = new Uint8Array(Math.max(wanted, had * 2, 256));
+    if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
+  };
+}
+
 function decodeModule() {
   const text = atob(shukeiModuleBase64);
   const bytes = new Uint8Array(text.length);
@@ -252,6 +266,7 @@ const ready = createShukeiCore({
   printErr: (text) => console.warn(text),
 }).then((module) => {
   core = module;
+  growByDoubling(module.FS.filesystems.MEMFS);
   postMessage({ type: 'ready' });
 }, (error) => postMessage({ type: 'failed', error: String(error) }));
 

@@ -2,10 +2,12 @@
 // 2,000 files x 1,000 lines) and a class-sized survey (30 files x 40 lines), each command
 // timed inside the worker (from the click's arrival to the core's return), the folder's
 // reading from the pick to File1's listing, and the longest task on the page's own thread
-// meanwhile. Prints medians; fails only when a run does.
+// meanwhile; then the tab's peak memory (its renderer's peak resident size, where the page
+// and its worker run) and the peak of all the browser's processes together, sampled.
+// Prints medians; fails only when a run does.
 // usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate)
 import { execFileSync } from 'node:child_process';
-import { rmSync } from 'node:fs';
+import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { classFolder } from './fixtures.mjs';
 import { cliPath, commands, launch, openPage, pickFolder, tempFolder } from './harness.mjs';
@@ -47,7 +49,50 @@ async function longestTask(page) {
   });
 }
 
+// The browser's processes: every process below this one, with its command line.
+function browserProcesses() {
+  const parents = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch { /* ended meanwhile */ }
+  }
+  const below = (pid) => { for (let at = parents.get(pid); at; at = parents.get(at)) if (at === process.pid) return true; return false; };
+  return [...parents.keys()].filter(below);
+}
+
+// kB of a /proc/PID/status field; 0 for a process that has ended.
+function statusKb(pid, field) {
+  try {
+    const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((entry) => entry.startsWith(`${field}:`));
+    return line ? Number(line.split(/\s+/)[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+const isRenderer = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; } };
+
+// Samples the browser's resident memory as a whole every 100 ms; stop() gives MB: the whole's
+// peak and the largest renderer's own peak (VmHWM, which the kernel keeps).
+function sampleMemory() {
+  let peak = 0;
+  const timer = setInterval(() => {
+    peak = Math.max(peak, browserProcesses().reduce((sum, pid) => sum + statusKb(pid, 'VmRSS'), 0));
+  }, 100);
+  return {
+    stop() {
+      clearInterval(timer);
+      const renderer = Math.max(0, ...browserProcesses().filter(isRenderer).map((pid) => statusKb(pid, 'VmHWM')));
+      return { all: peak / 1024, tab: renderer / 1024 };
+    },
+  };
+}
+
 async function measure(name, folder) {
+  const memory = sampleMemory();
   const browser = await launch();
   const page = await openPage(browser);
   await page.evaluate(() => {
@@ -65,6 +110,8 @@ async function measure(name, folder) {
     const native = nativeSeconds(folder, commands[index]);
     console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), longest task ${longest.toFixed(0)} ms`);
   }
+  const peak = memory.stop();
+  console.log(`${name}: memory peak: the tab (its renderer) ${peak.tab.toFixed(0)} MB, the browser's processes together ${peak.all.toFixed(0)} MB`);
   await browser.close();
 }
 
