@@ -44,6 +44,7 @@ function removeTree(FS, path) {
       removeTree(FS, child);
       FS.rmdir(child);
     } else {
+      release(FS.lookupPath(child).node.contents);
       FS.unlink(child);
     }
   }
@@ -211,13 +212,79 @@ function run(command, texts, title) {
   // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
   for (const [path, stamp] of snapshot(FS)) {
-    if (before.get(path) === stamp) continue;
-    outputs.push({ path, data: new Blob([fileBytes(FS, `${survey}/${path}`)]) });
+    if (before.get(path) !== stamp) outputs.push({ path });
   }
   outputs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
   const pages = opened.map((path) => path.replace(/^\.\//, ''));
   const zip = outputs.length > 0 ? makeZip(outputs) : null;
+  // Each file's bytes move into its Blob: the file system keeps the Blob in their place, so a
+  // file is held once (the export's is 112 MB on the benchmark folder), where the browser
+  // keeps Blobs (Chromium: outside the tab).
+  for (const output of outputs) {
+    const path = `${survey}/${output.path}`;
+    output.data = new Blob([fileBytes(FS, path)]);
+    keepInBlob(FS, path, output.data);
+  }
   postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
+}
+
+// A file of the memory file system whose bytes stand in a Blob, read from it as they are asked
+// for; it becomes a plain file again (its bytes read back) before anything changes it. Where
+// a worker has no FileReaderSync the file keeps its bytes.
+function keepInBlob(FS, path, blob) {
+  if (typeof FileReaderSync === 'undefined') return;
+  const node = FS.lookupPath(path).node;
+  const MEMFS = FS.filesystems.MEMFS;
+  if (!blobOps) blobOps = makeBlobOps(MEMFS);
+  release(node.contents);
+  node.contents = null;
+  node.usedBytes = blob.size;
+  node.blob = blob;
+  node.node_ops = blobOps.node;
+  node.stream_ops = blobOps.stream;
+}
+
+let blobOps = null;
+
+function makeBlobOps(MEMFS) {
+  const plainNode = MEMFS.ops_table.file.node;
+  const plainStream = MEMFS.ops_table.file.stream;
+  const writes = 1 | 2 | 512; // O_WRONLY, O_RDWR, O_TRUNC
+  const unblob = (node) => {
+    if (!node.blob) return;
+    node.contents = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob));
+    node.usedBytes = node.contents.length;
+    node.blob = null;
+    node.node_ops = plainNode;
+    node.stream_ops = plainStream;
+  };
+  const changing = (name) => function change(stream, ...rest) {
+    unblob(stream.node);
+    return plainStream[name].call(this, stream, ...rest);
+  };
+  return {
+    node: { ...plainNode, setattr(node, attr) { unblob(node); return plainNode.setattr(node, attr); } },
+    stream: {
+      ...plainStream,
+      open(stream) {
+        if (stream.flags & writes) unblob(stream.node);
+        stream.stream_ops = stream.node.stream_ops;
+      },
+      read(stream, buffer, offset, length, position) {
+        const { node } = stream;
+        if (!node.blob) return plainStream.read(stream, buffer, offset, length, position);
+        const end = Math.min(node.usedBytes, position + length);
+        if (end <= position) return 0;
+        const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob.slice(position, end)));
+        buffer.set(bytes, offset);
+        return bytes.length;
+      },
+      write: changing('write'),
+      allocate: changing('allocate'),
+      mmap: changing('mmap'),
+      msync: changing('msync'),
+    },
+  };
 }
 
 // A file's bytes in the memory file system, without a copy (a Blob copies them anyway).
@@ -229,19 +296,25 @@ function fileBytes(FS, path) {
 // The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
 function makeZip(outputs) {
   const archive = '/outputs.zip';
+  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
   let made = core.ccall('shukeiZipBegin', 'boolean', ['string'], [archive]);
   for (const output of outputs) {
     made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
   }
   made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
   const zip = made ? new Blob([fileBytes(core.FS, archive)], { type: 'application/zip' }) : null;
-  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
+  if (core.FS.analyzePath(archive).exists) {
+    release(core.FS.lookupPath(archive).node.contents);
+    core.FS.unlink(archive);
+  }
   return zip;
 }
 
 // The memory file system grows a file past 1 MB by an eighth at a time, copying it whole each
 // time: the export's 112 MB on the benchmark folder were copied some forty times over, and the
 // copies left behind waited for the collector. Doubling copies a file about once in all.
+// The storage a file leaves is given back at once (release): a summary's scratch files and
+// staged outputs would otherwise wait for the collector, hundreds of MB on the benchmark folder.
 function growByDoubling(MEMFS) {
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
@@ -249,7 +322,25 @@ function growByDoubling(MEMFS) {
     const old = node.contents;
     node.contents = new Uint8Array(Math.max(wanted, had * 2, 256));
     if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
+    release(old);
   };
+  const resize = MEMFS.resizeFileStorage;
+  MEMFS.resizeFileStorage = (node, size) => {
+    const old = node.contents;
+    resize(node, size);
+    if (node.contents !== old) release(old);
+  };
+}
+
+// Gives a file's storage back now rather than when the collector comes (a detached buffer
+// has none); nothing else holds a file's storage. The module's own memory is never one.
+function release(array) {
+  if (!array || !array.buffer || array.buffer === core.HEAPU8.buffer) return;
+  try {
+    array.buffer.transfer?.(0);
+  } catch {
+    // a buffer that cannot be detached waits for the collector
+  }
 }
 
 function decodeModule() {

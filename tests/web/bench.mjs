@@ -2,8 +2,8 @@
 // 2,000 files x 1,000 lines) and a class-sized survey (30 files x 40 lines), each command
 // timed inside the worker (from the click's arrival to the core's return), the folder's
 // reading from the pick to File1's listing, and the longest task on the page's own thread
-// meanwhile; then the tab's peak memory (its renderer's peak resident size, where the page
-// and its worker run) and the peak of all the browser's processes together, sampled.
+// meanwhile; then the tab's peak memory (the resident size of its renderer, where the page
+// and its worker run) and that of all the browser's processes together, sampled.
 // Prints medians; fails only when a run does.
 // usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate)
 import { execFileSync } from 'node:child_process';
@@ -75,18 +75,21 @@ function statusKb(pid, field) {
 
 const isRenderer = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; } };
 
-// Samples the browser's resident memory as a whole every 100 ms; stop() gives MB: the whole's
-// peak and the largest renderer's own peak (VmHWM, which the kernel keeps).
+// Samples the browser's resident memory every 50 ms; stop() gives the peaks in MB: of the
+// largest renderer (the tab: the page and its worker) and of all the processes together.
+// (Chromium resets a renderer's own peak, VmHWM, now and then, so it is sampled here.)
 function sampleMemory() {
-  let peak = 0;
+  let tab = 0;
+  let all = 0;
   const timer = setInterval(() => {
-    peak = Math.max(peak, browserProcesses().reduce((sum, pid) => sum + statusKb(pid, 'VmRSS'), 0));
-  }, 100);
+    const pids = browserProcesses();
+    all = Math.max(all, pids.reduce((sum, pid) => sum + statusKb(pid, 'VmRSS'), 0));
+    tab = Math.max(tab, ...pids.filter(isRenderer).map((pid) => statusKb(pid, 'VmRSS')));
+  }, 50);
   return {
     stop() {
       clearInterval(timer);
-      const renderer = Math.max(0, ...browserProcesses().filter(isRenderer).map((pid) => statusKb(pid, 'VmHWM')));
-      return { all: peak / 1024, tab: renderer / 1024 };
+      return { all: all / 1024, tab: tab / 1024 };
     },
   };
 }
