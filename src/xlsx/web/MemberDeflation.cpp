@@ -32,22 +32,21 @@ int __real_zipOpenNewFileInZip4_64(zipFile file, const char* filename, const zip
                                    const void* extrafield_local, uInt size_extrafield_local,
                                    const void* extrafield_global, uInt size_extrafield_global,
                                    const char* comment, int method, int level, int raw,
-                                   int windowBits, int memLevel, int strategy,
-                                   const char* password, uLong crcForCrypting,
-                                   uLong versionMadeBy, uLong flagBase, int zip64);
+                                   int windowBits, int memLevel, int strategy, const char* password,
+                                   uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
+                                   int zip64);
 
 int __wrap_zipOpenNewFileInZip4_64(zipFile file, const char* filename, const zip_fileinfo* zipfi,
                                    const void* extrafield_local, uInt size_extrafield_local,
                                    const void* extrafield_global, uInt size_extrafield_global,
                                    const char* comment, int method, int level, int raw,
-                                   int windowBits, int memLevel, int strategy,
-                                   const char* password, uLong crcForCrypting,
-                                   uLong versionMadeBy, uLong flagBase, int zip64) {
+                                   int windowBits, int memLevel, int strategy, const char* password,
+                                   uLong crcForCrypting, uLong versionMadeBy, uLong flagBase,
+                                   int zip64) {
   const int asked = shukei::g_level == shukei::kAsAsked ? level : shukei::g_level;
-  return __real_zipOpenNewFileInZip4_64(file, filename, zipfi, extrafield_local,
-                                        size_extrafield_local, extrafield_global,
-                                        size_extrafield_global, comment, method, asked, raw,
-                                        windowBits, memLevel, strategy, password, crcForCrypting,
-                                        versionMadeBy, flagBase, zip64);
+  return __real_zipOpenNewFileInZip4_64(
+      file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+      size_extrafield_global, comment, method, asked, raw, windowBits, memLevel, strategy, password,
+      crcForCrypting, versionMadeBy, flagBase, zip64);
 }
 }
