@@ -44,7 +44,7 @@ function removeTree(FS, path) {
       removeTree(FS, child);
       FS.rmdir(child);
     } else {
-      release(FS.lookupPath(child).node.contents);
+      releaseFile(FS, child);
       FS.unlink(child);
     }
   }
@@ -222,7 +222,7 @@ function run(command, texts, title) {
   // keeps Blobs (Chromium: outside the tab).
   for (const output of outputs) {
     const path = `${survey}/${output.path}`;
-    output.data = new Blob([fileBytes(FS, path)]);
+    output.data = new Blob(fileParts(FS, path));
     keepInBlob(FS, path, output.data);
   }
   postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
@@ -236,6 +236,7 @@ function keepInBlob(FS, path, blob) {
   const node = FS.lookupPath(path).node;
   const MEMFS = FS.filesystems.MEMFS;
   if (!blobOps) blobOps = makeBlobOps(MEMFS);
+  releaseChunks(node);
   release(node.contents);
   node.contents = null;
   node.usedBytes = blob.size;
@@ -287,10 +288,23 @@ function makeBlobOps(MEMFS) {
   };
 }
 
-// A file's bytes in the memory file system, without a copy (a Blob copies them anyway).
-function fileBytes(FS, path) {
+// A file's bytes as the parts of a Blob, without a copy (a Blob copies arrays anyway).
+function fileParts(FS, path) {
   const node = FS.lookupPath(path).node;
-  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+  if (node.chunks) {
+    return node.chunks.map((chunk, index) => {
+      const size = Math.min(chunkBytes, node.usedBytes - index * chunkBytes);
+      return chunk instanceof Blob ? chunk.slice(0, size) : chunk.subarray(0, size);
+    });
+  }
+  return [node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)];
+}
+
+// The storage of the file at path given back, before it is removed.
+function releaseFile(FS, path) {
+  const { node } = FS.lookupPath(path);
+  releaseChunks(node);
+  release(node.contents);
 }
 
 // The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
@@ -302,9 +316,9 @@ function makeZip(outputs) {
     made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
   }
   made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
-  const zip = made ? new Blob([fileBytes(core.FS, archive)], { type: 'application/zip' }) : null;
+  const zip = made ? new Blob(fileParts(core.FS, archive), { type: 'application/zip' }) : null;
   if (core.FS.analyzePath(archive).exists) {
-    release(core.FS.lookupPath(archive).node.contents);
+    releaseFile(core.FS, archive);
     core.FS.unlink(archive);
   }
   return zip;
@@ -312,10 +326,14 @@ function makeZip(outputs) {
 
 // The memory file system grows a file past 1 MB by an eighth at a time, copying it whole each
 // time: the export's 112 MB on the benchmark folder were copied some forty times over, and the
-// copies left behind waited for the collector. Doubling copies a file about once in all.
-// The storage a file leaves is given back at once (release): a summary's scratch files and
-// staged outputs would otherwise wait for the collector, hundreds of MB on the benchmark folder.
-function growByDoubling(MEMFS) {
+// copies left behind waited for the collector. Here a file grows by doubling up to a chunk's
+// size, and a larger file that is being written is held in chunks: each full chunk behind the
+// two last written moves into a Blob (Chromium keeps Blobs outside the tab), and the file's
+// Blob at the end of a run is made of them without a copy. The storage a file leaves is
+// given back at once (release).
+const chunkBytes = 4 * 1024 * 1024;
+
+function installFileStorage(MEMFS) {
   MEMFS.expandFileStorage = (node, wanted) => {
     const had = node.contents ? node.contents.length : 0;
     if (had >= wanted) return;
@@ -326,10 +344,129 @@ function growByDoubling(MEMFS) {
   };
   const resize = MEMFS.resizeFileStorage;
   MEMFS.resizeFileStorage = (node, size) => {
+    if (node.chunks && size === 0) releaseChunks(node);
+    joinChunks(node);
     const old = node.contents;
     resize(node, size);
     if (node.contents !== old) release(old);
   };
+  const stream = MEMFS.ops_table.file.stream;
+  const { read, write, allocate, mmap, msync } = stream;
+  stream.read = (file, buffer, offset, length, position) => {
+    if (!file.node.chunks) return read(file, buffer, offset, length, position);
+    return readChunks(file.node, buffer, offset, length, position);
+  };
+  stream.write = (file, buffer, offset, length, position, canOwn) => {
+    const { node } = file;
+    if (!node.chunks && position + length <= chunkBytes) return write(file, buffer, offset, length, position, canOwn);
+    // A view of the bytes, the module's memory included: nothing here can grow it.
+    const bytes = buffer.buffer
+      ? new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length)
+      : Uint8Array.from(buffer.slice(offset, offset + length));
+    splitChunks(node);
+    writeChunks(node, bytes, position);
+    node.timestamp = Date.now();
+    return length;
+  };
+  // What wants the bytes in one piece gets them so.
+  const joined = (plain) => (file, ...rest) => {
+    joinChunks(file.node);
+    return plain(file, ...rest);
+  };
+  // A file removed while open (a scratch file of the workbook's library) leaves its storage
+  // when its last stream closes.
+  stream.close = (file) => {
+    const { node } = file;
+    if (node.parent.contents[node.name] === node) return;
+    if (core.FS.streams.some((other) => other && other !== file && other.node === node)) return;
+    releaseChunks(node);
+    release(node.contents);
+    node.contents = null;
+    node.usedBytes = 0;
+  };
+  stream.allocate = joined(allocate);
+  stream.mmap = joined(mmap);
+  stream.msync = joined(msync);
+}
+
+function splitChunks(node) {
+  if (node.chunks) return;
+  node.chunks = [];
+  for (let at = 0; at < node.usedBytes; at += chunkBytes) {
+    const chunk = new Uint8Array(chunkBytes);
+    chunk.set(node.contents.subarray(at, Math.min(at + chunkBytes, node.usedBytes)));
+    node.chunks.push(chunk);
+  }
+  release(node.contents);
+  node.contents = null;
+}
+
+// The bytes in one array again (the rare call that wants them so).
+function joinChunks(node) {
+  if (!node.chunks) return;
+  const contents = new Uint8Array(Math.max(node.usedBytes, 256));
+  node.chunks.forEach((_, index) => {
+    const chunk = chunkArray(node, index, false);
+    contents.set(chunk.subarray(0, Math.min(chunkBytes, node.usedBytes - index * chunkBytes)), index * chunkBytes);
+  });
+  releaseChunks(node);
+  node.contents = contents;
+}
+
+function releaseChunks(node) {
+  for (const chunk of node.chunks || []) if (!(chunk instanceof Blob)) release(chunk);
+  node.chunks = null;
+}
+
+// Chunk index as an array: read back from its Blob (kept as the array when it is to be written).
+let readBack = { blob: null, bytes: null };
+function chunkArray(node, index, writing) {
+  const chunk = node.chunks[index];
+  if (!(chunk instanceof Blob)) return chunk;
+  // A chunk goes into a Blob only when it is full: its bytes come back at their full size.
+  const bytes = readBack.blob === chunk ? readBack.bytes : new Uint8Array(new FileReaderSync().readAsArrayBuffer(chunk));
+  if (writing) {
+    node.chunks[index] = bytes;
+    readBack = { blob: null, bytes: null };
+  } else {
+    readBack = { blob: chunk, bytes };
+  }
+  return bytes;
+}
+
+function readChunks(node, buffer, offset, length, position) {
+  const size = Math.max(0, Math.min(node.usedBytes - position, length));
+  for (let done = 0; done < size;) {
+    const index = Math.floor((position + done) / chunkBytes);
+    const within = (position + done) % chunkBytes;
+    const n = Math.min(size - done, chunkBytes - within);
+    buffer.set(chunkArray(node, index, false).subarray(within, within + n), offset + done);
+    done += n;
+  }
+  return size;
+}
+
+function writeChunks(node, bytes, position) {
+  for (let done = 0; done < bytes.length;) {
+    const index = Math.floor((position + done) / chunkBytes);
+    const within = (position + done) % chunkBytes;
+    const n = Math.min(bytes.length - done, chunkBytes - within);
+    while (node.chunks.length <= index) node.chunks.push(new Uint8Array(chunkBytes));
+    chunkArray(node, index, true).set(bytes.subarray(done, done + n), within);
+    done += n;
+  }
+  node.usedBytes = Math.max(node.usedBytes, position + bytes.length);
+  // Full chunks behind the two last move into Blobs (a zip's writer goes back a little way to
+  // finish a member's header); where the worker cannot read a Blob back they stay arrays.
+  if (typeof FileReaderSync === 'undefined') return;
+  const last = Math.floor((position + bytes.length - 1) / chunkBytes);
+  for (let index = 0; index < last - 1; index++) {
+    const chunk = node.chunks[index];
+    if (!(chunk instanceof Blob)) {
+      node.chunks[index] = new Blob([chunk]);
+      release(chunk);
+    }
+  }
 }
 
 // Gives a file's storage back now rather than when the collector comes (a detached buffer
@@ -357,7 +494,7 @@ const ready = createShukeiCore({
   printErr: (text) => console.warn(text),
 }).then((module) => {
   core = module;
-  growByDoubling(module.FS.filesystems.MEMFS);
+  installFileStorage(module.FS.filesystems.MEMFS);
   postMessage({ type: 'ready' });
 }, (error) => postMessage({ type: 'failed', error: String(error) }));
 
