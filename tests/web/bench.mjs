@@ -75,21 +75,36 @@ function statusKb(pid, field) {
 
 const isRenderer = (pid) => { try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; } };
 
-// Samples the browser's resident memory every 50 ms; stop() gives the peaks in MB: of the
-// largest renderer (the tab: the page and its worker) and of all the processes together.
+// Samples the browser's resident memory every 50 ms; stop() gives the peaks in MB: of the tab
+// (the page and its worker: the largest renderer once the folder is read, tab() names it,
+// where the summary's page opens in a renderer of its own) and of all the processes together.
 // (Chromium resets a renderer's own peak, VmHWM, now and then, so it is sampled here.)
 function sampleMemory() {
-  let tab = 0;
+  let tabPid = null;
+  let tab = 0; // since the last since()
+  let tabPeak = 0;
   let all = 0;
   const timer = setInterval(() => {
     const pids = browserProcesses();
     all = Math.max(all, pids.reduce((sum, pid) => sum + statusKb(pid, 'VmRSS'), 0));
-    tab = Math.max(tab, ...pids.filter(isRenderer).map((pid) => statusKb(pid, 'VmRSS')));
+    if (tabPid !== null) tab = Math.max(tab, statusKb(tabPid, 'VmRSS'));
+    tabPeak = Math.max(tabPeak, tab);
   }, 50);
   return {
+    tab() {
+      const renderers = browserProcesses().filter(isRenderer);
+      tabPid = renderers.reduce((best, pid) => (statusKb(pid, 'VmRSS') > statusKb(best, 'VmRSS') ? pid : best), renderers[0]);
+      tab = statusKb(tabPid, 'VmRSS');
+    },
+    // The tab's peak since the last call, in MB.
+    since() {
+      const peak = tab;
+      tab = tabPid === null ? 0 : statusKb(tabPid, 'VmRSS');
+      return peak / 1024;
+    },
     stop() {
       clearInterval(timer);
-      return { all: all / 1024, tab: tab / 1024 };
+      return { all: all / 1024, tab: Math.max(tabPeak, tab) / 1024 };
     },
   };
 }
@@ -106,15 +121,16 @@ async function measure(name, folder) {
   const start = Date.now();
   await pickFolder(page, folder);
   const read = (Date.now() - start) / 1000;
+  memory.tab();
   console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s, longest task ${(await longestTask(page)).toFixed(0)} ms`);
   for (const index of [0, 2, 3]) {
     const web = await pageSeconds(page, folder, index);
     const longest = await longestTask(page);
     const native = nativeSeconds(folder, commands[index]);
-    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), longest task ${longest.toFixed(0)} ms`);
+    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), longest task ${longest.toFixed(0)} ms, the tab's peak ${memory.since().toFixed(0)} MB`);
   }
   const peak = memory.stop();
-  console.log(`${name}: memory peak: the tab (its renderer) ${peak.tab.toFixed(0)} MB, the browser's processes together ${peak.all.toFixed(0)} MB`);
+  console.log(`${name}: memory peak: the tab (its renderer, from the folder read on) ${peak.tab.toFixed(0)} MB, the browser's processes together ${peak.all.toFixed(0)} MB`);
   await browser.close();
 }
 
