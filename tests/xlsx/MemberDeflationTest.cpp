@@ -118,8 +118,9 @@ TEST(MemberDeflationTest, EveryWayInflatesToTheBytesWritten) {
       EXPECT_EQ(read[m].flags & 6, way.levelFlags) << written[m].name;
     }
     // The sheet's rows shrink to a fraction, unless they are only stored (its blocks of 128
-    // KiB then each a few stored blocks of zlib's, with their headers).
-    const bool storedHere = way.stored && fastDeflationWraps();
+    // KiB then each a few stored blocks of zlib's, with their headers), where they are deflated
+    // in parallel.
+    const bool storedHere = way.stored && parallelDeflation();
     EXPECT_EQ(read[2].deflatedBytes >= written[2].bytes.size(), storedHere);
   }
 }

@@ -283,6 +283,8 @@ StoredMembers::~StoredMembers() { t_stored = m_saved; }
 
 bool fastDeflationWraps() { return true; }
 
+bool parallelDeflation() { return true; }
+
 }  // namespace shukei
 
 // The wraps: defined in the program, they are the ones the dynamic linker binds

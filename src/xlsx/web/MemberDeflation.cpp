@@ -29,6 +29,8 @@ StoredMembers::~StoredMembers() { static_cast<void>(m_saved); }
 
 bool fastDeflationWraps() { return true; }
 
+bool parallelDeflation() { return false; }
+
 }  // namespace shukei
 
 extern "C" {
