@@ -1,5 +1,6 @@
 #include "tally/Tally.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,10 +30,12 @@ void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
   readTallyFile(reader, entry.path, run, file, messages);
 }  // the answer file is closed before its rows are written
 
-// An answer file read ahead of its turn: what reading it gave the file, its MAX pattern
-// when that passed, and for a good file the rows of its block, formatted on the worker.
+// An answer file read ahead of its turn: its MAX pattern when that passed, and for a good
+// file the rows of its block, formatted on the worker; for any other, what reading it gave
+// the file (its counts alone are kilobytes, which a good file's result need not carry from
+// thread to thread).
 struct ReadFile {
-  FileState file;
+  std::unique_ptr<FileState> file;  // only when block is not formatted
   std::optional<Pattern> pattern;
   std::string block;
 };
@@ -52,13 +55,18 @@ class TallyWork : public FileWork<ReadFile> {
     ReadFile read;
     RunState run;
     run.sequenceNumber = sequenceNumber(entry);
-    readListedFile(entry, run, read.file, messages);
-    if (!read.file.failed && run.pattern) read.block = formatFileBlock(run, read.file);
+    FileState file;
+    readListedFile(entry, run, file, messages);
+    if (!file.failed && run.pattern) {
+      read.block = formatFileBlock(run, file);
+    } else {
+      read.file = std::make_unique<FileState>(std::move(file));
+    }
     read.pattern = run.pattern;
     return read;
   }
 
-  // A result is a file's counts and its block of 14 short lines.
+  // A good file's result is its block of 14 short lines.
   std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
@@ -70,9 +78,8 @@ class TallyWork : public FileWork<ReadFile> {
       }
       return reportStep(m_report, m_run, m_file, m_frame);
     }
-    const bool formatted = !ahead->file.failed && ahead->pattern;
     if (ahead->pattern) m_run.pattern = ahead->pattern;
-    if (!formatted) return reportStep(m_report, m_run, ahead->file, m_frame);
+    if (ahead->file) return reportStep(m_report, m_run, *ahead->file, m_frame);
     reportFormattedStep(m_report, m_run, ahead->block, m_frame);
     return true;
   }
