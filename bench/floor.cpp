@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -32,11 +33,14 @@ std::size_t readRange(const char* path, off_t begin, off_t end) {
     std::perror(path);
     std::exit(1);
   }
-  std::vector<char> buffer(kBlock);
+  // One buffer a thread, never zeroed: a megabyte made and zeroed for every file cost this
+  // floor a fifth of its time on a folder of small files.
+  thread_local const std::unique_ptr<char[]> buffer =
+      std::make_unique_for_overwrite<char[]>(kBlock);
   std::size_t total = 0;
   for (off_t at = begin; end == 0 || at < end;) {
     const std::size_t want = end == 0 ? kBlock : std::min<std::size_t>(kBlock, end - at);
-    const ssize_t got = ::pread(fd, buffer.data(), want, at);
+    const ssize_t got = ::pread(fd, buffer.get(), want, at);
     if (got <= 0) break;
     at += got;
     total += static_cast<std::size_t>(got);
