@@ -3,10 +3,12 @@
 // file its counts must be the tally's at every question and add up to its answer lines.
 // Then the workbook of a survey of that file, with the same bytes as its question file, must
 // open: every zip member inflates and every XML member is well-formed (parsed by expat),
-// whatever the texts hold.
+// whatever the texts hold. The workbook is written as the program writes it, but for its
+// scratch files (in memory) and its members' level (stored), and read back once, by itself.
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "FuzzFolder.h"
@@ -18,6 +20,7 @@
 #include "summary/SummaryWorkbook.h"
 #include "tally/TallyFile.h"
 #include "text/FieldReader.h"
+#include "xlsx/MemberDeflation.h"
 #include "xlsx/ScratchInMemory.h"
 #include "xlsx/WorkbookCheck.h"
 
@@ -69,19 +72,28 @@ void expectWorkbookOpens(const shukei::SurveyFile& file, const std::string& byte
   survey.questions = shukei::questionsOf(linesOf(bytes));
   survey.add(file);
   const shukei::SurveyReport report = shukei::reportOf(survey);
+  std::optional<shukei::ReplacedFile> out;
   try {
-    const shukei::ReplacedFile out(folder.path() + "/x.xlsx",
-                                   shukei::ReplacedFile::Placing::Replace);
-    {
-      // A workbook of one file is small: its scratch files would cost more than its parts.
-      const shukei::ScratchInMemory scratch;
-      shukei::writeSummaryWorkbook(report, out, folder.path(), shukei::WorkbookWays{});
-    }
-    if (const auto broken =
-            shukei::brokenWorkbookMember(out.temporaryPath(), shukei::XmlReading::Whole)) {
+    out.emplace(folder.path() + "/x.xlsx", shukei::ReplacedFile::Placing::Replace);
+    // A workbook of one file is small: its scratch files would cost more than its parts.
+    const shukei::ScratchInMemory scratch;
+    // The workbook reads itself back as it closes; made whole, that reading is the check
+    // (every member inflates to its checksum, every XML member is parsed by expat), and the
+    // workbook need not be read a second time here.
+    const shukei::WholeReadBack whole;
+    // Its members stored, not deflated: the read-back still inflates them through the same
+    // deflate streams, checksums and raw members, and zlib's search for matches, no code of
+    // ours, took a tenth of the time.
+    const shukei::StoredMembers stored;
+    shukei::writeSummaryWorkbook(report, *out, folder.path(), shukei::WorkbookWays{});
+  } catch (const shukei::FileError& error) {
+    // Which member, when the reading found one broken: read again, only now.
+    const auto broken =
+        out ? shukei::brokenWorkbookMember(out->temporaryPath(), shukei::XmlReading::Whole)
+            : std::nullopt;
+    if (broken && !broken->empty()) {
       finding("the workbook does not open: its member " + *broken + " is no well-formed XML");
     }
-  } catch (const shukei::FileError& error) {
     finding(std::string("the workbook cannot be written: ") + error.what());
   }
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "xlsx/MemberDeflation.h"
 #include "xlsx/ZipArchive.h"
 
 namespace {
@@ -24,7 +25,10 @@ EMSCRIPTEN_KEEPALIVE bool shukeiZipBegin(const char* path) {
 }
 
 // Adds the file at path as the member name; false when it cannot be read or written.
+// Deflated at zlib's fastest level, as the workbook's members are: the zip is made while the
+// user waits, and half of its bytes are the workbook's, deflated once already.
 EMSCRIPTEN_KEEPALIVE bool shukeiZipAdd(const char* name, const char* path) {
+  const shukei::DeflationScope fast(shukei::Deflation::Fast);
   return archive != nullptr && archive->add(name, path);
 }
 

@@ -44,6 +44,7 @@ function removeTree(FS, path) {
       removeTree(FS, child);
       FS.rmdir(child);
     } else {
+      releaseFile(FS, child);
       FS.unlink(child);
     }
   }
@@ -118,7 +119,8 @@ async function add(id, files) {
     const path = checkedPath(file.path);
     try {
       makeParents(FS, incoming, path);
-      FS.writeFile(`${incoming}/${path}`, file.data);
+      // The file system keeps the bytes read (or handed over) as they are: no copy.
+      FS.writeFile(`${incoming}/${path}`, file.data, { canOwn: true });
     } catch (error) {
       throw new PageError(`「${path}」をページの中に置けません（${describe(error)}）`);
     }
@@ -210,32 +212,272 @@ function run(command, texts, title) {
   // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
   for (const [path, stamp] of snapshot(FS)) {
-    if (before.get(path) === stamp) continue;
-    outputs.push({ path, data: new Blob([fileBytes(FS, `${survey}/${path}`)]) });
+    if (before.get(path) !== stamp) outputs.push({ path });
   }
   outputs.sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
   const pages = opened.map((path) => path.replace(/^\.\//, ''));
   const zip = outputs.length > 0 ? makeZip(outputs) : null;
+  // Each file's bytes move into its Blob: the file system keeps the Blob in their place, so a
+  // file is held once (the export's is 112 MB on the benchmark folder), where the browser
+  // keeps Blobs (Chromium: outside the tab).
+  for (const output of outputs) {
+    const path = `${survey}/${output.path}`;
+    output.data = new Blob(fileParts(FS, path));
+    keepInBlob(FS, path, output.data);
+  }
   postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
 }
 
-// A file's bytes in the memory file system, without a copy (a Blob copies them anyway).
-function fileBytes(FS, path) {
+// A file of the memory file system whose bytes stand in a Blob, read from it as they are asked
+// for; it becomes a plain file again (its bytes read back) before anything changes it. Where
+// a worker has no FileReaderSync the file keeps its bytes.
+function keepInBlob(FS, path, blob) {
+  if (typeof FileReaderSync === 'undefined') return;
   const node = FS.lookupPath(path).node;
-  return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+  const MEMFS = FS.filesystems.MEMFS;
+  if (!blobOps) blobOps = makeBlobOps(MEMFS);
+  releaseChunks(node);
+  release(node.contents);
+  node.contents = null;
+  node.usedBytes = blob.size;
+  node.blob = blob;
+  node.node_ops = blobOps.node;
+  node.stream_ops = blobOps.stream;
+}
+
+let blobOps = null;
+
+function makeBlobOps(MEMFS) {
+  const plainNode = MEMFS.ops_table.file.node;
+  const plainStream = MEMFS.ops_table.file.stream;
+  const writes = 1 | 2 | 512; // O_WRONLY, O_RDWR, O_TRUNC
+  const unblob = (node) => {
+    if (!node.blob) return;
+    node.contents = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob));
+    node.usedBytes = node.contents.length;
+    node.blob = null;
+    node.node_ops = plainNode;
+    node.stream_ops = plainStream;
+  };
+  const changing = (name) => function change(stream, ...rest) {
+    unblob(stream.node);
+    return plainStream[name].call(this, stream, ...rest);
+  };
+  return {
+    node: { ...plainNode, setattr(node, attr) { unblob(node); return plainNode.setattr(node, attr); } },
+    stream: {
+      ...plainStream,
+      open(stream) {
+        if (stream.flags & writes) unblob(stream.node);
+        stream.stream_ops = stream.node.stream_ops;
+      },
+      read(stream, buffer, offset, length, position) {
+        const { node } = stream;
+        if (!node.blob) return plainStream.read(stream, buffer, offset, length, position);
+        const end = Math.min(node.usedBytes, position + length);
+        if (end <= position) return 0;
+        const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob.slice(position, end)));
+        buffer.set(bytes, offset);
+        return bytes.length;
+      },
+      write: changing('write'),
+      allocate: changing('allocate'),
+      mmap: changing('mmap'),
+      msync: changing('msync'),
+    },
+  };
+}
+
+// A file's bytes as the parts of a Blob, without a copy (a Blob copies arrays anyway).
+function fileParts(FS, path) {
+  const node = FS.lookupPath(path).node;
+  if (node.chunks) {
+    return node.chunks.map((chunk, index) => {
+      const size = Math.min(chunkBytes, node.usedBytes - index * chunkBytes);
+      return chunk instanceof Blob ? chunk.slice(0, size) : chunk.subarray(0, size);
+    });
+  }
+  return [node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)];
+}
+
+// The storage of the file at path given back, before it is removed.
+function releaseFile(FS, path) {
+  const { node } = FS.lookupPath(path);
+  releaseChunks(node);
+  release(node.contents);
 }
 
 // The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
 function makeZip(outputs) {
   const archive = '/outputs.zip';
+  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
   let made = core.ccall('shukeiZipBegin', 'boolean', ['string'], [archive]);
   for (const output of outputs) {
     made = made && core.ccall('shukeiZipAdd', 'boolean', ['string', 'string'], [output.path, `${survey}/${output.path}`]);
   }
   made = core.ccall('shukeiZipEnd', 'boolean', [], []) && made;
-  const zip = made ? new Blob([fileBytes(core.FS, archive)], { type: 'application/zip' }) : null;
-  if (core.FS.analyzePath(archive).exists) core.FS.unlink(archive);
+  const zip = made ? new Blob(fileParts(core.FS, archive), { type: 'application/zip' }) : null;
+  if (core.FS.analyzePath(archive).exists) {
+    releaseFile(core.FS, archive);
+    core.FS.unlink(archive);
+  }
   return zip;
+}
+
+// The memory file system grows a file past 1 MB by an eighth at a time, copying it whole each
+// time: the export's 112 MB on the benchmark folder were copied some forty times over, and the
+// copies left behind waited for the collector. Here a file grows by doubling up to a chunk's
+// size, and a larger file that is being written is held in chunks: each full chunk behind the
+// two last written moves into a Blob (Chromium keeps Blobs outside the tab), and the file's
+// Blob at the end of a run is made of them without a copy. The storage a file leaves is
+// given back at once (release).
+const chunkBytes = 4 * 1024 * 1024;
+
+function installFileStorage(MEMFS) {
+  MEMFS.expandFileStorage = (node, wanted) => {
+    const had = node.contents ? node.contents.length : 0;
+    if (had >= wanted) return;
+    const old = node.contents;
+    node.contents = new Uint8Array(Math.max(wanted, had * 2, 256));
+    if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
+    release(old);
+  };
+  const resize = MEMFS.resizeFileStorage;
+  MEMFS.resizeFileStorage = (node, size) => {
+    if (node.chunks && size === 0) releaseChunks(node);
+    joinChunks(node);
+    const old = node.contents;
+    resize(node, size);
+    if (node.contents !== old) release(old);
+  };
+  const stream = MEMFS.ops_table.file.stream;
+  const { read, write, allocate, mmap, msync } = stream;
+  stream.read = (file, buffer, offset, length, position) => {
+    if (!file.node.chunks) return read(file, buffer, offset, length, position);
+    return readChunks(file.node, buffer, offset, length, position);
+  };
+  stream.write = (file, buffer, offset, length, position, canOwn) => {
+    const { node } = file;
+    if (!node.chunks && position + length <= chunkBytes) return write(file, buffer, offset, length, position, canOwn);
+    // A view of the bytes, the module's memory included: nothing here can grow it.
+    const bytes = buffer.buffer
+      ? new Uint8Array(buffer.buffer, buffer.byteOffset + offset, length)
+      : Uint8Array.from(buffer.slice(offset, offset + length));
+    splitChunks(node);
+    writeChunks(node, bytes, position);
+    node.timestamp = Date.now();
+    return length;
+  };
+  // What wants the bytes in one piece gets them so.
+  const joined = (plain) => (file, ...rest) => {
+    joinChunks(file.node);
+    return plain(file, ...rest);
+  };
+  // A file removed while open (a scratch file of the workbook's library) leaves its storage
+  // when its last stream closes.
+  stream.close = (file) => {
+    const { node } = file;
+    if (node.parent.contents[node.name] === node) return;
+    if (core.FS.streams.some((other) => other && other !== file && other.node === node)) return;
+    releaseChunks(node);
+    release(node.contents);
+    node.contents = null;
+    node.usedBytes = 0;
+  };
+  stream.allocate = joined(allocate);
+  stream.mmap = joined(mmap);
+  stream.msync = joined(msync);
+}
+
+function splitChunks(node) {
+  if (node.chunks) return;
+  node.chunks = [];
+  for (let at = 0; at < node.usedBytes; at += chunkBytes) {
+    const chunk = new Uint8Array(chunkBytes);
+    chunk.set(node.contents.subarray(at, Math.min(at + chunkBytes, node.usedBytes)));
+    node.chunks.push(chunk);
+  }
+  release(node.contents);
+  node.contents = null;
+}
+
+// The bytes in one array again (the rare call that wants them so).
+function joinChunks(node) {
+  if (!node.chunks) return;
+  const contents = new Uint8Array(Math.max(node.usedBytes, 256));
+  node.chunks.forEach((_, index) => {
+    const chunk = chunkArray(node, index, false);
+    contents.set(chunk.subarray(0, Math.min(chunkBytes, node.usedBytes - index * chunkBytes)), index * chunkBytes);
+  });
+  releaseChunks(node);
+  node.contents = contents;
+}
+
+function releaseChunks(node) {
+  for (const chunk of node.chunks || []) if (!(chunk instanceof Blob)) release(chunk);
+  node.chunks = null;
+}
+
+// Chunk index as an array: read back from its Blob (kept as the array when it is to be written).
+let readBack = { blob: null, bytes: null };
+function chunkArray(node, index, writing) {
+  const chunk = node.chunks[index];
+  if (!(chunk instanceof Blob)) return chunk;
+  // A chunk goes into a Blob only when it is full: its bytes come back at their full size.
+  const bytes = readBack.blob === chunk ? readBack.bytes : new Uint8Array(new FileReaderSync().readAsArrayBuffer(chunk));
+  if (writing) {
+    node.chunks[index] = bytes;
+    readBack = { blob: null, bytes: null };
+  } else {
+    readBack = { blob: chunk, bytes };
+  }
+  return bytes;
+}
+
+function readChunks(node, buffer, offset, length, position) {
+  const size = Math.max(0, Math.min(node.usedBytes - position, length));
+  for (let done = 0; done < size;) {
+    const index = Math.floor((position + done) / chunkBytes);
+    const within = (position + done) % chunkBytes;
+    const n = Math.min(size - done, chunkBytes - within);
+    buffer.set(chunkArray(node, index, false).subarray(within, within + n), offset + done);
+    done += n;
+  }
+  return size;
+}
+
+function writeChunks(node, bytes, position) {
+  for (let done = 0; done < bytes.length;) {
+    const index = Math.floor((position + done) / chunkBytes);
+    const within = (position + done) % chunkBytes;
+    const n = Math.min(bytes.length - done, chunkBytes - within);
+    while (node.chunks.length <= index) node.chunks.push(new Uint8Array(chunkBytes));
+    chunkArray(node, index, true).set(bytes.subarray(done, done + n), within);
+    done += n;
+  }
+  node.usedBytes = Math.max(node.usedBytes, position + bytes.length);
+  // Full chunks behind the two last move into Blobs (a zip's writer goes back a little way to
+  // finish a member's header); where the worker cannot read a Blob back they stay arrays.
+  if (typeof FileReaderSync === 'undefined') return;
+  const last = Math.floor((position + bytes.length - 1) / chunkBytes);
+  for (let index = 0; index < last - 1; index++) {
+    const chunk = node.chunks[index];
+    if (!(chunk instanceof Blob)) {
+      node.chunks[index] = new Blob([chunk]);
+      release(chunk);
+    }
+  }
+}
+
+// Gives a file's storage back now rather than when the collector comes (a detached buffer
+// has none); nothing else holds a file's storage. The module's own memory is never one.
+function release(array) {
+  if (!array || !array.buffer || array.buffer === core.HEAPU8.buffer) return;
+  try {
+    array.buffer.transfer?.(0);
+  } catch {
+    // a buffer that cannot be detached waits for the collector
+  }
 }
 
 function decodeModule() {
@@ -252,6 +494,7 @@ const ready = createShukeiCore({
   printErr: (text) => console.warn(text),
 }).then((module) => {
   core = module;
+  installFileStorage(module.FS.filesystems.MEMFS);
   postMessage({ type: 'ready' });
 }, (error) => postMessage({ type: 'failed', error: String(error) }));
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "answers/BlankLines.h"
+
 namespace shukei {
 
 namespace {
@@ -9,24 +11,6 @@ namespace {
 // Whether a piece of a line that passed the rules (digits and separators) holds an answer.
 bool holdsAnswer(std::string_view piece) {
   return std::any_of(piece.begin(), piece.end(), [](char c) { return c >= '1' && c <= '9'; });
-}
-
-// The lines of text, each ended by its line end and of digits and separators, that hold no
-// answer.
-std::int64_t blankLinesIn(std::string_view text) {
-  std::int64_t blank = 0;
-  bool answered = false;
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '\n' || c == '\r') {
-      blank += answered ? 0 : 1;
-      answered = false;
-      if (c == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
-    } else if (c >= '1' && c <= '9') {
-      answered = true;
-    }
-  }
-  return blank;
 }
 
 }  // namespace

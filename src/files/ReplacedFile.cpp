@@ -80,8 +80,10 @@ void ReplacedFile::writeOut(std::string_view first, std::string_view second) {
 }
 
 void ReplacedFile::finish() {
+  if (m_finished) return;
   if (!m_buffer.empty()) writeOut({}, {});
   if (const int error = syncAndClose(m_file)) fail(FileError::Action::Write, error);
+  m_finished = true;
 }
 
 void ReplacedFile::putInPlace() {

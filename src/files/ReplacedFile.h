@@ -50,7 +50,8 @@ class ReplacedFile {
   // Appends first, then second (small writes are gathered, large ones written uncopied).
   // Throws FileError (Write).
   void write(std::string_view first, std::string_view second = {});
-  // Writes out what was gathered and makes the file durable. Throws FileError (Write).
+  // Writes out what was gathered and makes the file durable; once it has, nothing more.
+  // Throws FileError (Write).
   void finish();
   // Puts the finished file in place. Throws FileError (Create).
   void putInPlace();
@@ -75,8 +76,9 @@ class ReplacedFile {
   UniqueFd m_file;
   std::optional<PendingFile> m_pending;  // in the signal handler's table until in place
   std::string m_buffer;
-  off_t m_size = 0;        // bytes written to the file
-  off_t m_handedOver = 0;  // bytes whose writing to the disk has been started
+  off_t m_size = 0;         // bytes written to the file
+  off_t m_handedOver = 0;   // bytes whose writing to the disk has been started
+  bool m_finished = false;  // durable
   bool m_placed = false;
 };
 

@@ -42,10 +42,10 @@ class SurveyHandler : public CheckingHandler {
   void fileChecked() override {
     m_file.respondents = static_cast<long>(checkedLines());
     m_file.blank = static_cast<long>(blankLines());
-    m_file.counts.resize(m_file.maxima.size());
-    for (std::size_t q = 0; q < m_file.counts.size(); ++q) {
-      m_file.counts[q] = m_counts.at(static_cast<int>(q) + 1);
-    }
+    std::vector<ValueCounts> counts(m_file.maxima.size());
+    for (std::size_t q = 0; q < counts.size(); ++q)
+      counts[q] = m_counts.at(static_cast<int>(q) + 1);
+    m_file.counts = FileCounts(counts);
   }
 
   void ruleBroken(const Fault& fault) override {
@@ -132,6 +132,13 @@ bool isIgnoredName(std::string_view lowered, const std::vector<std::string>& own
 
 Survey collectSurvey(CommandFrame& frame, const std::vector<std::string>& ownFiles) {
   Survey survey;
+  // Room for every answer file at once: grown as it went, the survey's files would stand
+  // twice over while they were moved.
+  std::size_t answerNames = 0;
+  for (std::size_t index = 0; index < frame.entryCount(); ++index) {
+    if (isAnswerFileName(lowerAscii(frame.entryName(index)))) ++answerNames;
+  }
+  survey.files.reserve(answerNames);
   SurveyWork work(survey, frame, readAheadWorkers(frame));
   walkAnswerFiles(frame, work);
   std::vector<std::string> own;

@@ -16,8 +16,8 @@ void Survey::add(SurveyFile file) {
     found->files.push_back(files.size());
     found->respondents += file.respondents;
     for (std::size_t q = 0; q < file.counts.size(); ++q) {
-      for (std::size_t v = 0; v < ValueCounts{}.size(); ++v)
-        found->totals[q][v] += file.counts[q][v];
+      const ValueCounts counts = file.counts[q];
+      for (std::size_t v = 0; v < counts.size(); ++v) found->totals[q][v] += counts[v];
     }
   }
   files.push_back(std::move(file));

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "answers/ValueCounts.h"
+#include "report/FileCounts.h"
 
 namespace shukei {
 
@@ -23,6 +25,35 @@ struct FileFault {
   bool unreadable = false;  // the file could not be opened or read: no fault of its content
 };
 
+// A value kept out of line, or none, with std::optional's ways: for what few of many records
+// hold, which then take one pointer each instead of the value's room.
+template <typename T>
+class OutOfLine {
+ public:
+  OutOfLine() = default;
+  // Implicit, as an optional's: file.fault = FileFault{...}.
+  OutOfLine(T value) : m_value(std::make_unique<T>(std::move(value))) {}
+  OutOfLine(const OutOfLine& other)
+      : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+  OutOfLine(OutOfLine&&) noexcept = default;
+  OutOfLine& operator=(const OutOfLine& other) {
+    if (this != &other) m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+    return *this;
+  }
+  OutOfLine& operator=(OutOfLine&&) noexcept = default;
+  ~OutOfLine() = default;
+
+  bool has_value() const { return m_value != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const T& operator*() const { return *m_value; }
+  T& operator*() { return *m_value; }
+  const T* operator->() const { return m_value.get(); }
+  T* operator->() { return m_value.get(); }
+
+ private:
+  std::unique_ptr<T> m_value;
+};
+
 struct SurveyFile {
   std::string name;  // lower-cased, as every command shows it
   std::string className;
@@ -31,9 +62,9 @@ struct SurveyFile {
   std::string pattern;               // the header values as read; empty where reading never got
   long respondents = 0;              // answer lines of a good file, blank sheets not counted
   long blank = 0;                    // blank sheets: answer lines whose every answer is 0
-  std::optional<FileFault> fault;    // a faulty file is left out of every figure
+  OutOfLine<FileFault> fault;        // a faulty file is left out of every figure
   std::vector<std::uint8_t> maxima;  // position maxima, question 1 first
-  std::vector<ValueCounts> counts;   // per question, question 1 first
+  FileCounts counts;                 // per question, question 1 first
   std::size_t group = 0;             // from 1; 0 for a faulty file
   std::size_t listed = 0;            // its place in the listing
 };

@@ -22,22 +22,24 @@ QuestionFigures questionFigures(const ValueCounts& counts, int maximum, const Qu
   return q;
 }
 
+// A grade or a whole group, its figures held.
 Unit unitOf(const Survey& survey, Scope scope, std::string name, const SurveyFile& first,
             std::size_t group, const std::vector<std::uint8_t>& maxima,
             const std::vector<ValueCounts>& counts) {
-  Unit unit{scope, std::move(name), &first, group, 0, 0, 0, {}, {}, 0};
-  unit.questions.reserve(counts.size());
+  Unit unit{scope, std::move(name), &first, group, 0, 0, 0, {}, {}, 0, nullptr, nullptr};
+  unit.held.reserve(counts.size());
   for (std::size_t q = 0; q < counts.size(); ++q) {
-    unit.questions.push_back(
+    unit.held.push_back(
         questionFigures(counts[q], maxima[q], survey.question(static_cast<int>(q) + 1)));
   }
   return unit;
 }
 
-void addCounts(std::vector<ValueCounts>& sums, const std::vector<ValueCounts>& counts) {
+void addCounts(std::vector<ValueCounts>& sums, const FileCounts& counts) {
   sums.resize(std::max(sums.size(), counts.size()), ValueCounts{});
   for (std::size_t q = 0; q < counts.size(); ++q) {
-    for (std::size_t v = 0; v < ValueCounts{}.size(); ++v) sums[q][v] += counts[q][v];
+    const ValueCounts question = counts[q];
+    for (std::size_t v = 0; v < question.size(); ++v) sums[q][v] += question[v];
   }
 }
 
@@ -74,10 +76,10 @@ std::vector<Unit> gradesOf(const Survey& survey, const SurveyGroup& group, std::
 }
 
 void setDifferences(Unit& unit, const Unit& whole) {
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const std::optional<double>& mean = unit.questions[q].figures.mean;
-    const std::optional<double>& wholeMean = whole.questions[q].figures.mean;
-    if (mean && wholeMean) unit.questions[q].difference = *mean - *wholeMean;
+  for (std::size_t q = 0; q < unit.held.size(); ++q) {
+    const std::optional<double>& mean = unit.held[q].figures.mean;
+    const std::optional<double>& wholeMean = whole.held[q].figures.mean;
+    if (mean && wholeMean) unit.held[q].difference = *mean - *wholeMean;
   }
 }
 
@@ -128,7 +130,8 @@ std::optional<double> previousMean(const Before& before, std::string_view grade,
     if (!grade.empty() && c.grade != grade) continue;
     const SurveyFile& file = *c.file;
     if (q >= file.maxima.size() || file.maxima[q] != maximum) continue;
-    for (std::size_t v = 0; v < sum.size(); ++v) sum[v] += file.counts[q][v];
+    const ValueCounts counts = file.counts[q];
+    for (std::size_t v = 0; v < sum.size(); ++v) sum[v] += counts[v];
     any = true;
   }
   return any ? meanOf(sum) : std::nullopt;
@@ -159,16 +162,15 @@ void compareClass(Unit& unit, Before& before, Comparison& comparison) {
   }
   Before::Class& old = before.classes[found->second];
   old.paired = true;
+  unit.previous = old.file;
   bool compared = false;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    QuestionFigures& now = unit.questions[q];
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
+    const int now = unit.whole->held[q].maximum;
     const int was = q < old.file->maxima.size() ? old.file->maxima[q] : 0;
-    if (was != now.maximum) {
-      noteScaleChange(comparison, static_cast<int>(q) + 1, was, now.maximum, unit.name);
+    if (was != now) {
+      noteScaleChange(comparison, static_cast<int>(q) + 1, was, now, unit.name);
       continue;
     }
-    now.previousMean = meanOf(old.file->counts[q]);
-    setChange(now);
     compared = true;
   }
   if (compared) ++comparison.comparedClasses;
@@ -188,8 +190,8 @@ void compareGroup(GroupReport& group, const Before& before) {
   for (Unit& grade : group.grades) {
     const std::string key = foldedName(grade.name);
     const std::string cohort = gradeBefore(grade.name);
-    for (std::size_t q = 0; q < grade.questions.size(); ++q) {
-      QuestionFigures& now = grade.questions[q];
+    for (std::size_t q = 0; q < grade.held.size(); ++q) {
+      QuestionFigures& now = grade.held[q];
       now.previousMean = previousMean(before, key, q, now.maximum);
       setChange(now);
       if (cohort.empty()) continue;
@@ -199,8 +201,8 @@ void compareGroup(GroupReport& group, const Before& before) {
       }
     }
   }
-  for (std::size_t q = 0; q < group.whole.questions.size(); ++q) {
-    QuestionFigures& now = group.whole.questions[q];
+  for (std::size_t q = 0; q < group.whole.held.size(); ++q) {
+    QuestionFigures& now = group.whole.held[q];
     now.previousMean = previousMean(before, {}, q, now.maximum);
     setChange(now);
   }
@@ -256,6 +258,7 @@ void placeFaulty(SurveyReport& report) {
 }
 
 void listFiles(const Survey& survey, SurveyReport& report) {
+  report.files.reserve(survey.files.size() + survey.ignored.size());
   auto ignored = survey.ignored.begin();
   for (const SurveyFile& file : survey.files) {
     for (; ignored != survey.ignored.end() && ignored->listed < file.listed; ++ignored) {
@@ -275,6 +278,7 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
   SurveyReport report;
   report.survey = &survey;
   std::vector<std::vector<std::size_t>> members(survey.groups.size());
+  report.classes.reserve(survey.files.size());
   for (const SurveyFile& file : survey.files) {
     if (report.title.empty()) report.title = file.title;
     if (file.fault) {
@@ -282,12 +286,19 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
       report.faultyClasses.push_back(&file);
       continue;
     }
-    const SurveyGroup& group = survey.groups[file.group - 1];
     members[file.group - 1].push_back(report.classes.size());
-    report.classes.push_back(
-        unitOf(survey, Scope::File, file.className, file, file.group, group.maxima, file.counts));
-    report.classes.back().respondents = file.respondents;
-    report.classes.back().blank = file.blank;
+    report.classes.push_back({Scope::File,
+                              file.className,
+                              &file,
+                              file.group,
+                              0,
+                              file.respondents,
+                              file.blank,
+                              {},
+                              {},
+                              0,
+                              nullptr,
+                              nullptr});
     report.blank += file.blank;
   }
   for (std::size_t g = 0; g < survey.groups.size(); ++g) {
@@ -301,10 +312,13 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
     out.whole = unitOf(survey, Scope::Total, std::string(kWholeGroup), first, g + 1, group.maxima,
                        group.totals);
     out.whole.respondents = group.respondents;
-    for (const std::size_t c : members[g]) setDifferences(report.classes[c], out.whole);
     for (Unit& grade : out.grades) setDifferences(grade, out.whole);
     report.anyGrades = report.anyGrades || !out.grades.empty();
     report.groups.push_back(std::move(out));
+  }
+  // Each class against its group's whole, now that the groups stand where they stay.
+  for (const GroupReport& group : report.groups) {
+    for (const std::size_t c : group.classes) report.classes[c].whole = &group.whole;
   }
   for (GroupReport& group : report.groups) {
     group.lone = group.classes.size() == 1 &&
@@ -318,11 +332,36 @@ SurveyReport reportOf(const Survey& survey, const Survey* previous) {
   return report;
 }
 
+std::size_t Unit::questionCount() const {
+  return scope == Scope::File && whole != nullptr ? whole->held.size() : held.size();
+}
+
+QuestionFigures Unit::question(std::size_t q) const {
+  if (scope != Scope::File || whole == nullptr) return held[q];
+  const QuestionFigures& of = whole->held[q];
+  QuestionFigures figures;
+  figures.maximum = of.maximum;
+  figures.reversed = of.reversed;
+  figures.counts = first->counts[q];
+  figures.figures = figuresOf(figures.counts);
+  figures.positive = positiveShare(figures.counts, of.maximum, of.reversed);
+  if (figures.figures.mean && of.figures.mean) {
+    figures.difference = *figures.figures.mean - *of.figures.mean;
+  }
+  // Last year's mean only where the question had the same maximum then.
+  if (previous != nullptr && q < previous->maxima.size() && previous->maxima[q] == of.maximum) {
+    figures.previousMean = meanOf(previous->counts[q]);
+    setChange(figures);
+  }
+  return figures;
+}
+
 namespace {
 
 std::vector<ClassRow> merged(const SurveyReport& report, const std::vector<std::size_t>& classes,
                              const std::vector<const SurveyFile*>& faultyFiles) {
   std::vector<ClassRow> rows;
+  rows.reserve(classes.size() + faultyFiles.size());
   auto faulty = faultyFiles.begin();
   for (const std::size_t c : classes) {
     const Unit& unit = report.classes[c];

@@ -48,11 +48,22 @@ struct Unit {
   std::size_t grade = 0;              // a class's grade in its group's grades, from 1; 0: none
   long respondents = 0;
   long blank = 0;  // a class's blank sheets; not counted for a grade or a whole group
-  std::vector<QuestionFigures> questions;  // question 1 first
+  // A grade's or whole group's figures, question 1 first. A class holds none: its figures are
+  // worked out from its file's counts when asked, so that a survey of many classes keeps only
+  // their counts until its outputs are written.
+  std::vector<QuestionFigures> held;
   // A grade's or whole group's faulty classes, listing order: left out of its figures.
   std::vector<const SurveyFile*> leftOut;
   // A grade's or whole group's classes counted in its figures.
   std::size_t counted = 0;
+  // A class's: the whole of its group, which its differences are from and which gives each
+  // question's maximum and direction; and last year's class it is compared with, if any.
+  const Unit* whole = nullptr;
+  const SurveyFile* previous = nullptr;
+
+  std::size_t questionCount() const;
+  // The figures of question q (from 0): a grade's or whole's as held, a class's worked out.
+  QuestionFigures question(std::size_t q) const;
 };
 
 struct GroupReport {
@@ -112,6 +123,15 @@ struct Comparison {
 };
 
 struct SurveyReport {
+  SurveyReport() = default;
+  // Its classes point at their groups' wholes in it: a copy would point into this one. Moved,
+  // the groups stay where they are.
+  SurveyReport(const SurveyReport&) = delete;
+  SurveyReport& operator=(const SurveyReport&) = delete;
+  SurveyReport(SurveyReport&&) noexcept = default;
+  SurveyReport& operator=(SurveyReport&&) noexcept = default;
+  ~SurveyReport() = default;
+
   const Survey* survey = nullptr;
   std::string title;  // the first title of the files
   // What the outputs stand under, set by the run: the school and survey (the folder's name

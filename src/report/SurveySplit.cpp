@@ -99,12 +99,13 @@ void keepFigures(SurveyFile& file, const PositionCounts& counts, std::int64_t ch
                  std::int64_t blank) {
   file.respondents = static_cast<long>(checked);
   file.blank = static_cast<long>(blank);
-  file.counts.resize(file.maxima.size());
-  for (std::size_t q = 0; q < file.counts.size(); ++q) {
-    ValueCounts question = counts.at(static_cast<int>(q) + 1);
+  std::vector<ValueCounts> questions(file.maxima.size());
+  for (std::size_t q = 0; q < questions.size(); ++q) {
+    ValueCounts& question = questions[q];
+    question = counts.at(static_cast<int>(q) + 1);
     question[0] = checked - answered(question);
-    file.counts[q] = question;
   }
+  file.counts = FileCounts(questions);
 }
 
 // The fault as the handler of a whole file keeps it: the file's figures dropped.
@@ -112,7 +113,7 @@ void keepFault(SurveyFile& file, const Fault& fault, const std::string& path,
                MessageList& diagnostics) {
   file.respondents = 0;
   file.blank = 0;
-  file.counts.clear();
+  file.counts = {};
   file.fault = FileFault{ruleMessage(fault.rule, fault.line), fault.line, fault.position,
                          fault.position > 0 ? fault.character : std::string()};
   diagnostics.addDiagnostic(diagnosticLine(path, fault));

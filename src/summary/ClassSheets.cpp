@@ -60,13 +60,13 @@ void headings(SheetWriter& out, const Columns& c, bool comparing, int maximum,
 // A question's row: the class's figures, the grade's and the whole's means, last year's.
 void questionRow(SheetWriter& out, const Columns& c, bool comparing, const Unit& unit,
                  const Unit* grade, const Unit& whole, std::size_t q, const Formats& f) {
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   out.optionalNumber(c.mean, figures.figures.mean, f.boldMean);
   out.optionalNumber(c.positive, figures.positive, f.share);
   out.optionalNumber(c.difference, figures.difference, f.change);
   out.text(c.mark, differenceMark(figures.difference), f.bold);
-  if (grade != nullptr) out.optionalNumber(c.grade, grade->questions[q].figures.mean, f.mean);
-  out.optionalNumber(c.whole, whole.questions[q].figures.mean, f.mean);
+  if (grade != nullptr) out.optionalNumber(c.grade, grade->question(q).figures.mean, f.mean);
+  out.optionalNumber(c.whole, whole.question(q).figures.mean, f.mean);
   if (comparing) {
     out.optionalNumber(c.previous, figures.previousMean, f.mean);
     out.optionalNumber(c.change, figures.change, f.change);
@@ -143,7 +143,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   out.next();
   // The reversed questions said in a line of their own: the text column is too narrow for it.
   std::string reversed;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
     if (!report.question(static_cast<int>(q) + 1).reversed) continue;
     reversed += (reversed.empty() ? "" : "、") + questionName(static_cast<int>(q) + 1);
   }
@@ -155,7 +155,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
   const lxw_row_t first = out.row();
   const Unit* grade = unit.grade > 0 ? &group.grades[unit.grade - 1] : nullptr;
   std::vector<bool> turned;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
     out.text(0, questionName(number), f.bold);
@@ -163,7 +163,7 @@ void classSheet(const SurveyReport& report, const Unit& unit, const std::string&
     questionRow(out, c, comparing, unit, grade, group.whole, q, f);
     turned.push_back(question.reversed);
   }
-  if (!unit.questions.empty()) {
+  if (unit.questionCount() > 0) {
     out.next(sharesChart(report, unit, name, first, out.row() - 1, c, std::move(turned), out));
   }
   remarksBox(out, toColumn(c.firstShare - 1), f);

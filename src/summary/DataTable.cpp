@@ -19,8 +19,8 @@ constexpr std::string_view scopeName(Scope scope) {
 void unitRows(const Unit& unit, const std::function<void(Row)>& row) {
   std::array<Cell, kDataColumns.size()> cells{};
   const SurveyFile& first = *unit.first;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const QuestionFigures& figures = unit.questions[q];
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
+    const QuestionFigures figures = unit.question(q);
     const Figures& f = figures.figures;
     cells = {Cell::of(scopeName(unit.scope)),
              Cell::of(static_cast<double>(unit.group)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "summary/DataTable.h"
@@ -14,6 +15,10 @@ namespace {
 
 // The page goes to its file in pieces of about this size.
 constexpr std::size_t kPagePiece = std::size_t{64} * 1024;
+// Rows in a block of a long table: few enough that the block in view is laid out at once.
+constexpr std::size_t kBlockRows = 25;
+// Steps of the overview's colour scale: a step apart is less than one unit of a colour.
+constexpr int kScaleSteps = 200;
 
 }  // namespace
 
@@ -51,6 +56,46 @@ Page& Page::text(std::string_view t) {
 void Page::flush() {
   m_out.write(m_html);
   m_html.clear();
+}
+
+RowBlocks::RowBlocks(Page& page, std::string opening, std::size_t rows)
+    : m_page(page), m_opening(std::move(opening)), m_left(rows) {
+  open();
+}
+
+void RowBlocks::open() {
+  if (m_left >= kBlockRows) {
+    m_page.raw("<div class=\"rows\">");
+  } else {
+    m_page.raw("<div class=\"rows\" style=\"--rows:").raw(std::to_string(m_left)).raw("\">");
+  }
+  m_page.raw(m_opening);
+}
+
+void RowBlocks::row() {
+  if (m_rows == kBlockRows) {
+    m_page.raw("</table></div>\n");
+    open();
+    m_rows = 0;
+  }
+  ++m_rows;
+  if (m_left > 0) --m_left;
+}
+
+void RowBlocks::end() { m_page.raw("</table></div>\n"); }
+
+std::string scaleClass(double at) {
+  return "s" + std::to_string(std::lround(std::clamp(at, 0.0, 1.0) * kScaleSteps));
+}
+
+std::string scaleRules() {
+  std::string rules;
+  for (int k = 0; k <= kScaleSteps; ++k) {
+    rules += ".s" + std::to_string(k) + "{background:";
+    rules += colourText(scaleRgb(static_cast<double>(k) / kScaleSteps));
+    rules += k % 8 == 7 ? "}\n" : "}";
+  }
+  return rules + "\n";
 }
 
 std::string percentText(const std::optional<double>& share) {

@@ -23,6 +23,35 @@ class Page {
   std::string m_html;
 };
 
+// A long table written in blocks of rows, each a table of its own in a box of class "rows",
+// which the page's style lets a browser lay out only once it comes into view: a table of
+// thousands of rows then opens at once. Each block repeats the table's start tag and columns
+// (opening), so that blocks laid out by their fixed column widths line up as one table; a
+// block of fewer rows than the others says how many (--rows), for the room it is given
+// before it is laid out.
+class RowBlocks {
+ public:
+  // Opens the first block of a table of rows rows; the header rows written next stand in it.
+  RowBlocks(Page& page, std::string opening, std::size_t rows);
+  // Before each of the rows: a full block is closed and the next one opened.
+  void row();
+  // Closes the last block.
+  void end();
+
+ private:
+  void open();
+
+  Page& m_page;
+  std::string m_opening;
+  std::size_t m_left;      // rows not yet written
+  std::size_t m_rows = 0;  // rows of the open block
+};
+
+// The class of a mean's colour on the overview's scale, "s0" (worst) to "s200" (best); the
+// style rules of every one of them.
+std::string scaleClass(double at);
+std::string scaleRules();
+
 // A share as a percentage, "60%"; "—" for none.
 std::string percentText(const std::optional<double>& share);
 // A figure to two decimals, "3.57"; a change with its sign, "+0.25"; "—" for none.

@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "summary/HtmlPage.h"
-#include "summary/Palette.h"
 #include "summary/SummaryTexts.h"
 
 namespace shukei {
 namespace {
+
+// The overview's columns: the class, its count, then as many figures as the table has,
+// which share what is left of its width (--columns in the page's style).
+constexpr std::string_view kOverviewTable =
+    "<table class=\"overview\"><colgroup><col class=name><col class=count></colgroup>";
 
 // Where a mean stands among the classes' means of its question, 0 (lowest) to 1, as the
 // workbook's 3-colour scale places it: the lowest, the median and the highest.
@@ -36,7 +40,7 @@ std::vector<ColumnScale> scalesOf(const SurveyReport& report, const GroupReport&
   for (std::size_t q = 0; q < group.maxima.size(); ++q) {
     std::vector<double> means;
     for (const std::size_t c : group.classes) {
-      const std::optional<double>& mean = report.classes[c].questions[q].figures.mean;
+      const std::optional<double> mean = report.classes[c].question(q).figures.mean;
       if (mean) means.push_back(*mean);
     }
     scales.emplace_back(std::move(means));
@@ -49,20 +53,30 @@ void overviewRow(const SurveyReport& report, const Unit& unit,
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   if (unit.scope != Scope::File) page.raw(" <small>").text(countedText(unit)).raw("</small>");
   page.raw("<td>").raw(std::to_string(unit.respondents));
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const std::optional<double>& mean = unit.questions[q].figures.mean;
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
+    const std::optional<double> mean = unit.question(q).figures.mean;
     page.raw("<td");
     if (scales != nullptr && mean) {
       double at = (*scales)[q].at(*mean);
       if (report.question(static_cast<int>(q) + 1).reversed) at = 1 - at;
-      page.raw(" style=background:").raw(colourText(scaleRgb(at)));
+      page.raw(" class=").raw(scaleClass(at));
     }
     page.raw(">").raw(figureText(mean));
     if (report.hasPrevious) {
-      page.raw("<td class=prev>").raw(figureText(unit.questions[q].previousMean));
+      page.raw("<td class=prev>").raw(figureText(unit.question(q).previousMean));
     }
   }
   page.raw("\n");
+}
+
+// The rows below the classes: the grades, the whole, and with a comparison each grade
+// beside last year's grade before it, where there is one.
+std::size_t overviewTotalRows(const GroupReport& group, bool comparing) {
+  std::size_t rows = group.grades.size() + 1;
+  for (const Unit& grade : group.grades) {
+    if (comparing && !cohortGradeName(grade.name).empty()) ++rows;
+  }
+  return rows;
 }
 
 // A grade beside last year's grade before it: this year's means and that grade's.
@@ -71,7 +85,7 @@ void cohortRow(const Unit& grade, Page& page) {
   if (before.empty()) return;
   page.raw("<tr class=cohort><th>").text(grade.name).raw(" <small>前年の ").text(before);
   page.raw("</small><td>");
-  for (const QuestionFigures& q : grade.questions) {
+  for (const QuestionFigures& q : grade.held) {
     page.raw("<td>").raw(figureText(q.figures.mean));
     page.raw("<td class=prev>").raw(figureText(q.cohortPreviousMean));
   }
@@ -122,7 +136,7 @@ void classHeadings(bool comparing, Page& page) {
 
 void classRow(const Unit& unit, std::size_t q, bool comparing, bool first, std::size_t rows,
               const std::string& question, Page& page) {
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   page.raw(first ? "<tr class=first>" : "<tr>");
   if (first) {
     page.raw("<th class=question rowspan=").raw(std::to_string(rows)).raw(">").text(question);
@@ -161,7 +175,7 @@ void classSection(const SurveyReport& report, const Unit& unit, Page& page) {
   classHeadings(report.hasPrevious, page);
   const Unit* grade = unit.grade > 0 ? &group.grades[unit.grade - 1] : nullptr;
   const std::size_t rows = grade != nullptr ? 3 : 2;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
     const int number = static_cast<int>(q) + 1;
     const Question& question = report.question(number);
     std::string heading =
@@ -194,9 +208,9 @@ void faultySection(const SurveyReport& report, const SurveyFile& file, Page& pag
 void overviewSection(const SurveyReport& report, Page& page) {
   page.raw("<section id=\"overview\"><h2>クラス別の平均</h2>\n");
   page.raw("<p class=\"scale\">色: 各設問のクラスの平均の中で ");
-  page.raw("<span style=\"background:").raw(colourText(worstRgb())).raw("\">低い</span> ");
-  page.raw("<span style=\"background:").raw(colourText(neutralRgb())).raw("\">中ほど</span> ");
-  page.raw("<span style=\"background:").raw(colourText(bestRgb())).raw("\">高い</span>");
+  page.raw("<span class=").raw(scaleClass(0)).raw(">低い</span> ");
+  page.raw("<span class=").raw(scaleClass(0.5)).raw(">中ほど</span> ");
+  page.raw("<span class=").raw(scaleClass(1)).raw(">高い</span>");
   page.raw("（[逆] の設問は逆の向き）</p>\n");
   if (report.hasPrevious) {
     page.raw(
@@ -208,7 +222,14 @@ void overviewSection(const SurveyReport& report, Page& page) {
       page.raw("<h3>グループ").raw(std::to_string(group.number)).raw("</h3>\n");
     }
     const bool comparing = report.hasPrevious;
-    page.raw("<table class=\"overview\"><tr><th>クラス</th><th class=\"num\">人数</th>");
+    const std::size_t columns = group.maxima.size() * (comparing ? 2 : 1);
+    const std::vector<ClassRow> classRows = classRowsOf(report, group);
+    const std::size_t rows = classRows.size() + overviewTotalRows(group, comparing);
+    // A block clips what stands out of it: the blocks, not only their tables, are as wide as
+    // the table's columns make it.
+    page.raw("<div class=\"group\" style=\"--columns:").raw(std::to_string(columns)).raw("\">");
+    RowBlocks blocks(page, std::string(kOverviewTable), rows);
+    page.raw("<tr><th>クラス</th><th class=\"num\">人数</th>");
     for (std::size_t q = 0; q < group.maxima.size(); ++q) {
       page.raw(comparing ? "<th class=\"num\" colspan=\"2\">" : "<th class=\"num\">");
       page.raw(questionName(static_cast<int>(q) + 1)).raw("</th>");
@@ -222,22 +243,31 @@ void overviewSection(const SurveyReport& report, Page& page) {
       page.raw("\n");
     }
     const std::vector<ColumnScale> scales = scalesOf(report, group);
-    for (const ClassRow& row : classRowsOf(report, group)) {
+    for (const ClassRow& row : classRows) {
+      blocks.row();
       if (row.unit != nullptr) {
         overviewRow(report, *row.unit, &scales, page);
         continue;
       }
       page.raw("<tr class=fault><th>").text(faultyClassName(*row.faulty));
-      const std::size_t span = group.maxima.size() * (comparing ? 2 : 1) + 1;
-      page.raw("<td class=text colspan=").raw(std::to_string(span)).raw(">");
+      page.raw("<td class=text colspan=").raw(std::to_string(columns + 1)).raw(">");
       page.text(faultyClassText(*row.faulty)).raw("\n");
     }
-    for (const Unit& grade : group.grades) overviewRow(report, grade, nullptr, page);
+    for (const Unit& grade : group.grades) {
+      blocks.row();
+      overviewRow(report, grade, nullptr, page);
+    }
+    blocks.row();
     overviewRow(report, group.whole, nullptr, page);
     if (comparing) {
-      for (const Unit& grade : group.grades) cohortRow(grade, page);
+      for (const Unit& grade : group.grades) {
+        if (cohortGradeName(grade.name).empty()) continue;  // a first grade has no row
+        blocks.row();
+        cohortRow(grade, page);
+      }
     }
-    page.raw("</table>\n");
+    blocks.end();
+    page.raw("</div>\n");
     leftOut(group, page);
   }
   page.raw("</section>\n");

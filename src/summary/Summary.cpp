@@ -142,6 +142,9 @@ void writeOutputs(const SurveyReport& report, const std::string& folder,
         kWorkbookRoom);
     writeNaming(csv.path(), [&] { writeSummaryCsv(report, csv); });
     writeNaming(page.path(), [&] { writeSummaryPage(report, page); });
+    // Synced while the workbook is still being made, not after it.
+    csv.finish();
+    page.finish();
     if (const int code = book.wait()) workbookFailed(code, workbook.path());
   }
   outputSet(folder).replace({&workbook, &csv, &page});

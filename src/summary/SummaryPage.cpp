@@ -23,7 +23,10 @@ table { border-collapse: collapse; width: 100%; }
 th, td { padding: 0.6mm 1.5mm; text-align: left; vertical-align: middle; }
 .files th, .files td { border-bottom: 0.2mm solid #ccc; }
 .files .fault td { color: #b00020; font-weight: bold; }
-.files td:nth-child(-n+3) { white-space: nowrap; } .files td:nth-child(4) { overflow-wrap: anywhere; max-width: 32mm; }
+.files, .bars, .overview { table-layout: fixed; }
+.files td:nth-child(-n+4) { overflow-wrap: anywhere; }
+.files col.file { width: 28mm; } .files col.name { width: 22mm; } .files col.pattern { width: 48mm; }
+.files col.count { width: 12mm; }
 .files td:nth-child(5), .files td:nth-child(6) { text-align: right; white-space: nowrap; }
 .files .ignored td { color: #666; }
 .notes p { color: #b00020; font-weight: bold; margin: 1mm 0; }
@@ -32,14 +35,16 @@ tr.fault th, tr.fault td, .fault { color: #b00020; font-weight: bold; }
 .faultbox { border: 0.5mm solid #b00020; padding: 3mm; margin: 3mm 0; }
 .num { text-align: right; white-space: nowrap; }
 section.question { break-inside: avoid; page-break-inside: avoid; margin: 0 0 5mm; }
-.bars th { width: 30mm; font-weight: normal; white-space: nowrap; } .bars td.bar { width: 80mm; }
+.bars th { font-weight: normal; white-space: nowrap; } .bars tr > th:first-child { white-space: normal; overflow-wrap: anywhere; }
+.bars col.name { width: 30mm; } .bars col.bar { width: 80mm; } .bars col.count { width: 15mm; } .bars col.figure { width: 20mm; }
 .bars td { text-align: right; white-space: nowrap; } .bars td.text { text-align: left; white-space: normal; }
 .bars tr.total th, .bars tr.total td { font-weight: bold; border-top: 0.3mm solid #444; }
 td.bar { background-repeat: no-repeat; background-position: center; background-size: calc(100% - 3mm) 4mm; }
 td.bar, .overview td, .scale span { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
-.overview { width: auto; } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
+.group .rows { width: calc(53.5mm + var(--columns) * 10.5mm); } .overview th, .overview td { border-bottom: 0.2mm solid #ddd; }
+.overview col.name { width: 36mm; } .overview col.count { width: 17.5mm; }
 .overview td { text-align: right; white-space: nowrap; } .overview td.text { text-align: left; white-space: normal; }
-.overview th { white-space: nowrap; font-weight: normal; }
+.overview th { white-space: nowrap; font-weight: normal; } .overview tr > th:first-child { white-space: normal; overflow-wrap: anywhere; }
 .overview tr.total th, .overview tr.total td { font-weight: bold; }
 .overview .prev { color: #555; font-size: 8.5pt; } .overview tr.cohort th, .overview tr.cohort td { font-style: italic; }
 .scale span { padding: 0 1.5mm; }
@@ -67,15 +72,29 @@ label.printone { display: inline-block; border: 0.3mm solid #666; border-radius:
 .only:checked + label.printone { background: #2166ac; color: #fff; }
 .only:checked + label.printone::after { content: "（このクラスだけを印刷します。印刷はブラウザの印刷で）"; }
 label.printall { font-size: 9pt; cursor: pointer; }
-@media screen { #files, section.question, section.class { content-visibility: auto; contain-intrinsic-size: auto 60mm; } }
+@media screen {
+  .rows { content-visibility: auto; contain-intrinsic-size: auto calc(var(--rows, 25) * 6.4mm + 6mm); }
+  section.class { content-visibility: auto; contain-intrinsic-size: auto 60mm; }
+}
 @media print {
   h2 { break-after: avoid; }
-  .overview { font-size: 8pt; } .overview th, .overview td { padding: 0.4mm 0.6mm; }
+  .overview { font-size: 8pt; } .group .rows { width: calc(40mm + var(--columns) * 7.2mm); }
+  .overview th, .overview td { padding: 0.4mm 0.6mm; }
+  .overview col.name { width: 27mm; } .overview col.count { width: 13mm; }
   .only, label.printone, label.printall { display: none; }
   body:has(section.class .only:checked) > :not(section.class) { display: none; }
   body:has(section.class .only:checked) section.class:not(:has(.only:checked)) { display: none; }
 }
 )";
+
+// The long tables' start tags and columns, atop each block of their rows (RowBlocks): each
+// block is laid out by these widths alone, so the blocks line up.
+constexpr std::string_view kFilesTable =
+    "<table class=\"files\"><colgroup><col class=file><col class=name><col class=name>"
+    "<col class=pattern><col class=count><col class=count></colgroup>";
+constexpr std::string_view kBarsTable =
+    "<table class=\"bars\"><colgroup><col class=name><col class=bar><col class=count>"
+    "<col class=count><col class=figure></colgroup>";
 
 // Optional end tags are left out: a folder of thousands of files makes a long table.
 void fileRowHtml(const FileEntry& entry, Page& page) {
@@ -98,13 +117,17 @@ void fileRowHtml(const FileEntry& entry, Page& page) {
 }
 
 void filesTable(const SurveyReport& report, Page& page) {
-  page.raw("<section id=\"files\"><h2>回答ファイル</h2><p>")
-      .text(filesLine(report))
-      .raw(
-          "</p><table class=\"files\"><tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
-          "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th>\n");
-  for (const FileEntry& entry : report.files) fileRowHtml(entry, page);
-  page.raw("</table></section>\n");
+  page.raw("<section id=\"files\"><h2>回答ファイル</h2><p>").text(filesLine(report)).raw("</p>");
+  RowBlocks blocks(page, std::string(kFilesTable), report.files.size());
+  page.raw(
+      "<tr><th>ファイル</th><th>クラス</th><th>担任</th><th>MAX</th>"
+      "<th class=\"num\">人数</th><th class=\"num\">白紙</th><th>状態</th>\n");
+  for (const FileEntry& entry : report.files) {
+    blocks.row();
+    fileRowHtml(entry, page);
+  }
+  blocks.end();
+  page.raw("</section>\n");
 }
 
 void notes(const SurveyReport& report, Page& page) {
@@ -117,7 +140,7 @@ void notes(const SurveyReport& report, Page& page) {
 
 // One row of a question's bars: the bar and the figures of a class, grade or whole.
 void barRow(const Unit& unit, std::size_t q, Page& page) {
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   const Figures& f = figures.figures;
   page.raw(unit.scope == Scope::File ? "<tr><th>" : "<tr class=total><th>").text(unit.name);
   shareBar(figures, page);
@@ -136,10 +159,13 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
   page.raw("</h3>\n");
   const Question& about = report.question(question);
   legend(about, maximum, page);
-  page.raw("<table class=\"bars\"><tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
+  const std::vector<ClassRow> classRows = classRowsOf(report, group);
+  RowBlocks blocks(page, std::string(kBarsTable), classRows.size() + group.grades.size() + 1);
+  page.raw("<tr><th></th><th>回答の内訳</th><th class=\"num\">回答数</th>");
   page.raw("<th class=\"num\">平均</th><th class=\"num\">標準偏差</th>");
   page.raw("<th class=\"num\">肯定的回答率</th>\n");
-  for (const ClassRow& row : classRowsOf(report, group)) {
+  for (const ClassRow& row : classRows) {
+    blocks.row();
     if (row.unit != nullptr) {
       barRow(*row.unit, q, page);
       continue;
@@ -147,9 +173,14 @@ void questionSection(const SurveyReport& report, const GroupReport& group, std::
     page.raw("<tr class=fault><th>").text(faultyClassName(*row.faulty));
     page.raw("<td class=text colspan=5>").text(faultyClassText(*row.faulty)).raw("\n");
   }
-  for (const Unit& grade : group.grades) barRow(grade, q, page);
+  for (const Unit& grade : group.grades) {
+    blocks.row();
+    barRow(grade, q, page);
+  }
+  blocks.row();
   barRow(group.whole, q, page);
-  page.raw("</table></section>\n");
+  blocks.end();
+  page.raw("</section>\n");
 }
 
 void groupSections(const SurveyReport& report, Page& page) {
@@ -171,6 +202,7 @@ void writeSummaryPage(const SurveyReport& report, ReplacedFile& out) {
   const std::string_view heading = report.heading;
   page.raw(kHead)
       .raw(barRules(report))
+      .raw(scaleRules())
       .raw("</style>\n<title>")
       .text(heading)
       .raw(heading.empty() ? "" : "　")

@@ -75,8 +75,8 @@ std::string_view figureName(Figure figure) {
 // One column per question: the figure of the table.
 void figureCells(SheetWriter& out, const Unit& unit, Figure figure, const Formats& f) {
   const bool bold = unit.scope != Scope::File;
-  for (std::size_t q = 0; q < unit.questions.size(); ++q) {
-    const QuestionFigures& figures = unit.questions[q];
+  for (std::size_t q = 0; q < unit.questionCount(); ++q) {
+    const QuestionFigures figures = unit.question(q);
     const lxw_col_t at = toColumn(kFirstFigure + q);
     switch (figure) {
       case Figure::Mean:
@@ -154,7 +154,7 @@ void figuresTable(const SurveyReport& report, const GroupReport& group, Figure f
 // mean, then the change, per question; only where some grade has one.
 void cohortTable(const GroupReport& group, SheetWriter& out, const Formats& f) {
   const bool any = std::any_of(group.grades.begin(), group.grades.end(), [](const Unit& grade) {
-    return std::any_of(grade.questions.begin(), grade.questions.end(),
+    return std::any_of(grade.held.begin(), grade.held.end(),
                        [](const QuestionFigures& q) { return q.cohortPreviousMean.has_value(); });
   });
   if (!any) return;
@@ -173,12 +173,12 @@ void cohortTable(const GroupReport& group, SheetWriter& out, const Formats& f) {
       out.text(0, grade.name, f.bold);
       const std::string before = cohortGradeName(grade.name);
       if (!before.empty()) out.text(1, "前回の " + before);
-      for (std::size_t q = 0; q < grade.questions.size(); ++q) {
+      for (std::size_t q = 0; q < grade.questionCount(); ++q) {
         const lxw_col_t at = toColumn(kFirstFigure + q);
         if (change) {
-          out.optionalNumber(at, grade.questions[q].cohortChange, f.change);
+          out.optionalNumber(at, grade.question(q).cohortChange, f.change);
         } else {
-          out.optionalNumber(at, grade.questions[q].cohortPreviousMean, f.mean);
+          out.optionalNumber(at, grade.question(q).cohortPreviousMean, f.mean);
         }
       }
       out.next();
@@ -201,7 +201,7 @@ void countRow(SheetWriter& out, const Unit& unit, std::size_t q, const Formats& 
   const bool bold = unit.scope != Scope::File;
   out.text(0, unit.name, bold ? f.bold : nullptr);
   lxw_format* format = bold ? f.boldCount : f.count;
-  const QuestionFigures& figures = unit.questions[q];
+  const QuestionFigures figures = unit.question(q);
   for (int v = 1; v <= figures.maximum; ++v) {
     out.number(toColumn(v), static_cast<double>(figures.counts[static_cast<std::size_t>(v)]),
                format);

@@ -32,6 +32,21 @@ class DeflationScope {
   int m_saved;
 };
 
+// While it lives, the members deflated in parallel on this thread are deflated at level 0:
+// stored blocks, in the same deflate stream through the same workers, checksums and raw
+// members, without zlib's search for matches. For a fuzzer, whose read-back covers the rest
+// of the way; a workbook twice as large is no use to anyone else.
+class StoredMembers {
+ public:
+  StoredMembers();
+  ~StoredMembers();
+  StoredMembers(const StoredMembers&) = delete;
+  StoredMembers& operator=(const StoredMembers&) = delete;
+
+ private:
+  bool m_saved;
+};
+
 // Whether Deflation::Fast deflates otherwise than the library in this build.
 bool fastDeflationWraps();
 

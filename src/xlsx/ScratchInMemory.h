@@ -20,4 +20,7 @@ class ScratchInMemory {
   bool m_saved;
 };
 
+// Whether the scratch files the library makes on this thread are in memory now.
+bool scratchInMemory();
+
 }  // namespace shukei

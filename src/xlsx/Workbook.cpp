@@ -8,7 +8,10 @@
 #include <mutex>
 
 #include "files/FileError.h"
+#include "files/FileSystem.h"
+#include "files/Writeback.h"
 #include "process/Processors.h"
+#include "xlsx/ScratchInMemory.h"
 #include "xlsx/WorkbookCheck.h"
 
 namespace shukei {
@@ -34,6 +37,16 @@ void keepForever(std::vector<std::unique_ptr<char[]>>& buffers) {
   const std::lock_guard lock(guard);
   for (std::unique_ptr<char[]>& buffer : buffers) kept->push_back(std::move(buffer));
   buffers.clear();
+}
+
+// Starts writing the file at path to the disk, so that the sync that later makes it durable
+// finds its bytes written while it was read back; a hint only, whatever it gives.
+void startWritebackOf(const std::string& path) {
+  UniqueFd file;
+  std::uint64_t size = 0;
+  if (openForReading(kCurrentFolder, path, false, file, size) == 0) {
+    startWriteback(file.fd(), 0, 0);  // to the end of the file
+  }
 }
 
 }  // namespace
@@ -70,8 +83,10 @@ lxw_worksheet* Workbook::addSheet(const std::string& name) {
   errno = 0;
   lxw_worksheet* sheet = made(workbook_add_worksheet(m_workbook, name.c_str()));
   m_sheets.push_back(sheet);
-  // Before the first write to it, as stdio wants.
-  if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets) {
+  // Before the first write to it, as stdio wants. A scratch file in memory gains nothing by
+  // it: its writes are copies already.
+  if (sheet->optimize_tmpfile != nullptr && m_rowBuffers.size() < kBufferedSheets &&
+      !scratchInMemory()) {
     // Not zeroed: stdio writes it before it reads it, and zeroing 1 MiB was much of the
     // time a small workbook took (the summary's fuzzer writes one for every input).
     m_rowBuffers.push_back(std::unique_ptr<char[]>(new char[kRowBufferBytes]));
@@ -152,6 +167,7 @@ void Workbook::close() {
     keepForever(m_rowBuffers);
   }
   check(error);
+  startWritebackOf(m_path);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
   // A few threads read the few large sheets at once; a small workbook is read on this thread
@@ -159,7 +175,7 @@ void Workbook::close() {
   std::error_code unknown;
   const bool small = std::filesystem::file_size(m_path, unknown) < kSharedBytes && !unknown;
   const int threads = small ? 1 : std::min(usableProcessors(), 4);
-  if (brokenWorkbookMember(m_path, XmlReading::Quick, threads)) fail(EIO);
+  if (brokenWorkbookMember(m_path, closingReading(), threads)) fail(EIO);
 }
 
 }  // namespace shukei

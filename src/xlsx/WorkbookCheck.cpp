@@ -144,6 +144,8 @@ std::optional<std::vector<Member>> membersOf(unzFile zip, XmlReading reading) {
   return members;
 }
 
+thread_local bool t_whole = false;
+
 enum class Verdict : char { Unchecked, Sound, Broken };
 
 // Checks the members of the given indices through zip, each index one thread's alone.
@@ -217,5 +219,11 @@ std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlRead
   }
   return std::nullopt;
 }
+
+WholeReadBack::WholeReadBack() : m_saved(t_whole) { t_whole = true; }
+
+WholeReadBack::~WholeReadBack() { t_whole = m_saved; }
+
+XmlReading closingReading() { return t_whole ? XmlReading::Whole : XmlReading::Quick; }
 
 }  // namespace shukei

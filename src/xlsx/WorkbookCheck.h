@@ -27,4 +27,20 @@ inline constexpr unsigned long long kParsedXmlBytes = 16ull << 20;
 std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlReading reading,
                                                 int threads = 1);
 
+// While it lives, a workbook closed on this thread (Workbook::close) is read back with
+// XmlReading::Whole instead of Quick: a fuzzer's, which then needs no reading of its own.
+class WholeReadBack {
+ public:
+  WholeReadBack();
+  ~WholeReadBack();
+  WholeReadBack(const WholeReadBack&) = delete;
+  WholeReadBack& operator=(const WholeReadBack&) = delete;
+
+ private:
+  bool m_saved;
+};
+
+// How a workbook closed on this thread now is read back.
+XmlReading closingReading();
+
 }  // namespace shukei

@@ -95,6 +95,22 @@ TEST(ReplacedFile, NewFileRefusesWhatAppearedMeanwhile) {
   EXPECT_TRUE(fs::is_symlink(dir.path() / "a1.txt"));
 }
 
+// A file finished early (synced while others are still being made) is finished once: the
+// set's own finishing leaves it as it was, and it goes in place whole.
+TEST(ReplacedFile, FileFinishedEarlyGoesInPlaceWithTheSet) {
+  const test::TempDir dir;
+  dir.write("a.csv", "old a");
+  ReplacedFile a(dir.str() + "/a.csv", kReplace), b(dir.str() + "/b.csv", kReplace);
+  a.write("new a");
+  a.finish();
+  a.finish();
+  b.write("new b");
+  commitAll({&a, &b});
+  EXPECT_EQ(dir.read("a.csv"), "new a");
+  EXPECT_EQ(dir.read("b.csv"), "new b");
+  EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"a.csv", "b.csv"}));
+}
+
 TEST(ReplacedFile, FileNotPutInPlaceLeavesNothing) {
   const test::TempDir dir;
   {

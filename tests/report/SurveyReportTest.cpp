@@ -25,7 +25,7 @@ SurveyFile classFile(std::string name, std::string_view pattern,
   file.title = std::move(title);
   file.pattern = std::string(pattern);
   for (const char c : pattern) file.maxima.push_back(static_cast<std::uint8_t>(c - '0'));
-  file.counts.assign(pattern.size(), ValueCounts{});
+  std::vector<ValueCounts> counts(pattern.size(), ValueCounts{});
   for (const std::string& line : lines) {
     if (line.find_first_not_of('0') == std::string::npos) {
       ++file.blank;
@@ -33,8 +33,9 @@ SurveyFile classFile(std::string name, std::string_view pattern,
     }
     ++file.respondents;
     for (std::size_t q = 0; q < line.size(); ++q)
-      ++file.counts[q][static_cast<std::size_t>(line[q] - '0')];
+      ++counts[q][static_cast<std::size_t>(line[q] - '0')];
   }
+  file.counts = FileCounts(counts);
   return file;
 }
 
@@ -170,8 +171,8 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(first.group, 1u);
   EXPECT_EQ(first.respondents, 3);
   EXPECT_EQ(first.blank, 0);
-  ASSERT_EQ(first.questions.size(), 2u);
-  const QuestionFigures& q1 = first.questions[0];
+  ASSERT_EQ(first.questionCount(), 2u);
+  const QuestionFigures& q1 = first.question(0);
   EXPECT_EQ(q1.maximum, 5);
   EXPECT_EQ(q1.counts, countsOf({0, 0, 0, 1, 1, 1}));
   EXPECT_DOUBLE_EQ(*q1.figures.mean, 4.0);
@@ -180,7 +181,7 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_DOUBLE_EQ(*q1.difference, 1.0);
   EXPECT_FALSE(q1.previousMean);
   EXPECT_FALSE(q1.change);
-  const QuestionFigures& q2 = first.questions[1];
+  const QuestionFigures& q2 = first.question(1);
   EXPECT_EQ(q2.maximum, 3);
   EXPECT_EQ(q2.figures.noAnswer, 2);
   EXPECT_DOUBLE_EQ(*q2.positive, 1.0);  // reversed: the 1 is the good end
@@ -189,15 +190,15 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   const Unit& second = report.classes[1];
   EXPECT_EQ(second.respondents, 2);
   EXPECT_EQ(second.blank, 1);
-  EXPECT_DOUBLE_EQ(*second.questions[1].positive, 0.0);
+  EXPECT_DOUBLE_EQ(*second.question(1).positive, 0.0);
   EXPECT_EQ(report.blank, 1);
 
   ASSERT_EQ(report.groups.size(), 1u);
   // The grade sums every count, no answers too.
   const Unit& grade = report.groups[0].grades.at(0);
-  EXPECT_EQ(grade.questions[0].figures.noAnswer, 0);
-  EXPECT_EQ(grade.questions[1].figures.noAnswer, 2);
-  EXPECT_EQ(grade.questions[1].counts, countsOf({2, 1, 0, 2}));
+  EXPECT_EQ(grade.question(0).figures.noAnswer, 0);
+  EXPECT_EQ(grade.question(1).figures.noAnswer, 2);
+  EXPECT_EQ(grade.question(1).counts, countsOf({2, 1, 0, 2}));
   const GroupReport& group = report.groups[0];
   EXPECT_EQ(group.number, 1u);
   EXPECT_EQ(group.highestMaximum(), 5);
@@ -211,14 +212,14 @@ TEST(SurveyReportTest, ClassFiguresAndDifferenceFromTheWhole) {
   EXPECT_EQ(whole.blank, 0);
   EXPECT_EQ(whole.grade, 0u);
   EXPECT_EQ(whole.group, 1u);
-  EXPECT_EQ(whole.questions[0].figures.noAnswer, 0);
+  EXPECT_EQ(whole.question(0).figures.noAnswer, 0);
   EXPECT_EQ(
-      whole.questions[1].figures.noAnswer,
+      whole.question(1).figures.noAnswer,
       2);  // the whole sums no answers too  // a class's place among grades: the whole has none
-  EXPECT_DOUBLE_EQ(*whole.questions[0].figures.mean, 3.0);
-  EXPECT_DOUBLE_EQ(*whole.questions[0].positive, 2.0 / 5);
-  EXPECT_DOUBLE_EQ(*whole.questions[1].positive, 1.0 / 3);
-  EXPECT_FALSE(whole.questions[0].difference);  // the whole has nothing to differ from
+  EXPECT_DOUBLE_EQ(*whole.question(0).figures.mean, 3.0);
+  EXPECT_DOUBLE_EQ(*whole.question(0).positive, 2.0 / 5);
+  EXPECT_DOUBLE_EQ(*whole.question(1).positive, 1.0 / 3);
+  EXPECT_FALSE(whole.question(0).difference);  // the whole has nothing to differ from
   EXPECT_EQ(&report.groupOf(second), &group);
   EXPECT_EQ(report.question(2).text, "[逆] いや");
   EXPECT_FALSE(report.hasPrevious);
@@ -241,17 +242,17 @@ TEST(SurveyReportTest, GradesGatherTheirClassesInTheOrderOfTheFirst) {
   EXPECT_EQ(second.respondents, 3);  // 2 + 1, the blank sheet apart
   EXPECT_EQ(second.blank, 0);
   EXPECT_EQ(second.grade, 0u);
-  EXPECT_EQ(second.questions[0].counts, countsOf({0, 1, 0, 0, 2}));
-  EXPECT_DOUBLE_EQ(*second.questions[0].figures.mean, 3.0);
+  EXPECT_EQ(second.question(0).counts, countsOf({0, 1, 0, 0, 2}));
+  EXPECT_DOUBLE_EQ(*second.question(0).figures.mean, 3.0);
   const Unit& first = group.grades[1];
   EXPECT_EQ(first.name, "1年");
   EXPECT_EQ(first.first, &survey.files[1]);
   EXPECT_EQ(first.respondents, 2);
-  EXPECT_DOUBLE_EQ(*first.questions[0].figures.mean, 2.0);
+  EXPECT_DOUBLE_EQ(*first.question(0).figures.mean, 2.0);
   // The whole: 4, 4, 1, 2, 1, 3 → 2.5.
-  EXPECT_DOUBLE_EQ(*second.questions[0].difference, 0.5);
-  EXPECT_DOUBLE_EQ(*first.questions[0].difference, -0.5);
-  EXPECT_DOUBLE_EQ(*first.questions[0].positive, 1.0 / 2);
+  EXPECT_DOUBLE_EQ(*second.question(0).difference, 0.5);
+  EXPECT_DOUBLE_EQ(*first.question(0).difference, -0.5);
+  EXPECT_DOUBLE_EQ(*first.question(0).positive, 1.0 / 2);
   const std::size_t grades[] = {1, 2, 0, 1, 2};
   for (std::size_t c = 0; c < 5; ++c) EXPECT_EQ(report.classes[c].grade, grades[c]) << c;
   EXPECT_EQ(report.blank, 1);
@@ -281,18 +282,18 @@ TEST(SurveyReportTest, GroupsOfDifferentMaximaEachHaveTheirWhole) {
   EXPECT_EQ(fours.whole.respondents, 1);
   EXPECT_EQ(fours.whole.first, &survey.files[1]);
   EXPECT_EQ(fours.whole.group, 2u);
-  EXPECT_DOUBLE_EQ(*fives.whole.questions[0].figures.mean, 8.0 / 3);
-  EXPECT_DOUBLE_EQ(*fours.whole.questions[0].figures.mean, 4.0);
+  EXPECT_DOUBLE_EQ(*fives.whole.question(0).figures.mean, 8.0 / 3);
+  EXPECT_DOUBLE_EQ(*fours.whole.question(0).figures.mean, 4.0);
   // Each class and grade against the whole of its own group.
-  EXPECT_DOUBLE_EQ(*report.classes[0].questions[0].difference, 1.0 / 3);
-  EXPECT_DOUBLE_EQ(*report.classes[1].questions[0].difference, 0.0);
-  EXPECT_DOUBLE_EQ(*report.classes[2].questions[1].difference, -2.0 / 3);
+  EXPECT_DOUBLE_EQ(*report.classes[0].question(0).difference, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(*report.classes[1].question(0).difference, 0.0);
+  EXPECT_DOUBLE_EQ(*report.classes[2].question(1).difference, -2.0 / 3);
   EXPECT_EQ(fives.grades.at(0).respondents, 3);
   EXPECT_EQ(fours.grades.at(0).respondents, 1);
   EXPECT_EQ(fours.grades[0].group, 2u);
-  EXPECT_EQ(twos.grades.at(0).questions[1].maximum, 2);
-  EXPECT_DOUBLE_EQ(*twos.whole.questions[0].positive, 1.0);
-  EXPECT_DOUBLE_EQ(*twos.whole.questions[1].positive, 0.0);
+  EXPECT_EQ(twos.grades.at(0).question(1).maximum, 2);
+  EXPECT_DOUBLE_EQ(*twos.whole.question(0).positive, 1.0);
+  EXPECT_DOUBLE_EQ(*twos.whole.question(1).positive, 0.0);
   // A single class beside a group of two is likely a typo of its MAX pattern.
   EXPECT_FALSE(fives.lone);
   EXPECT_TRUE(fours.lone);
@@ -346,7 +347,8 @@ TEST(SurveyReportTest, FaultyAndBlankClassesBesideGoodOnes) {
   const Unit& blank = classNamed(report, "1年2組");
   EXPECT_EQ(blank.respondents, 0);
   EXPECT_EQ(blank.blank, 2);
-  for (const QuestionFigures& q : blank.questions) {
+  for (std::size_t at = 0; at < blank.questionCount(); ++at) {
+    const QuestionFigures q = blank.question(at);
     EXPECT_EQ(q.figures.answered, 0);
     EXPECT_FALSE(q.figures.mean);
     EXPECT_FALSE(q.positive);
@@ -356,8 +358,8 @@ TEST(SurveyReportTest, FaultyAndBlankClassesBesideGoodOnes) {
   EXPECT_EQ(group.classes, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(group.whole.first, &survey.files[1]);
   EXPECT_EQ(group.whole.respondents, 2);
-  EXPECT_DOUBLE_EQ(*group.whole.questions[1].figures.mean, 3.0);
-  EXPECT_DOUBLE_EQ(*classNamed(report, "1年1組").questions[0].difference, 0.0);
+  EXPECT_DOUBLE_EQ(*group.whole.question(1).figures.mean, 3.0);
+  EXPECT_DOUBLE_EQ(*classNamed(report, "1年1組").question(0).difference, 0.0);
   EXPECT_EQ(group.grades.at(0).respondents, 2);
   EXPECT_EQ(group.grades[0].first, &survey.files[1]);
 
@@ -432,7 +434,7 @@ TEST(SurveyReportTest, LastYearIsPairedByNameAndByMaxima) {
   for (const auto& c : classes) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.question + 1));
     const QuestionFigures& q =
-        classNamed(report, c.name).questions.at(static_cast<std::size_t>(c.question));
+        classNamed(report, c.name).question(static_cast<std::size_t>(c.question));
     EXPECT_EQ(q.previousMean, c.previousMean);
     EXPECT_EQ(q.change, c.change);
   }
@@ -440,23 +442,23 @@ TEST(SurveyReportTest, LastYearIsPairedByNameAndByMaxima) {
   ASSERT_EQ(report.groups.size(), 4u);
   // The "55" group with last year's "55": its whole and its grade 1年.
   const GroupReport& fives = report.groups[0];
-  EXPECT_DOUBLE_EQ(*fives.whole.questions[0].previousMean, 3.5);
-  EXPECT_DOUBLE_EQ(*fives.whole.questions[0].change, 3.2 - 3.5);  // 3, 3, 4, 5, 1
-  EXPECT_DOUBLE_EQ(*fives.grades.at(0).questions[0].previousMean, 3.5);
+  EXPECT_DOUBLE_EQ(*fives.whole.question(0).previousMean, 3.5);
+  EXPECT_DOUBLE_EQ(*fives.whole.question(0).change, 3.2 - 3.5);  // 3, 3, 4, 5, 1
+  EXPECT_DOUBLE_EQ(*fives.grades.at(0).question(0).previousMean, 3.5);
   // "4" had no group last year: that of 2年1組, "444", whose grade 2年 it pairs.
   const GroupReport& four = report.groups[1];
-  EXPECT_DOUBLE_EQ(*four.whole.questions[0].previousMean, 4.0);
-  EXPECT_DOUBLE_EQ(*four.whole.questions[0].change, -3.0);
-  EXPECT_DOUBLE_EQ(*four.grades.at(0).questions[0].previousMean, 4.0);
+  EXPECT_DOUBLE_EQ(*four.whole.question(0).previousMean, 4.0);
+  EXPECT_DOUBLE_EQ(*four.whole.question(0).change, -3.0);
+  EXPECT_DOUBLE_EQ(*four.grades.at(0).question(0).previousMean, 4.0);
   // "33" pairs with "33" by maxima.
   const GroupReport& threes = report.groups[2];
-  EXPECT_DOUBLE_EQ(*threes.whole.questions[0].previousMean, 1.0);
-  EXPECT_FALSE(threes.whole.questions[1].previousMean);
-  EXPECT_FALSE(threes.whole.questions[1].change);
+  EXPECT_DOUBLE_EQ(*threes.whole.question(0).previousMean, 1.0);
+  EXPECT_FALSE(threes.whole.question(1).previousMean);
+  EXPECT_FALSE(threes.whole.question(1).change);
   // "2" neither: nothing to compare.
   const GroupReport& two = report.groups[3];
-  EXPECT_FALSE(two.whole.questions[0].previousMean);
-  EXPECT_FALSE(two.grades.at(0).questions[0].previousMean);
+  EXPECT_FALSE(two.whole.question(0).previousMean);
+  EXPECT_FALSE(two.grades.at(0).question(0).previousMean);
 }
 
 TEST(SurveyReportTest, SameMaximaWinOverTheFirstClass) {
@@ -465,14 +467,14 @@ TEST(SurveyReportTest, SameMaximaWinOverTheFirstClass) {
   const Survey now = surveyOf({classFile("1年1組", "55", {"44"})});
   const SurveyReport report = reportOf(now, &before);
   const GroupReport& group = report.groups.at(0);
-  EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 2.0);
-  EXPECT_DOUBLE_EQ(*group.whole.questions[1].previousMean, 2.0);
-  EXPECT_FALSE(group.grades.at(0).questions[0].previousMean);  // last year's "55" had no 1年
+  EXPECT_DOUBLE_EQ(*group.whole.question(0).previousMean, 2.0);
+  EXPECT_DOUBLE_EQ(*group.whole.question(1).previousMean, 2.0);
+  EXPECT_FALSE(group.grades.at(0).question(0).previousMean);  // last year's "55" had no 1年
   // The class itself is paired by name, but a question only where both years have its maximum:
   // question 1 went from 4 answers to 5, question 2 was not asked last year.
-  EXPECT_FALSE(report.classes[0].questions[0].previousMean);
-  EXPECT_FALSE(report.classes[0].questions[0].change);
-  EXPECT_FALSE(report.classes[0].questions[1].previousMean);
+  EXPECT_FALSE(report.classes[0].question(0).previousMean);
+  EXPECT_FALSE(report.classes[0].question(0).change);
+  EXPECT_FALSE(report.classes[0].question(1).previousMean);
 }
 
 // What the comparison could not pair, each class by its folded name: last year's faulty files
@@ -553,7 +555,7 @@ TEST(SurveyReportTest, ComparisonNotesWhatItCouldNotPair) {
   for (const auto& q : classes) {
     SCOPED_TRACE(std::string(q.name) + " " + std::to_string(q.question + 1));
     const QuestionFigures& figures =
-        classNamed(report, q.name).questions.at(static_cast<std::size_t>(q.question));
+        classNamed(report, q.name).question(static_cast<std::size_t>(q.question));
     EXPECT_EQ(figures.previousMean, q.previousMean);
     EXPECT_EQ(figures.change, q.change);
   }
@@ -606,30 +608,30 @@ TEST(SurveyReportTest, GradesBesideLastYearsGradeAndTheGradeBefore) {
     SCOPED_TRACE(cases[g].grade);
     const Unit& grade = group.grades[g];
     EXPECT_EQ(grade.name, cases[g].grade);
-    const QuestionFigures& q = grade.questions.at(0);
+    const QuestionFigures& q = grade.question(0);
     EXPECT_EQ(q.previousMean, cases[g].previousMean);
     EXPECT_EQ(q.change, cases[g].change);
     EXPECT_EQ(q.cohortPreviousMean, cases[g].cohortPreviousMean);
     EXPECT_EQ(q.cohortChange, cases[g].cohortChange);
   }
   // The whole beside every class of last year with the maximum: 1 2 4 1 3 5 2 4 3 5.
-  EXPECT_DOUBLE_EQ(*group.whole.questions[0].previousMean, 3.0);
-  EXPECT_DOUBLE_EQ(*group.whole.questions[0].change, 25.0 / 8 - 3.0);
-  EXPECT_FALSE(group.whole.questions[0].cohortPreviousMean);
+  EXPECT_DOUBLE_EQ(*group.whole.question(0).previousMean, 3.0);
+  EXPECT_DOUBLE_EQ(*group.whole.question(0).change, 25.0 / 8 - 3.0);
+  EXPECT_FALSE(group.whole.question(0).cohortPreviousMean);
 
   // A question last year's classes did not have, and one nobody answered this year.
   const Survey shorter =
       surveyOf({classFile("1年1組", "5", {"3"}), classFile("2年1組", "5", {"3"})});
   const Survey longer = surveyOf({classFile("2年1組", "55", {"40"})});
   const SurveyReport twice = reportOf(longer, &shorter);
-  const QuestionFigures& first = twice.groups.at(0).grades.at(0).questions.at(0);
+  const QuestionFigures& first = twice.groups.at(0).grades.at(0).question(0);
   EXPECT_EQ(first.previousMean, 3.0);
   EXPECT_EQ(first.change, 1.0);
   EXPECT_EQ(first.cohortChange, 1.0);
-  const QuestionFigures& second = twice.groups[0].grades[0].questions.at(1);
+  const QuestionFigures& second = twice.groups[0].grades[0].question(1);
   EXPECT_FALSE(second.previousMean);
   EXPECT_FALSE(second.cohortPreviousMean);
-  EXPECT_FALSE(twice.groups[0].whole.questions.at(1).previousMean);
+  EXPECT_FALSE(twice.groups[0].whole.question(1).previousMean);
 }
 
 // A faulty file's class goes to the group of its maxima, else to one holding its grade, else

@@ -161,5 +161,57 @@ TEST(SummaryPageBrowserTest, PrintingOneClassPrintsItsPageAlone) {
   EXPECT_EQ(text.out.find('\f'), text.out.size() - 1);  // one page: one form feed, at its end
 }
 
+// A long table comes in blocks of rows that the browser lays out as they come into view
+// (the page opens at once however many classes it has): every block of a table has its
+// columns where the others have them, a faulty class opening a block too, and none holds
+// more than its share of rows.
+TEST(SummaryPageBrowserTest, BlocksOfALongTableLineUp) {
+  const std::optional<std::string> browser = test::chromium();
+  if (!browser) GTEST_SKIP() << "chromium is not installed";
+  test::TempDir dir;
+  for (int n = 1; n <= 60; ++n) {
+    const std::string number = (n < 10 ? "0" : "") + std::to_string(n);
+    // The 26th class, a faulty one, opens the second block of each table; the 30th has a
+    // name wider than its column, which must wrap instead of widening the column.
+    const char* line = n == 26 ? "1x-3" : "12-3";
+    const std::string name = "1-" + std::to_string(n) + (n == 30 ? std::string(60, 'W') : "組");
+    dir.write("a" + number + ".txt",
+              test::cp932(test::crlf({"c=" + name, "t=調査", "n=山田", "x=55-5", line, "/end"})));
+  }
+  FolderFrame frame(dir.str());
+  ASSERT_EQ(runSummary(frame), Outcome::Faulty);
+  // A script in a copy of the page (the page itself has none) says where each table's
+  // columns stand: how many different sets of left edges the full rows of each kind of
+  // table have, its blocks and the most rows one holds; and how wide a bar is.
+  std::string html = dir.read("xsummary.html");
+  const std::string script = R"(<script>
+addEventListener('load', () => {
+  const said = [];
+  for (const kind of ['overview', 'files', 'bars']) {
+    const tables = [...document.querySelectorAll('table.' + kind)];
+    const widest = Math.max(...tables.flatMap((t) => [...t.rows].map((r) => r.cells.length)));
+    const edges = new Set(tables.flatMap((t) => [...t.rows].filter((r) => r.cells.length === widest)
+        .map((r) => [...r.cells].map((c) => Math.round(c.getBoundingClientRect().left)).join())));
+    const most = Math.max(...tables.map((t) => t.querySelectorAll('tr:not(:has(th + th))').length));
+    said.push(kind + ':' + edges.size + '/' + tables.length + '/' + most);
+  }
+  const bar = document.querySelector('table.bars td.bar').getBoundingClientRect().width;
+  said.push('bar:' + Math.round(bar * 25.4 / 96) + 'mm');
+  document.body.setAttribute('data-lineup', said.join(' '));
+});
+</script></body>)";
+  html.replace(html.rfind("</body>"), 7, script);
+  dir.write("lineup.html", html);
+  const test::Ran dumped =
+      test::runProgram(*browser + test::chromiumOptions(dir.str() + "/profile") +
+                       " --dump-dom file://" + dir.str() + "/lineup.html 2>/dev/null");
+  ASSERT_EQ(dumped.status, 0);
+  // Overview: 60 classes, the grade, the whole: 62 rows in 3 blocks; files: 60 in 3; the
+  // bars: 3 questions of 62 rows, 3 blocks each, their bars as wide as the page's style says.
+  EXPECT_NE(dumped.out.find("data-lineup=\"overview:1/3/25 files:1/3/25 bars:1/9/25 bar:80mm\""),
+            std::string::npos)
+      << dumped.out.substr(dumped.out.find("<body"), 200);
+}
+
 }  // namespace
 }  // namespace shukei

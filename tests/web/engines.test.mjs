@@ -47,6 +47,40 @@ for (const name of ['firefox', 'webkit']) {
       }
     });
 
+    // Neither engine lets a page write to a folder the user picks (no showDirectoryPicker):
+    // there the page offers no "フォルダに保存", and what it offers instead, a link for each
+    // file and the zip of them all, holds the command line's bytes.
+    test('without a folder to write to, each file\'s link and the zip give the command line\'s bytes', async () => {
+      await giveFolder(engine, 'pickedFolder', survey);
+      const web = await runEngine(engine, 3, defaults);
+      const shown = await engine.evaluate(async () => {
+        const base64 = async (blob) => {
+          let text = '';
+          for (const byte of new Uint8Array(await blob.arrayBuffer())) text += String.fromCharCode(byte);
+          return btoa(text);
+        };
+        const links = [...document.querySelectorAll('#outputs a')];
+        return {
+          picker: typeof window.showDirectoryPicker === 'function',
+          saveFolderHidden: document.getElementById('save-folder').hidden,
+          zipHidden: document.getElementById('save-all').hidden,
+          // Each link's file: the Blob its URL was made of (the page's policy lets no blob:
+          // URL be fetched).
+          files: await Promise.all(links.map(async (link) => {
+            const output = lastRun.outputs.find((candidate) => candidate.path === link.getAttribute('download'));
+            return { name: link.getAttribute('download'), bytes: output ? await base64(output.data) : null };
+          })),
+        };
+      });
+      assert.equal(shown.picker, false, `${name} has no folder picker`);
+      assert.equal(shown.saveFolderHidden, true, `${name}: "フォルダに保存" is not offered`);
+      assert.equal(shown.zipHidden, false, `${name}: the zip is offered`);
+      const cli = runCli(survey, 'summary');
+      assertSameOutputs(web, cli, `${name}: the zip`);
+      const linked = new Map(shown.files.map(({ name: path, bytes }) => [path, bytes === null ? null : Buffer.from(bytes, 'base64')]));
+      assertSameOutputs({ outputs: linked }, cli, `${name}: the links`);
+    });
+
     test('the files picker, and a previous survey given as files without folder paths', async () => {
       await pickFiles(engine, readdirSync(survey).map((file) => join(survey, file)));
       const tally = await runEngine(engine, 0);

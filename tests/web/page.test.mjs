@@ -1,12 +1,13 @@
 // The page against the command line: every command on the golden fixtures and on generated
 // folders, each file of #save-all and each List1 entry the same; the page's own controls.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { encodingsFolder, listingFolder, listingOrder } from './fixtures.mjs';
-import { assertSameOutputs, commands, copyFolder, launch, openPage, pagePath, pickFolder, runCli, runPage } from './harness.mjs';
+import { assertSameOutputs, cliPath, commands, copyFolder, launch, openPage, pagePath, pickFolder, runCli, runPage, tempFolder } from './harness.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 let browser;
@@ -48,6 +49,32 @@ describe('the page gives the command line\'s bytes and messages', () => {
       await page.context().close();
     });
   }
+});
+
+// The worker holds a file of more than 4 MB in chunks that move into Blobs as it is written,
+// and each file of a run in a Blob after it: an export of 17 MB and a summary read back and
+// replaced, through the zip and through each file's own link.
+const generator = join(dirname(cliPath), 'bench-generate');
+test('large outputs, held in chunks and Blobs, keep the command line\'s bytes', { skip: existsSync(generator) ? false : `needs ${generator} (the native build's benchmarks)` }, async () => {
+  const folder = join(tempFolder(), 'large');
+  execFileSync(generator, [folder, '300', '1000'], { stdio: 'ignore' });
+  const page = await openPage(browser);
+  await pickFolder(page, folder);
+  for (const [index, command] of [[2, 'export'], [2, 'export'], [3, 'summary'], [3, 'summary'], [0, 'tally']]) {
+    const web = await runPage(page, index);
+    const cli = runCli(folder, command);
+    assert.deepEqual(web.messages, cli.messages, `${command}: List1`);
+    assertSameOutputs(web, cli, `${command}: the zip`);
+    const linked = new Map();
+    for (const link of await page.$$('#outputs a')) {
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      linked.set(download.suggestedFilename(), readFileSync(await download.path()));
+    }
+    assertSameOutputs({ outputs: linked }, cli, `${command}: the links`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.context().close();
+  rmSync(dirname(folder), { recursive: true, force: true });
 });
 
 test('File1 lists the picked folder as the window does', async () => {

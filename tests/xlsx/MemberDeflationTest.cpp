@@ -1,13 +1,14 @@
 // The members of a zip written through the calls the workbook library makes, deflated each way:
 // every one inflates to the bytes written, whatever its size against the blocks the parallel
-// way deflates in (none, one byte, blocks and a tail, data that does not deflate), and its
-// flag bits tell the level it was deflated at.
+// way deflates in (none, one byte, blocks and a tail, data that does not deflate), its
+// flag bits tell the level it was deflated at, and the stored way's sheet is not deflated.
 
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ void writeZip(const std::string& path, const std::vector<Member>& parts) {
 struct Read {
   std::string bytes;
   uLong flags = 0;
+  unsigned long long deflatedBytes = 0;
 };
 
 // Each member inflated by minizip, which checks its checksum at the end.
@@ -70,7 +72,8 @@ std::vector<Read> readZip(const std::string& path) {
     unz_file_info64 info{};
     EXPECT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
     EXPECT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-    Read member{std::string(static_cast<std::size_t>(info.uncompressed_size), '\0'), info.flag};
+    Read member{std::string(static_cast<std::size_t>(info.uncompressed_size), '\0'), info.flag,
+                info.compressed_size};
     std::size_t at = 0;
     for (int got = 1; got > 0 && at <= member.bytes.size(); at += static_cast<std::size_t>(got)) {
       got = unzReadCurrentFile(zip, member.bytes.data() + at,
@@ -91,17 +94,21 @@ TEST(MemberDeflationTest, EveryWayInflatesToTheBytesWritten) {
   const std::vector<Member> written = members();
   const struct {
     Deflation deflation;
+    bool stored;       // in a StoredMembers
     uLong levelFlags;  // the flag bits of a member: 0 the default level, 6 the fastest
   } ways[] = {
-      {Deflation::Library, 0},
-      {Deflation::Fast, fastDeflationWraps() ? 6u : 0u},
-      {Deflation::Parallel, fastDeflationWraps() ? 6u : 0u},
+      {Deflation::Library, false, 0},
+      {Deflation::Fast, false, fastDeflationWraps() ? 6u : 0u},
+      {Deflation::Parallel, false, fastDeflationWraps() ? 6u : 0u},
+      {Deflation::Parallel, true, fastDeflationWraps() ? 6u : 0u},
   };
   for (const auto& way : ways) {
-    SCOPED_TRACE(static_cast<int>(way.deflation));
+    SCOPED_TRACE(static_cast<int>(way.deflation) * 10 + static_cast<int>(way.stored));
     const std::string path = dir.str() + "/way.zip";
     {
       const DeflationScope scope(way.deflation);
+      std::optional<StoredMembers> stored;
+      if (way.stored) stored.emplace();
       writeZip(path, written);
     }
     const std::vector<Read> read = readZip(path);
@@ -110,6 +117,10 @@ TEST(MemberDeflationTest, EveryWayInflatesToTheBytesWritten) {
       EXPECT_TRUE(read[m].bytes == written[m].bytes) << written[m].name;
       EXPECT_EQ(read[m].flags & 6, way.levelFlags) << written[m].name;
     }
+    // The sheet's rows shrink to a fraction, unless they are only stored (its blocks of 128
+    // KiB then each a few stored blocks of zlib's, with their headers).
+    const bool storedHere = way.stored && fastDeflationWraps();
+    EXPECT_EQ(read[2].deflatedBytes >= written[2].bytes.size(), storedHere);
   }
 }
 

@@ -31,6 +31,7 @@ constexpr std::size_t kWindowBytes = std::size_t{32} * 1024;  // what deflate lo
 // The level for the members opened on this thread.
 thread_local int t_level = kAsAsked;
 thread_local bool t_parallel = false;
+thread_local bool t_stored = false;
 
 int levelFor(int asked) { return t_level == kAsAsked ? asked : t_level; }
 
@@ -41,6 +42,7 @@ struct Block {
   std::shared_ptr<const Bytes> data;
   std::shared_ptr<const Bytes> before;  // the block before it, whose end primes deflate
   bool last = false;
+  int level = Z_BEST_SPEED;
   Bytes out;
   uLong crc = 0;
   bool ok = false;
@@ -62,15 +64,21 @@ class Deflater {
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  // The stream, ready for a block; nothing when zlib could not make one.
-  z_stream* fresh() {
+  // The stream, ready for a block at level; nothing when zlib could not make one.
+  z_stream* fresh(int level) {
     if (!m_ok || deflateReset(&m_stream) != Z_OK) return nullptr;
+    // Before any input, a new level takes effect at once.
+    if (level != m_level) {
+      if (deflateParams(&m_stream, level, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+      m_level = level;
+    }
     return &m_stream;
   }
 
  private:
   z_stream m_stream{};
   bool m_ok = false;
+  int m_level = Z_BEST_SPEED;
 };
 
 // Raw deflate of a block: a block but the last ends with an empty stored block
@@ -79,7 +87,7 @@ void deflateBlock(Block& block) noexcept try {
   const Bytes& data = *block.data;
   block.crc = crc32_z(0, data.data(), data.size());
   thread_local Deflater deflater;
-  z_stream* stream = deflater.fresh();
+  z_stream* stream = deflater.fresh(block.level);
   if (stream == nullptr) return;
   bool ok = true;
   if (block.before != nullptr && !block.before->empty()) {
@@ -125,7 +133,7 @@ Write realWrite() {
 // thread has taken it (as when no thread could be started).
 class ParallelMember {
  public:
-  explicit ParallelMember(zipFile file) : m_file(file) {}
+  explicit ParallelMember(zipFile file) : m_file(file), m_level(t_stored ? 0 : Z_BEST_SPEED) {}
   ~ParallelMember() {
     {
       const std::lock_guard lock(m_mutex);
@@ -142,7 +150,9 @@ class ParallelMember {
     while (size > 0) {
       if (m_filling == nullptr) {
         m_filling = std::make_shared<Bytes>();
-        m_filling->reserve(kBlockBytes);
+        // The first block grows as it fills: most members of a workbook are a few KiB, and a
+        // block made whole for each of them was most of what a small workbook allocated.
+        if (m_previous != nullptr) m_filling->reserve(kBlockBytes);
       }
       const std::size_t taken = std::min(size, kBlockBytes - m_filling->size());
       m_filling->insert(m_filling->end(), bytes, bytes + taken);
@@ -171,6 +181,7 @@ class ParallelMember {
     block->data = m_filling != nullptr ? std::move(m_filling) : std::make_shared<Bytes>();
     block->before = m_previous;
     block->last = last;
+    block->level = m_level;
     m_previous = block->data;
     m_filling = nullptr;
     m_blocks.push_back(block);
@@ -236,6 +247,7 @@ class ParallelMember {
   }
 
   zipFile m_file;
+  int m_level;  // zlib's, for every block of the member
   std::shared_ptr<Bytes> m_filling;
   std::shared_ptr<const Bytes> m_previous;
   std::deque<std::shared_ptr<Block>> m_blocks;  // sent, not yet written, in their order
@@ -264,6 +276,10 @@ DeflationScope::~DeflationScope() {
   t_parallel = false;
   t_member.reset();  // a member left open by a workbook that failed half way
 }
+
+StoredMembers::StoredMembers() : m_saved(t_stored) { t_stored = true; }
+
+StoredMembers::~StoredMembers() { t_stored = m_saved; }
 
 bool fastDeflationWraps() { return true; }
 

@@ -75,6 +75,8 @@ ScratchInMemory::ScratchInMemory() : m_saved(t_inMemory) { t_inMemory = true; }
 
 ScratchInMemory::~ScratchInMemory() { t_inMemory = m_saved; }
 
+bool scratchInMemory() { return t_inMemory; }
+
 }  // namespace shukei
 
 // The wrap: defined in the program, it is the one the dynamic linker binds the library's

@@ -7,4 +7,6 @@ ScratchInMemory::ScratchInMemory() : m_saved(false) {}
 
 ScratchInMemory::~ScratchInMemory() { static_cast<void>(m_saved); }
 
+bool scratchInMemory() { return false; }
+
 }  // namespace shukei
