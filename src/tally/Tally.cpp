@@ -1,5 +1,6 @@
 #include "tally/Tally.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,19 +21,24 @@
 namespace shukei {
 namespace {
 
-// Reads one answer file for the tally: its name into the message list, then the file.
-void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file,
-                    MessageList& messages) {
+// Reads one answer file for the tally: its name into the message list, then the file, from
+// opened when the walk opened it already.
+void readListedFile(const AnswerEntry& entry, RunState& run, FileState& file, MessageList& messages,
+                    std::optional<OpenedFile> opened = std::nullopt) {
   file.reset(entry.lowered);
   messages.addMessage(file.fileName);
-  FieldReader reader = FieldReader::openFile(entry.path);
+  FieldReader reader =
+      opened ? FieldReader(openedFileSource(std::move(opened->file), opened->size, entry.path))
+             : FieldReader::openFile(entry.path);
   readTallyFile(reader, entry.path, run, file, messages);
 }  // the answer file is closed before its rows are written
 
-// An answer file read ahead of its turn: what reading it gave the file, its MAX pattern
-// when that passed, and for a good file the rows of its block, formatted on the worker.
+// An answer file read ahead of its turn: its MAX pattern when that passed, and for a good
+// file the rows of its block, formatted on the worker; for any other, what reading it gave
+// the file (its counts alone are kilobytes, which a good file's result need not carry from
+// thread to thread).
 struct ReadFile {
-  FileState file;
+  std::unique_ptr<FileState> file;  // only when block is not formatted
   std::optional<Pattern> pattern;
   std::string block;
 };
@@ -45,20 +51,14 @@ class TallyWork : public FileWork<ReadFile> {
       : m_frame(frame), m_report(report), m_workers(readAheadWorkers(frame)) {}
 
   std::optional<ReadFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
-    // Answer lines are only read after the file's own MAX pattern, so a run state of its own
-    // gives the same figures; only a pattern that passed carries over to the run. A good
-    // file's block shows that pattern and its own place, so it is formatted here; the row
-    // of a faulty file may show the pattern of a file before it and is left to its turn.
-    ReadFile read;
-    RunState run;
-    run.sequenceNumber = sequenceNumber(entry);
-    readListedFile(entry, run, read.file, messages);
-    if (!read.file.failed && run.pattern) read.block = formatFileBlock(run, read.file);
-    read.pattern = run.pattern;
-    return read;
+    return readAheadFrom(entry, std::nullopt, messages);
+  }
+  std::optional<ReadFile> readAheadOpened(const AnswerEntry& entry, OpenedFile opened,
+                                          MessageList& messages) override {
+    return readAheadFrom(entry, std::move(opened), messages);
   }
 
-  // A result is a file's counts and its block of 14 short lines.
+  // A good file's result is its block of 14 short lines.
   std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }
 
   bool takeTurn(const AnswerEntry& entry, std::optional<ReadFile> ahead) override {
@@ -70,14 +70,33 @@ class TallyWork : public FileWork<ReadFile> {
       }
       return reportStep(m_report, m_run, m_file, m_frame);
     }
-    const bool formatted = !ahead->file.failed && ahead->pattern;
     if (ahead->pattern) m_run.pattern = ahead->pattern;
-    if (!formatted) return reportStep(m_report, m_run, ahead->file, m_frame);
+    if (ahead->file) return reportStep(m_report, m_run, *ahead->file, m_frame);
     reportFormattedStep(m_report, m_run, ahead->block, m_frame);
     return true;
   }
 
  private:
+  std::optional<ReadFile> readAheadFrom(const AnswerEntry& entry, std::optional<OpenedFile> opened,
+                                        MessageList& messages) {
+    // Answer lines are only read after the file's own MAX pattern, so a run state of its own
+    // gives the same figures; only a pattern that passed carries over to the run. A good
+    // file's block shows that pattern and its own place, so it is formatted here; the row
+    // of a faulty file may show the pattern of a file before it and is left to its turn.
+    ReadFile read;
+    RunState run;
+    run.sequenceNumber = sequenceNumber(entry);
+    FileState file;
+    readListedFile(entry, run, file, messages, std::move(opened));
+    if (!file.failed && run.pattern) {
+      read.block = formatFileBlock(run, file);
+    } else {
+      read.file = std::make_unique<FileState>(std::move(file));
+    }
+    read.pattern = run.pattern;
+    return read;
+  }
+
   static long sequenceNumber(const AnswerEntry& entry) {
     return static_cast<long>(entry.index) + 1;
   }

@@ -75,6 +75,10 @@ std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name
   return std::make_unique<FileSource>(std::move(file), size, path);
 }
 
+std::unique_ptr<ByteSource> openedFileSource(UniqueFd file, std::uint64_t size, std::string path) {
+  return std::make_unique<FileSource>(std::move(file), size, std::move(path));
+}
+
 std::unique_ptr<ByteSource> openFileSource(const std::string& path) {
   return openFileSourceAt(kCurrentFolder, path, path);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/FileSystem.h"
 #include "text/Encoding.h"
 
 namespace shukei {
@@ -36,6 +37,9 @@ std::unique_ptr<ByteSource> openFileSource(const std::string& path);
 // file (kNotRegularFile), wherever it points.
 std::unique_ptr<ByteSource> openFileSourceAt(int folder, const std::string& name,
                                              const std::string& path, bool followLink = true);
+// A source over a regular file opened by openForReading, with the size it gave; path is the
+// name failures report.
+std::unique_ptr<ByteSource> openedFileSource(UniqueFd file, std::uint64_t size, std::string path);
 std::unique_ptr<ByteSource> stringSource(std::string bytes);
 
 // A piece of a field: pieces end where the reader's buffer ends, so that no field is ever

@@ -8,10 +8,15 @@
 
 namespace shukei {
 
-bool fitsReadAhead(const std::string& path) {
-  std::uint64_t size = 0;
-  if (sizeOf(path, size) != 0) return true;
-  return size <= kReadAheadBytes;
+AheadFit openToReadAhead(const std::string& path, OpenedFile& opened) {
+  // Opened once for its size and its reading: a look at its size first was one more system
+  // call for each of a folder's files.
+  if (openForReading(kCurrentFolder, path, true, opened.file, opened.size) != 0) {
+    return AheadFit::NotOpened;
+  }
+  if (opened.size <= kReadAheadBytes) return AheadFit::Opened;
+  opened.file.reset();
+  return AheadFit::TooLarge;
 }
 
 unsigned machineWorkers() {

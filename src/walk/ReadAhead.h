@@ -5,16 +5,18 @@
 // output file). A job must therefore touch nothing but its own file and its result.
 //
 // Only a bounded number of results wait at any time, and only small files are read ahead
-// (see fitsReadAhead), so memory stays flat however large the folder; a large file is read
+// (see openToReadAhead), so memory stays flat however large the folder; a large file is read
 // by the run itself when its turn comes, as if there were no workers at all.
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "files/FileSystem.h"
 #include "walk/OrderedWork.h"
 
 namespace shukei {
@@ -22,9 +24,19 @@ namespace shukei {
 // The files read ahead are at most this large; the output a job holds back, likewise.
 inline constexpr std::size_t kReadAheadBytes = std::size_t{128} * 1024;
 
-// Whether the file at path is small enough to be read ahead. A file that cannot be looked
-// at is read ahead, so that its failure is reported in its turn like any other.
-bool fitsReadAhead(const std::string& path);
+// An answer file opened to be read ahead: its descriptor, and its size as it was opened.
+struct OpenedFile {
+  UniqueFd file;
+  std::uint64_t size = 0;
+};
+
+// What opening a file to read it ahead found.
+enum class AheadFit { Opened, TooLarge, NotOpened };
+
+// Opens the file at path for reading, as an answer file is opened, and tells whether it is
+// small enough to be read ahead; opened holds it when it is. A file that cannot be opened
+// is read ahead all the same, so that its failure is reported in its turn like any other.
+AheadFit openToReadAhead(const std::string& path, OpenedFile& opened);
 
 // The worker threads that suit the machine: the processors this process may run on, less
 // the run's own thread, at most 8 (0 on a single processor).

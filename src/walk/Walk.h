@@ -25,6 +25,14 @@ class FileWork {
   // the result and messages. Nothing: the file is read in its turn instead, and messages is
   // dropped. What it throws is thrown in the file's turn, after its messages are shown.
   virtual std::optional<Result> readAhead(const AnswerEntry& entry, MessageList& messages) = 0;
+  // As readAhead, for a file the walk opened already to learn its size (opened: its
+  // descriptor and that size), so that a work reading it from there spares opening it
+  // again. By default it is closed and readAhead opens the file anew: the plain way, which
+  // a work that reads from opened is held to by its tests.
+  virtual std::optional<Result> readAheadOpened(const AnswerEntry& entry, OpenedFile /*opened*/,
+                                                MessageList& messages) {
+    return readAhead(entry, messages);
+  }
   // In the file's turn, on the run's thread: ahead is what readAhead gave (its messages are
   // shown already), or nothing when the file is to be read now. Gives false to end the walk.
   virtual bool takeTurn(const AnswerEntry& entry, std::optional<Result> ahead) = 0;
@@ -50,9 +58,13 @@ struct ReadAheadOf {
 template <typename Result>
 ReadAheadOf<Result> readAheadOf(FileWork<Result>& work, const AnswerEntry& entry) {
   ReadAheadOf<Result> read;
-  if (!fitsReadAhead(entry.path)) return read;
+  OpenedFile opened;
+  const AheadFit fit = openToReadAhead(entry.path, opened);
+  if (fit == AheadFit::TooLarge) return read;
   try {
-    read.result = work.readAhead(entry, read.messages);
+    read.result = fit == AheadFit::Opened
+                      ? work.readAheadOpened(entry, std::move(opened), read.messages)
+                      : work.readAhead(entry, read.messages);
   } catch (...) {
     read.failure = std::current_exception();
   }
