@@ -6,9 +6,9 @@
 // library is a shared library of the system, the call that opens each member is wrapped
 // (posix/MemberDeflation.cpp) and the level it asks for replaced while a DeflationScope asks
 // for it on the calling thread; the browser's build links the libraries statically and has the
-// linker bind the call to the same kind of wrap. Deflation::Parallel goes further: the wrap takes each member's data
-// itself, deflates it in blocks of 128 KiB on threads of its own (each block primed
-// with the end of the one before, so that the blocks make one deflate stream) and hands the
+// linker bind the call to the same kind of wrap. Deflation::Parallel goes further: the wrap takes
+// each member's data itself, deflates it in blocks of 128 KiB on threads of its own (each block
+// primed with the end of the one before, so that the blocks make one deflate stream) and hands the
 // result to minizip as a raw member with its checksum and size: the large sheets of a
 // workbook, which are most of its bytes, deflate on several processors at once.
 
