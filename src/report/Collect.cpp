@@ -64,9 +64,15 @@ class SurveyHandler : public CheckingHandler {
 // The summary's files are UTF-8 throughout: a name that is not (one copied from a Windows
 // share, in code page 932) is shown as the person reads it, never as bytes that would break
 // the workbook's XML.
-// A large file is split across the workers (none: it is read whole, as one that cannot be).
-SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics, unsigned workers = 0) {
+// A large file is split across the workers (none: it is read whole, as one that cannot be);
+// a file the walk opened already to read it ahead is read from there, whole.
+SurveyFile readEntry(const AnswerEntry& entry, MessageList& diagnostics, unsigned workers = 0,
+                     std::optional<OpenedFile> opened = std::nullopt) {
   try {
+    if (opened) {
+      FieldReader reader(openedFileSource(std::move(opened->file), opened->size, entry.path));
+      return readSurveyFile(reader, readableName(entry.lowered), entry.path, &diagnostics);
+    }
     if (std::optional<SurveyFile> split =
             readSurveySplit(entry.path, readableName(entry.lowered), diagnostics, workers)) {
       return std::move(*split);
@@ -90,6 +96,10 @@ class SurveyWork : public FileWork<SurveyFile> {
 
   std::optional<SurveyFile> readAhead(const AnswerEntry& entry, MessageList& messages) override {
     return readEntry(entry, messages);
+  }
+  std::optional<SurveyFile> readAheadOpened(const AnswerEntry& entry, OpenedFile opened,
+                                            MessageList& messages) override {
+    return readEntry(entry, messages, 0, std::move(opened));
   }
   // Every file's figures are kept for the survey anyway.
   std::size_t resultsPerWorker() const override { return kSmallResultsPerWorker; }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 
@@ -24,9 +23,6 @@ namespace {
 // writing the summary's data sheet.
 constexpr std::size_t kRowBufferBytes = std::size_t{256} * 1024;
 constexpr std::size_t kBufferedSheets = 4;
-
-// A written workbook below this size is read back on one thread.
-constexpr std::uintmax_t kSharedBytes = std::uintmax_t{1} << 20;
 
 // Buffers that a stream may still point at when the process ends, which then flushes what
 // they hold: those of a workbook whose writing failed half way, where the library leaves some
@@ -170,11 +166,11 @@ void Workbook::close() {
   startWritebackOf(m_path);
   // The parts are put together through scratch files too: one cut short leaves a member
   // that is no XML, without its end, or none at all.
-  // A few threads read the few large sheets at once; a small workbook is read on this thread
-  // alone, where starting threads would cost more than its members.
-  std::error_code unknown;
-  const bool small = std::filesystem::file_size(m_path, unknown) < kSharedBytes && !unknown;
-  const int threads = small ? 1 : std::min(usableProcessors(), 4);
+  // Up to four threads read the members at once: a large workbook's sheets, and a small
+  // one's dozens of parts, whose reading on this thread alone took longer than starting
+  // three threads. A fuzzer's workbook (read whole) is read on this thread alone: it counts
+  // its rate in workbooks a second, on processes of its own, where threads only add cost.
+  const int threads = closingReading() == XmlReading::Whole ? 1 : std::min(usableProcessors(), 4);
   if (brokenWorkbookMember(m_path, closingReading(), threads)) fail(EIO);
 }
 

@@ -28,7 +28,8 @@ std::optional<std::string> brokenWorkbookMember(const std::string& path, XmlRead
                                                 int threads = 1);
 
 // While it lives, a workbook closed on this thread (Workbook::close) is read back with
-// XmlReading::Whole instead of Quick: a fuzzer's, which then needs no reading of its own.
+// XmlReading::Whole instead of Quick, and on this thread alone instead of up to four: a
+// fuzzer's, which then needs no reading of its own and starts no threads for each input.
 class WholeReadBack {
  public:
   WholeReadBack();

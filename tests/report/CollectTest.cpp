@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "frame/FolderFrame.h"
 #include "report/Collect.h"
@@ -196,6 +199,69 @@ TEST(CollectTest, AFileThatCannotBeOpenedIsUnreadable) {
   EXPECT_EQ(survey.files[1].fault->line, 0);
   EXPECT_EQ(survey.files[1].fault->question, 0);
   EXPECT_TRUE(survey.anyUnreadable());
+}
+
+// Files read ahead of their turn (the small ones, from the descriptor the walk opened to
+// learn their size) must give the survey that reading each in its turn gives: the same
+// figures, faults and diagnostic lines, a large file and a file gone before its turn among
+// them.
+TEST(CollectTest, ReadingAheadGivesTheSameSurveyAsReadingEachFileInItsTurn) {
+  struct Collected {
+    std::vector<std::string> files;
+    std::vector<FileCounts> counts;
+    std::vector<std::string> diagnostics;
+  };
+  const auto collectWith = [](unsigned workers) {
+    test::TempDir dir;
+    dir.write("a1.txt", test::answerFile("34-5", "12-3", 3));
+    dir.write("a2.txt", test::answerFile("55555", "12345", 50'000));  // read in its turn
+    dir.write("a3.txt", test::answerFile("55", "12", 9, 7, "19"));
+    dir.write("a4.txt", test::answerFile("55", "34", 50'000, 20'000, "345"));
+    for (int i = 0; i < 30; ++i) {
+      dir.write("b" + std::to_string(i) + ".txt", test::answerFile("55", "21", 30 + i));
+    }
+    dir.write("c1.txt", test::answerFile("5-5", "0-0", 4));
+    const std::filesystem::path gone = dir.write("c2.txt", test::answerFile("55", "12", 5));
+    FolderFrame frame(dir.str());
+    std::filesystem::remove(gone);
+    frame.setReadAheadWorkers(workers);
+    const auto inDir = [&dir](std::string_view text) {
+      std::string shown(text);
+      if (const std::size_t at = shown.find(dir.str()); at != std::string::npos) {
+        shown.replace(at, dir.str().size(), "DIR");  // the folders differ, the rest must not
+      }
+      return shown;
+    };
+    Collected collected;
+    frame.onDiagnostic([&collected, &inDir](std::string_view line) {
+      collected.diagnostics.push_back(inDir(line));
+    });
+    const Survey survey = collectSurvey(frame);
+    for (const SurveyFile& file : survey.files) {
+      std::string shown = file.name + "|" + file.className + "|" + file.title + "|" + file.teacher +
+                          "|" + file.pattern + "|" + std::to_string(file.respondents) + "|" +
+                          std::to_string(file.blank) + "|" + std::to_string(file.listed) + "|" +
+                          std::to_string(file.group);
+      if (file.fault) {
+        shown += "|" + inDir(file.fault->message) + "|" + std::to_string(file.fault->line) + "|" +
+                 std::to_string(file.fault->question) + "|" + file.fault->character + "|" +
+                 (file.fault->unreadable ? "unreadable" : "");
+      }
+      collected.files.push_back(shown);
+      collected.counts.push_back(file.counts);
+    }
+    return collected;
+  };
+  const Collected inTurn = collectWith(0);
+  const Collected ahead = collectWith(3);
+  ASSERT_EQ(inTurn.files.size(), 36u);
+  ASSERT_EQ(ahead.files.size(), inTurn.files.size());
+  for (std::size_t i = 0; i < inTurn.files.size(); ++i) {
+    EXPECT_EQ(ahead.files[i], inTurn.files[i]);
+    EXPECT_TRUE(ahead.counts[i] == inTurn.counts[i]) << inTurn.files[i];
+  }
+  EXPECT_EQ(ahead.diagnostics, inTurn.diagnostics);
+  EXPECT_EQ(inTurn.diagnostics.size(), 2u);  // a3.txt and a4.txt
 }
 
 }  // namespace
