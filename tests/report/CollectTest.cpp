@@ -217,7 +217,7 @@ TEST(CollectTest, ReadingAheadGivesTheSameSurveyAsReadingEachFileInItsTurn) {
     dir.write("a2.txt", test::answerFile("55555", "12345", 50'000));  // read in its turn
     dir.write("a3.txt", test::answerFile("55", "12", 9, 7, "19"));
     dir.write("a4.txt", test::answerFile("55", "34", 50'000, 20'000, "345"));
-    for (int i = 0; i < 30; ++i) {
+    for (std::size_t i = 0; i < 30; ++i) {
       dir.write("b" + std::to_string(i) + ".txt", test::answerFile("55", "21", 30 + i));
     }
     dir.write("c1.txt", test::answerFile("5-5", "0-0", 4));
