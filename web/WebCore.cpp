@@ -1,11 +1,12 @@
 // The core as the page's worker calls it: one picked folder at a time, its listing for File1,
-// the three texts, and the four commands. What a run shows goes to the worker's JavaScript as
-// it happens (the functions named page*), so the page can show it while the run goes on.
+// the three texts, and the four commands. What a run shows goes to the worker's JavaScript
+// while it happens, in batches (pageEvents), so the page can show it while the run goes on.
 
 #include <emscripten.h>
 #include <sys/stat.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,16 +19,11 @@
 #include "text/Encoding.h"
 
 // clang-format off
-EM_JS(void, pageMessage, (const char* text, std::size_t size), {
-  Module.page.message(HEAPU8.slice(text, text + size));
+// events: what a run has shown since the last call, each event its kind, its text and a NUL.
+EM_JS(void, pageEvents, (const char* events, std::size_t size), {
+  Module.page.events(HEAPU8.subarray(events, events + size));
 });
-EM_JS(void, pageRemoveTop, (), { Module.page.removeTop(); });
-EM_JS(void, pageDiagnostic, (const char* text, std::size_t size), {
-  Module.page.diagnostic(HEAPU8.slice(text, text + size));
-});
-EM_JS(void, pageSelect, (std::size_t index, std::size_t count), {
-  Module.page.select(index, count);
-});
+EM_JS(double, pageNow, (), { return performance.now(); });
 EM_JS(void, pageOpen, (const char* path, std::size_t size), {
   Module.page.open(HEAPU8.slice(path, path + size));
 });
@@ -35,6 +31,50 @@ EM_JS(void, pageOpen, (const char* path, std::size_t size), {
 
 namespace shukei {
 namespace {
+
+// What a run shows, handed to the worker's JavaScript in batches, about every 40 ms: a tally
+// of 2,000 files shows 2,000 messages and selections, and a call out of the module and a
+// decoding for each were an eighth of its time. Only the newest selection is worth showing
+// (File1 may hold thousands of entries); it goes last in its batch.
+class EventBatch {
+ public:
+  void message(std::string_view text) { add('m', text); }
+  void removeTop() { add('r', {}); }
+  void diagnostic(std::string_view line) { add('d', line); }
+  void select(std::size_t index, std::size_t count) {
+    m_selection = std::to_string(index) + ' ' + std::to_string(count);
+    due();
+  }
+  // Hands over what has gathered.
+  void flush() {
+    if (m_selection) {
+      append('s', *m_selection);
+      m_selection.reset();
+    }
+    if (!m_events.empty()) pageEvents(m_events.data(), m_events.size());
+    m_events.clear();
+    m_last = pageNow();
+  }
+
+ private:
+  void add(char kind, std::string_view text) {
+    append(kind, text);
+    due();
+  }
+  void append(char kind, std::string_view text) {
+    m_events += kind;
+    m_events += text;
+    m_events += '\0';
+  }
+  void due() {
+    if (pageNow() - m_last > 40) flush();
+  }
+  std::string m_events;
+  std::optional<std::string> m_selection;
+  double m_last = 0;
+};
+
+EventBatch events;
 
 // The page's command frame: the picked folder in the worker's memory file system, whose
 // messages, diagnostics and selections go to the page as they come.
@@ -44,21 +84,27 @@ class WebFrame : public FolderFrame {
   explicit WebFrame(std::string folder);
   void addMessage(std::string_view message) override;
   void removeTopMessage() override;
+  void showMessagesNow() override;
 };
 
 WebFrame::WebFrame(std::string folder) : FolderFrame(std::move(folder)) {
-  onSelect([](std::size_t index, std::size_t count) { pageSelect(index, count); });
-  onDiagnostic([](std::string_view line) { pageDiagnostic(line.data(), line.size()); });
+  onSelect([](std::size_t index, std::size_t count) { events.select(index, count); });
+  onDiagnostic([](std::string_view line) { events.diagnostic(line); });
 }
 
 void WebFrame::addMessage(std::string_view message) {
   FolderFrame::addMessage(message);
-  pageMessage(message.data(), message.size());
+  events.message(message);
 }
 
 void WebFrame::removeTopMessage() {
   FolderFrame::removeTopMessage();
-  pageRemoveTop();
+  events.removeTop();
+}
+
+void WebFrame::showMessagesNow() {
+  FolderFrame::showMessagesNow();
+  events.flush();
 }
 
 // A failed run repeats one line of its messages among the diagnostics, as the command line
@@ -74,7 +120,7 @@ void repeatFailure(const WebFrame& frame, std::size_t before) {
       break;
     }
   }
-  pageDiagnostic(line.data(), line.size());
+  events.diagnostic(line);
 }
 
 std::unique_ptr<WebFrame> frame;
@@ -92,6 +138,9 @@ using shukei::title;
 
 extern "C" {
 
+// Hands the page what has been shown and not yet handed over (after a run that broke off).
+EMSCRIPTEN_KEEPALIVE void shukeiShowEvents() { shukei::events.flush(); }
+
 // Lists the folder for File1; false when it cannot be listed (the message is shown).
 EMSCRIPTEN_KEEPALIVE bool shukeiOpen(const char* folder) {
   // The memory file system starts with a umask of 0777, which would give every output the
@@ -102,8 +151,8 @@ EMSCRIPTEN_KEEPALIVE bool shukeiOpen(const char* folder) {
     frame = std::make_unique<shukei::WebFrame>(folder);
     return true;
   } catch (...) {
-    const std::string message = shukei::failureMessage(std::current_exception());
-    pageMessage(message.data(), message.size());
+    shukei::events.message(shukei::failureMessage(std::current_exception()));
+    shukei::events.flush();
     return false;
   }
 }
@@ -156,6 +205,7 @@ EMSCRIPTEN_KEEPALIVE int shukeiRun(int command) {
     }
   }
   if (outcome == shukei::Outcome::Failed) shukei::repeatFailure(*frame, before);
+  shukei::events.flush();
   return static_cast<int>(outcome);
 }
 }

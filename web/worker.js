@@ -6,33 +6,24 @@ const survey = '/survey';
 const previous = '/previous';
 const decoder = new TextDecoder();
 let core;
-let pending = [];
-let lastFlush = 0;
 let opened = [];
 
-let selection = null;
-
-function flush() {
-  if (selection) pending.push(selection);
-  if (pending.length > 0) postMessage({ type: 'events', events: pending });
-  pending = [];
-  selection = null;
-  lastFlush = performance.now();
-}
-
-function queue(event) {
-  // The newest selection alone is worth showing: File1 may hold thousands of entries, and
-  // selecting in it once per file would cost the page time in proportion to its length.
-  if (event[0] === 's') selection = event;
-  else pending.push(event);
-  if (performance.now() - lastFlush > 40) flush();
+// What a run shows comes from the core in batches (about every 40 ms), each decoded at once
+// and handed to the page as it comes: events of a kind letter and its text, each ended by a
+// NUL; a selection's text is its index and the entry count.
+function post(bytes) {
+  const events = [];
+  for (const event of decoder.decode(bytes).split('\0')) {
+    const kind = event[0];
+    if (kind === 'm' || kind === 'd') events.push([kind, event.slice(1)]);
+    else if (kind === 'r') events.push(['r']);
+    else if (kind === 's') events.push(['s', ...event.slice(1).split(' ').map(Number)]);
+  }
+  if (events.length > 0) postMessage({ type: 'events', events });
 }
 
 const page = {
-  message: (bytes) => queue(['m', decoder.decode(bytes)]),
-  removeTop: () => queue(['r']),
-  diagnostic: (bytes) => queue(['d', decoder.decode(bytes)]),
-  select: (index, count) => queue(['s', index, count]),
+  events: post,
   open: (bytes) => opened.push(decoder.decode(bytes)),
 };
 
@@ -178,7 +169,6 @@ function listing(id) {
   const count = core.ccall('shukeiEntryCount', 'number', [], []);
   const names = [];
   for (let i = 0; i < count; i++) names.push(core.ccall('shukeiEntryName', 'string', ['number'], [i]));
-  flush();
   postMessage({ type: 'listing', id, ok, names });
 }
 
@@ -207,7 +197,6 @@ function run(command, texts, title) {
   const start = performance.now();
   const outcome = core.ccall('shukeiRun', 'number', ['number'], [command]);
   const milliseconds = performance.now() - start;
-  flush();
   dropLockFile(FS, before);
   // Blobs, made here: the page's own thread only wraps them in URLs, however large they are.
   const outputs = [];
@@ -523,7 +512,8 @@ onmessage = async (event) => {
     else if (request.type === 'clear-previous') clearPrevious();
     else if (request.type === 'probe') await probe(request.file);
   } catch (error) {
-    flush();
+    // What a run that broke off had shown (the core hands it over when a run ends).
+    try { core.ccall('shukeiShowEvents', null, [], []); } catch { /* the module is gone */ }
     if (request.id !== undefined) {
       // A folder that cannot be taken whole is dropped; the one picked before stays.
       abandon(request.id);
