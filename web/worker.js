@@ -217,11 +217,24 @@ function run(command, texts, title) {
   postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
 }
 
+// Whether a Blob made here can be read back at once. WebKit's worker has FileReaderSync, but
+// every read of it fails (NotReadableError) in a page opened from a file, so a file's bytes
+// would be lost the first time they were asked for; there, and where a worker has no
+// FileReaderSync, files keep their bytes in arrays.
+const blobsReadBack = (() => {
+  if (typeof FileReaderSync === 'undefined') return false;
+  try {
+    return new FileReaderSync().readAsArrayBuffer(new Blob([new Uint8Array(1)])).byteLength === 1;
+  } catch {
+    return false;
+  }
+})();
+
 // A file of the memory file system whose bytes stand in a Blob, read from it as they are asked
 // for; it becomes a plain file again (its bytes read back) before anything changes it. Where
-// a worker has no FileReaderSync the file keeps its bytes.
+// Blobs cannot be read back (blobsReadBack) the file keeps its bytes.
 function keepInBlob(FS, path, blob) {
-  if (typeof FileReaderSync === 'undefined') return;
+  if (!blobsReadBack) return;
   const node = FS.lookupPath(path).node;
   const MEMFS = FS.filesystems.MEMFS;
   if (!blobOps) blobOps = makeBlobOps(MEMFS);
@@ -447,7 +460,7 @@ function writeChunks(node, bytes, position) {
   node.usedBytes = Math.max(node.usedBytes, position + bytes.length);
   // Full chunks behind the two last move into Blobs (a zip's writer goes back a little way to
   // finish a member's header); where the worker cannot read a Blob back they stay arrays.
-  if (typeof FileReaderSync === 'undefined') return;
+  if (!blobsReadBack) return;
   const last = Math.floor((position + bytes.length - 1) / chunkBytes);
   for (let index = 0; index < last - 1; index++) {
     const chunk = node.chunks[index];

@@ -2,12 +2,13 @@
 // fixtures, the files picker driven for real, a previous survey, and files without folder
 // paths. An engine this machine lacks is skipped with what it lacks.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { missing, openEngine, giveFolder, pickFiles, runEngine } from './engines.mjs';
 import { encodingsFolder } from './fixtures.mjs';
-import { assertSameOutputs, commands, copyFolder, runCli } from './harness.mjs';
+import { assertSameOutputs, cliPath, commands, copyFolder, runCli, tempFolder } from './harness.mjs';
 
 const root = new URL('../..', import.meta.url).pathname;
 const survey = join(root, 'examples/survey');
@@ -22,6 +23,7 @@ const texts = [{}, { Text1: 'report.csv', Text2: 'xclasses.txt', Text3: '55-5' }
 // One page serves every run, so each run sets every text (the window's defaults where the
 // command line is given none).
 const defaults = { Text1: 'xdata.csv', Text2: 'xclasses.txt', Text3: '555-555-555-555-5555' };
+const generator = join(dirname(cliPath), 'bench-generate');
 
 for (const name of ['firefox', 'webkit']) {
   const lacks = missing(name);
@@ -79,6 +81,22 @@ for (const name of ['firefox', 'webkit']) {
       assertSameOutputs(web, cli, `${name}: the zip`);
       const linked = new Map(shown.files.map(({ name: path, bytes }) => [path, bytes === null ? null : Buffer.from(bytes, 'base64')]));
       assertSameOutputs({ outputs: linked }, cli, `${name}: the links`);
+    });
+
+    // Outputs of more than 4 MB, which the worker holds in chunks (in Blobs where the engine
+    // can read them back, in arrays where it cannot), through the zip: an export of 17 MB and
+    // a summary, each twice (the second replaces the first's files).
+    test('large outputs keep the command line\'s bytes', { skip: existsSync(generator) ? false : `needs ${generator} (the native build's benchmarks)` }, async () => {
+      const folder = join(tempFolder(), 'large');
+      execFileSync(generator, [folder, '300', '1000'], { stdio: 'ignore' });
+      await pickFiles(engine, readdirSync(folder).map((file) => join(folder, file)));
+      for (const [index, command] of [[2, 'export'], [2, 'export'], [3, 'summary'], [3, 'summary']]) {
+        const web = await runEngine(engine, index, defaults);
+        const cli = runCli(folder, command, { title: `${readdirSync(folder).length} 個のファイル` });
+        assert.deepEqual(web.messages, cli.messages, `${name}: ${command}: List1`);
+        assertSameOutputs(web, cli, `${name}: ${command}: the zip`);
+      }
+      rmSync(dirname(folder), { recursive: true, force: true });
     });
 
     test('the files picker, and a previous survey given as files without folder paths', async () => {
