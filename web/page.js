@@ -50,11 +50,13 @@ function removeTop() {
   if (group && !group.firstElementChild) group.remove();
 }
 
-// What a run tells comes in order, at most so many entries of List1 a frame: a tally of
+// What a run tells comes in order, at most so many new entries of List1 a frame: a tally of
 // 15,000 files tells as many lines, and laying out thousands of entries at once held the
-// page's thread for most of a second. The run's end waits for its last entry.
-const entriesPerFrame = 150;
-const told = []; // events of the worker, and ['done', reply] or ['failed', error]
+// page's thread for most of a second. An entry told and removed within a frame is never laid
+// out. The run's end waits for its last entry.
+const entriesPerFrame = 300;
+const eventsPerFrame = 5000;
+let told = []; // events of the worker, and ['done', reply] or ['failed', error]
 let telling = false;
 
 function tell(events) {
@@ -66,18 +68,7 @@ async function showTold() {
   telling = true;
   try {
     while (told.length > 0) {
-      const events = told.splice(0, entriesPerFrame);
-      let selection = null;
-      for (const event of events) {
-        if (event[0] === 's') {
-          selection = event; // the newest alone is worth showing, before the run's end
-          continue;
-        }
-        if (selection && (event[0] === 'done' || event[0] === 'failed')) showSelection(selection[1], selection[2]);
-        if (event[0] === 'done' || event[0] === 'failed') selection = null;
-        showEvent(event);
-      }
-      if (selection) showSelection(selection[1], selection[2]);
+      showSome();
       if (told.length > 0) await nextFrame();
     }
   } finally {
@@ -85,12 +76,31 @@ async function showTold() {
   }
 }
 
-function showEvent(event) {
-  if (event[0] === 'm') addMessage(event[1]);
-  else if (event[0] === 'r') removeTop();
-  else if (event[0] === 'd') $('diagnostics').append(`${event[1]}\n`); // no copy of what stands
-  else if (event[0] === 'done') finished(event[1]);
-  else if (event[0] === 'failed') workerFailed(event[1]);
+function showSome() {
+  const entries = []; // told in this frame and not removed, oldest first
+  let selection = null;
+  const put = () => {
+    entries.forEach(addMessage);
+    entries.length = 0;
+    if (selection) showSelection(selection[1], selection[2]); // the newest alone is worth showing
+    selection = null;
+  };
+  let at = 0;
+  while (at < told.length && at < eventsPerFrame && entries.length < entriesPerFrame) {
+    const event = told[at++];
+    if (event[0] === 'm') entries.push(event[1]);
+    else if (event[0] === 'r' && entries.length > 0) entries.pop();
+    else if (event[0] === 'r') removeTop();
+    else if (event[0] === 'd') $('diagnostics').append(`${event[1]}\n`); // no copy of what stands
+    else if (event[0] === 's') selection = event;
+    else {
+      put();
+      if (event[0] === 'done') finished(event[1]);
+      else if (event[0] === 'failed') workerFailed(event[1]);
+    }
+  }
+  put();
+  told = told.slice(at);
 }
 
 // After the next frame has been laid out; a hidden page, which has no frames and whose timers
