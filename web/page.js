@@ -60,7 +60,7 @@ let told = []; // events of the worker, and ['done', reply] or ['failed', error]
 let telling = false;
 
 function tell(events) {
-  told.push(...events);
+  for (const event of events) told.push(event); // however many (a spread has a limit)
   if (!telling) showTold();
 }
 
@@ -379,8 +379,8 @@ async function sendFolder(target, files) {
   }
 }
 
-// A promise kept in a task of its own (Chromium takes a message to the page's own port in
-// the task that sent it); a hidden page goes on at once, as for nextFrame.
+// A promise kept in a task of its own (a timer's: the browser may render and take input
+// before it); a hidden page goes on at once, as for nextFrame.
 function nextTask() {
   if (document.hidden) return Promise.resolve();
   return new Promise((resolve) => setTimeout(resolve, 0));
