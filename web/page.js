@@ -24,20 +24,96 @@ function updateCounter() {
   $('Label6').textContent = ` ${count}`;
 }
 
+// List1's entries, newest first, stand in groups of so many: a group out of sight is skipped
+// when the page is laid out and painted (page.css), so that each frame of a run costs its new
+// entries, not the thousands before them.
+const groupEntries = 200;
+
 function addMessage(text) {
   const entry = document.createElement('li');
   entry.textContent = text;
-  $('List1').prepend(entry);
+  const list = $('List1');
+  let group = list.firstElementChild;
+  if (!group || group.childElementCount >= groupEntries) {
+    group = document.createElement('div');
+    group.className = 'entries';
+    group.setAttribute('role', 'none');
+    list.prepend(group);
+  }
+  group.prepend(entry);
 }
 
-function handleEvents(events) {
-  const list = $('List1');
-  for (const event of events) {
-    if (event[0] === 'm') addMessage(event[1]);
-    else if (event[0] === 'r') list.firstElementChild?.remove();
-    else if (event[0] === 'd') $('diagnostics').textContent += `${event[1]}\n`;
-    else if (event[0] === 's') showSelection(event[1], event[2]);
+// The newest entry removed, as the window's list removes its top line.
+function removeTop() {
+  const group = $('List1').firstElementChild;
+  group?.firstElementChild?.remove();
+  if (group && !group.firstElementChild) group.remove();
+}
+
+// What a run tells comes in order, at most so many new entries of List1 a frame: a tally of
+// 15,000 files tells as many lines, and laying out thousands of entries at once held the
+// page's thread for most of a second. An entry told and removed within a frame is never laid
+// out. The run's end waits for its last entry.
+const entriesPerFrame = 300;
+const eventsPerFrame = 5000;
+let told = []; // events of the worker, and ['done', reply] or ['failed', error]
+let telling = false;
+
+function tell(events) {
+  for (const event of events) told.push(event); // however many (a spread has a limit)
+  if (!telling) showTold();
+}
+
+async function showTold() {
+  telling = true;
+  try {
+    while (told.length > 0) {
+      showSome();
+      if (told.length > 0) await nextFrame();
+    }
+  } finally {
+    telling = false;
   }
+}
+
+function showSome() {
+  const entries = []; // told in this frame and not removed, oldest first
+  let selection = null;
+  const put = () => {
+    entries.forEach(addMessage);
+    entries.length = 0;
+    if (selection) showSelection(selection[1], selection[2]); // the newest alone is worth showing
+    selection = null;
+  };
+  let at = 0;
+  while (at < told.length && at < eventsPerFrame && entries.length < entriesPerFrame) {
+    const event = told[at++];
+    if (event[0] === 'm') entries.push(event[1]);
+    else if (event[0] === 'r' && entries.length > 0) entries.pop();
+    else if (event[0] === 'r') removeTop();
+    else if (event[0] === 'd') $('diagnostics').append(`${event[1]}\n`); // no copy of what stands
+    else if (event[0] === 's') selection = event;
+    else {
+      put();
+      if (event[0] === 'done') finished(event[1]);
+      else if (event[0] === 'failed') workerFailed(event[1]);
+    }
+  }
+  put();
+  told = told.slice(at);
+}
+
+// After the next frame has been laid out; a hidden page, which has no frames and whose timers
+// the browser slows down to one a second, goes on at once.
+function nextFrame() {
+  if (document.hidden) return Promise.resolve();
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, 100);
+    requestAnimationFrame(() => {
+      clearTimeout(timer);
+      setTimeout(resolve, 0);
+    });
+  });
 }
 
 // The selection of File1 and, as the command line shows it, "entry / entries".
@@ -46,9 +122,17 @@ function showSelection(index, count) {
   $('progress').textContent = `${index + 1} / ${count}`;
 }
 
-function showListing(names) {
+// File1's entries, so many a frame: 15,000 laid out at once held the page's thread for most
+// of a second.
+const optionsPerFrame = 400;
+
+async function showListing(names) {
   const list = $('File1');
-  list.replaceChildren(...names.map((name) => new Option(name)));
+  list.replaceChildren();
+  for (let at = 0; at < names.length; at += optionsPerFrame) {
+    if (at > 0) await nextFrame();
+    list.append(...names.slice(at, at + optionsPerFrame).map((name) => new Option(name)));
+  }
 }
 
 // One thing at a time: a command, or a folder on its way to the worker. A click meanwhile
@@ -129,12 +213,12 @@ function showOutputs(run) {
 
 worker.onmessage = (event) => {
   const reply = event.data;
-  if (reply.type === 'events') handleEvents(reply.events);
+  if (reply.type === 'events') tell(reply.events);
   else if (reply.type === 'added' || reply.type === 'listing') settle(reply.id, null, reply);
   else if (reply.type === 'previous') settle(reply.id ?? 'clear', null, reply);
   else if (reply.type === 'refused') settle(reply.id, reply.error);
-  else if (reply.type === 'done') finished(reply);
-  else if (reply.type === 'failed') workerFailed(reply.error);
+  else if (reply.type === 'done') tell([['done', reply]]);
+  else if (reply.type === 'failed') tell([['failed', reply.error]]);
   else if (reply.type === 'probe') {
     probeAnswered?.(reply.ok);
     probeAnswered = null;
@@ -161,7 +245,7 @@ function finished(reply) {
 function workerFailed(error) {
   addMessage(`★★★ページの中で処理が止まりました: ${error.split('\n')[0]}`);
   console.error(error);
-  for (const id of [...waiting.keys()]) settle(id, 'ページの中で処理が止まりました');
+  failWaiting('ページの中で処理が止まりました');
   commandIds.forEach((id) => { if ($(id).dataset.caption) $(id).textContent = $(id).dataset.caption; });
   if (commandUnderWay) {
     endWork();
@@ -197,66 +281,109 @@ function runCommand(index) {
 
 // A picked folder goes to the worker in batches, so that no browser is asked for thousands
 // of reads at once (Chromium refuses reads beyond some thousands under way) and the count
-// shows as it grows. A batch is at most this many files or bytes: handing a worker 200 Files
-// took Chromium's page thread 80 to 110 ms, 50 stay well under 50 ms.
-const batchFiles = 50;
+// shows as it grows. Handing the worker a File costs Chromium's page thread a round trip to
+// the browser for its size (a third of a millisecond each, more while the worker reads), so a
+// batch is at most this many files or bytes (the bytes where this thread reads them), a task
+// of 10 to 40 ms, and a few batches are under way at once: the worker reads some while this
+// thread hands over the next.
+const batchFiles = 25;
 const batchBytes = 16 * 1024 * 1024;
+const batchesUnderWay = 6;
 let loadId = 0;
+let loading = null; // the id of the load under way
 const waiting = new Map(); // load id → what its next reply from the worker settles
 
 class Refusal extends Error {}
 
+// Whatever waits on the worker, and the load under way, ends with words.
+function failWaiting(words) {
+  for (const id of new Set([...waiting.keys(), ...(loading === null ? [] : [loading])])) settle(id, words);
+}
+
+// A reply that came before anything waited on it (several batches are under way at once)
+// waits for the next workerReply of its id.
+const replies = new Map(); // load id → [{error, value}]
+
 function workerReply(id) {
+  const early = replies.get(id)?.shift();
+  if (early) return early.error ? Promise.reject(new Refusal(early.error)) : Promise.resolve(early.value);
   return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
 }
 
 function settle(id, error, value) {
   const pending = waiting.get(id);
-  if (!pending) return;
+  if (!pending) {
+    if (id === loading) replies.set(id, [...(replies.get(id) || []), { error, value }]);
+    return;
+  }
   waiting.delete(id);
   if (error) pending.reject(new Refusal(error));
   else pending.resolve(value);
 }
 
-const count = (n) => n.toLocaleString('en-US');
+// One formatter for every count: toLocaleString makes one each time (a millisecond apiece).
+const countFormat = new Intl.NumberFormat('en-US');
+const count = (n) => countFormat.format(n);
 
 // files: [{path (inside the folder, "/" between folders), file: File}] → into the worker's
 // target ("survey" or "previous"); gives the worker's last reply. Throws Refusal.
 async function sendFolder(target, files) {
   const id = ++loadId;
+  loading = id;
   worker.postMessage({ type: 'begin', id, target });
+  let sent = 0;
   let done = 0;
+  const underWay = [];
   try {
+    await nextTask(); // the pick's task, where the browser made its list of files, ends first
     while (done < files.length) {
-      const batch = [];
-      let bytes = 0;
-      while (done + batch.length < files.length && batch.length < batchFiles && bytes < batchBytes) {
-        const next = files[done + batch.length];
-        batch.push(next);
-        bytes += next.file.size;
+      if (sent < files.length && underWay.length < batchesUnderWay) {
+        const batch = [];
+        // The worker reads them where it can be handed a File (a reference: no byte of the
+        // folder passes through this thread); elsewhere this thread reads them for it.
+        if (await workerReads) {
+          batch.push(...files.slice(sent, sent + batchFiles));
+          worker.postMessage({ type: 'add', id, files: batch });
+        } else {
+          for (let bytes = 0; sent + batch.length < files.length && batch.length < batchFiles && bytes < batchBytes;) {
+            batch.push(files[sent + batch.length]);
+            bytes += batch[batch.length - 1].file.size;
+          }
+          const read = await Promise.all(batch.map(async ({ path, file }) => ({ path, data: await readFile(path, file) })));
+          worker.postMessage({ type: 'add', id, files: read }, read.map((entry) => entry.data));
+        }
+        sent += batch.length;
+        underWay.push(batch.length);
+        await nextTask(); // one batch a task, so that each task stays short
+        continue;
       }
-      // The worker reads them where it can be handed a File (a reference: no byte of the
-      // folder passes through this thread); elsewhere this thread reads them for it.
-      const added = workerReply(id);
-      if (await workerReads) {
-        worker.postMessage({ type: 'add', id, files: batch });
-      } else {
-        const read = await Promise.all(batch.map(async ({ path, file }) => ({ path, data: await readFile(path, file) })));
-        worker.postMessage({ type: 'add', id, files: read }, read.map((entry) => entry.data));
-      }
-      await added;
-      done += batch.length;
+      await workerReply(id);
+      done += underWay.shift();
       $('progress').textContent = `${count(done)} / ${count(files.length)} 個のファイルを読みました`;
     }
   } catch (error) {
     worker.postMessage({ type: 'abandon', id });
     waiting.delete(id);
+    loading = null;
+    replies.delete(id);
     if (error instanceof Refusal) throw new Refusal(`${error.message}。${count(done)} / ${count(files.length)} 個まで読んだところでやめました`);
     throw error;
   }
   const last = workerReply(id);
   worker.postMessage({ type: 'end', id });
-  return last;
+  try {
+    return await last;
+  } finally {
+    loading = null;
+    replies.delete(id);
+  }
+}
+
+// A promise kept in a task of its own (a timer's: the browser may render and take input
+// before it); a hidden page goes on at once, as for nextFrame.
+function nextTask() {
+  if (document.hidden) return Promise.resolve();
+  return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
 async function readFile(path, file) {
@@ -284,7 +411,7 @@ function undelivered() {
     probeAnswered = null;
     return;
   }
-  for (const id of [...waiting.keys()]) settle(id, 'ページの中の処理にファイルを渡せません');
+  failWaiting('ページの中の処理にファイルを渡せません');
 }
 
 // A File's path inside the picked folder: without the folder's own name; a file that comes
@@ -324,7 +451,7 @@ async function loadFolder(name, files) {
     folderName = name;
     $('folder-name').textContent = name;
     $('title').placeholder = name; // summary title
-    showListing(reply.names);
+    await showListing(reply.names);
     $('progress').textContent = '';
   } catch (error) {
     pageFailed(error, folderName ? `前に選んだ「${folderName}」のままです` : '');

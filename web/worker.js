@@ -94,17 +94,29 @@ function begin(id, target) {
 }
 
 // files: [{path, file: File}], read here so that the page's own thread never holds the bytes,
-// or [{path, data}] where the browser cannot hand a File to a worker.
-async function add(id, files) {
-  if (!arriving || arriving.id !== id) return; // a folder given up on
-  const read = await Promise.all(files.map(async ({ path, file, data }) => {
+// or [{path, data}] where the browser cannot hand a File to a worker. A few batches are read
+// at once; each is put in place after the one before, in the order the page sent them.
+let adding = Promise.resolve();
+
+function add(id, files) {
+  if (!arriving || arriving.id !== id) return null; // a folder given up on
+  const reading = Promise.all(files.map(async ({ path, file, data }) => {
     try {
       return { path, data: new Uint8Array(data || (await file.arrayBuffer())) };
     } catch (error) {
       throw new PageError(`ブラウザーが「${path}」を読ませません（${error.name}）`);
     }
   }));
-  if (!arriving || arriving.id !== id) return;
+  reading.catch(() => {}); // its failure is met in its turn
+  const turn = adding.then(() => reading).then((read) => place(id, read), (error) => {
+    if (arriving && arriving.id === id) throw error;
+  });
+  adding = turn.catch(() => {});
+  return turn;
+}
+
+function place(id, read) {
+  if (!arriving || arriving.id !== id) return; // a folder given up on
   const FS = core.FS;
   for (const file of read) {
     const path = checkedPath(file.path);

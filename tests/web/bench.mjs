@@ -1,11 +1,12 @@
 // The page's figures beside the command line's: the benchmark folder (bench-generate's
 // 2,000 files x 1,000 lines) and a class-sized survey (30 files x 40 lines), each command
-// timed inside the worker (from the click's arrival to the core's return), the folder's
-// reading from the pick to File1's listing, and the longest task on the page's own thread
-// meanwhile; then the tab's peak memory (the resident size of its renderer, where the page
-// and its worker run) and that of all the browser's processes together, sampled.
-// Prints medians; fails only when a run does.
-// usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate)
+// timed inside the worker (from the click's arrival to the core's return) and until the page
+// has shown it all, the folder's reading from the pick to File1's listing, and the longest
+// task and rendering update on the page's own thread meanwhile; then the tab's peak memory
+// (the resident size of its renderer, where the page and its worker run) and that of all the
+// browser's processes together, sampled. Prints medians; fails only when a run does.
+// usage: node bench.mjs [FILES LINES] (BUILD_DIR: the native build with bench-generate); many
+// small files: node bench.mjs 15000 20
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -28,24 +29,32 @@ function nativeSeconds(folder, command) {
   return median(times);
 }
 
+// The command's time in the worker (from the click's arrival to the core's return), and from
+// the click until the page has shown all of the run (List1, File1, the outputs).
 async function pageSeconds(page, folder, index) {
   const times = [];
+  const shown = [];
   for (let i = 0; i < rounds; i++) {
     const runs = Number(await page.getAttribute('body', 'data-runs') || 0);
+    const start = Date.now();
     await page.click(`#Command${index + 1}`);
     await page.waitForSelector(`body[data-runs="${runs + 1}"]`, { timeout: 600000 });
+    shown.push((Date.now() - start) / 1000);
     times.push(Number(await page.getAttribute('#progress', 'data-milliseconds')) / 1000);
   }
-  return median(times);
+  return { web: median(times), shown: median(shown) };
 }
 
-// The page's own thread: its longest task (Chromium's long-task entries, 50 ms and over)
-// since the last call.
-async function longestTask(page) {
+// The page's own thread since the last call: its longest task (Chromium's long-task entries,
+// 50 ms and over) and its longest rendering update (style, layout and paint of a frame, from
+// the long-animation-frame entries, which long tasks leave out), in ms.
+async function longest(page) {
   return page.evaluate(() => {
-    const longest = Math.max(0, ...window.longTasks.map((entry) => entry.duration));
+    const task = Math.max(0, ...window.longTasks.map((entry) => entry.duration));
+    const render = Math.max(0, ...window.longFrames.map((entry) => entry.startTime + entry.duration - entry.renderStart));
     window.longTasks = [];
-    return longest;
+    window.longFrames = [];
+    return `longest task ${task.toFixed(0)} ms, rendering ${render.toFixed(0)} ms`;
   });
 }
 
@@ -115,19 +124,21 @@ async function measure(name, folder) {
   const page = await openPage(browser);
   await page.evaluate(() => {
     window.longTasks = [];
+    window.longFrames = [];
     new PerformanceObserver((list) => window.longTasks.push(...list.getEntries())).observe({ type: 'longtask', buffered: true });
+    new PerformanceObserver((list) => window.longFrames.push(...list.getEntries())).observe({ type: 'long-animation-frame', buffered: true });
   });
-  await longestTask(page);
+  await longest(page);
   const start = Date.now();
   await pickFolder(page, folder);
   const read = (Date.now() - start) / 1000;
   memory.tab();
-  console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s, longest task ${(await longestTask(page)).toFixed(0)} ms`);
+  console.log(`${name}: reading the folder into the page ${read.toFixed(2)} s, ${await longest(page)}`);
   for (const index of [0, 2, 3]) {
-    const web = await pageSeconds(page, folder, index);
-    const longest = await longestTask(page);
+    const { web, shown } = await pageSeconds(page, folder, index);
+    const most = await longest(page);
     const native = nativeSeconds(folder, commands[index]);
-    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s, command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), longest task ${longest.toFixed(0)} ms, the tab's peak ${memory.since().toFixed(0)} MB`);
+    console.log(`${name}: ${commands[index]} page ${web.toFixed(3)} s (all shown after ${shown.toFixed(3)} s), command line ${native.toFixed(3)} s (${(web / native).toFixed(1)}x), ${most}, the tab's peak ${memory.since().toFixed(0)} MB`);
   }
   const peak = memory.stop();
   console.log(`${name}: memory peak: the tab (its renderer, from the folder read on) ${peak.tab.toFixed(0)} MB, the browser's processes together ${peak.all.toFixed(0)} MB`);

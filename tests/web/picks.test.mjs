@@ -53,41 +53,44 @@ test('the touch hint shows on a touch screen only', async () => {
 
 // Chromium refuses to read a picked file that changed or went from the disk since the pick
 // (NotReadableError, NotFoundError). The page is made to meet one: a file picked and then
-// removed from the disk stands in for a17.txt of the folder on its way to the worker.
-test('a file the browser will not read leaves the folder picked before, and says so', async () => {
-  const page = await openPage(browser);
-  await pickFolder(page, survey);
-  const other = classFolder(30, 5);
-  const gone = join(tempFolder('shukei-gone-'), 'gone.txt');
-  writeFileSync(gone, 'c=1\r\n');
-  await page.evaluate(() => {
-    const trap = document.createElement('input');
-    trap.type = 'file';
-    trap.id = 'trap';
-    document.body.append(trap);
+// removed from the disk stands in for one file of the folder on its way to the worker, in the
+// first batch, or in a later one while others are under way.
+for (const [files, trapped, read] of [[30, 'a17.txt', '0'], [300, 'a250.txt', '[1-9][\\d,]*']]) {
+  test(`a file the browser will not read leaves the folder picked before, and says so (${trapped} of ${files})`, async () => {
+    const page = await openPage(browser);
+    await pickFolder(page, survey);
+    const other = classFolder(files, 5);
+    const gone = join(tempFolder('shukei-gone-'), 'gone.txt');
+    writeFileSync(gone, 'c=1\r\n');
+    await page.evaluate(() => {
+      const trap = document.createElement('input');
+      trap.type = 'file';
+      trap.id = 'trap';
+      document.body.append(trap);
+    });
+    await page.setInputFiles('#trap', gone);
+    rmSync(gone);
+    await page.evaluate((name) => {
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function postMessage(message, ...rest) {
+        if (message.type === 'add') {
+          message.files = message.files.map((entry) => (entry.path === name ? { path: entry.path, file: document.getElementById('trap').files[0] } : entry));
+        }
+        return post.call(this, message, ...rest);
+      };
+    }, trapped);
+    const before = await loads(page);
+    await page.setInputFiles('#folder', other);
+    await page.waitForSelector(`body[data-loads="${before + 1}"]`);
+    const top = await page.textContent('#List1 li');
+    assert.match(top, new RegExp(`^★★★ブラウザーが「${trapped.replace('.', '\\.')}」を読ませません（Not(Readable|Found)Error）。${read} / ${files} 個まで読んだところでやめました。前に選んだ「survey」のままです$`));
+    assert.equal(await page.textContent('#folder-name'), 'survey');
+    const web = await runPage(page, 0);
+    assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command runs on the folder picked before');
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
   });
-  await page.setInputFiles('#trap', gone);
-  rmSync(gone);
-  await page.evaluate(() => {
-    const post = Worker.prototype.postMessage;
-    Worker.prototype.postMessage = function postMessage(message, ...rest) {
-      if (message.type === 'add') {
-        message.files = message.files.map((entry) => (entry.path === 'a17.txt' ? { path: entry.path, file: document.getElementById('trap').files[0] } : entry));
-      }
-      return post.call(this, message, ...rest);
-    };
-  });
-  const before = await loads(page);
-  await page.setInputFiles('#folder', other);
-  await page.waitForSelector(`body[data-loads="${before + 1}"]`);
-  const top = await page.textContent('#List1 li');
-  assert.match(top, /^★★★ブラウザーが「a17\.txt」を読ませません（Not(Readable|Found)Error）。0 \/ 30 個まで読んだところでやめました。前に選んだ「survey」のままです$/);
-  assert.equal(await page.textContent('#folder-name'), 'survey');
-  const web = await runPage(page, 0);
-  assert.deepEqual(web.messages, runCli(survey, 'tally').messages, 'the next command runs on the folder picked before');
-  assert.deepEqual(page.errors, []);
-  await page.context().close();
-});
+}
 
 // Thousands of files at once were refused by Chromium (NotReadableError) and the page hung;
 // they are read in batches, with the count shown as it grows.
