@@ -87,10 +87,12 @@ void flushBatch(LayoutBatch& batch, const LineLayout& layout, int positionCount,
                 OnCount&& onCount) {
   if (batch.count == 0) return;
   const BatchCounts counts = countBatch(batch, layout);
+  // A line that fits has no answer above the layout's largest maximum.
+  const std::uint8_t top = layout.top < 9 ? layout.top : 9;
   for (int p = 1; p <= positionCount; ++p) {
     const std::size_t at =
         counterOf(layout.digitAt[static_cast<std::size_t>(p - 1)], layout.length);
-    for (std::uint8_t v = 1; v <= 9; ++v) {
+    for (std::uint8_t v = 1; v <= top; ++v) {
       if (const std::uint8_t n = counts[v][at]; n != 0) onCount(p, v, n);
     }
   }

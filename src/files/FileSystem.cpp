@@ -12,6 +12,7 @@
 #include <random>
 
 #include "files/FileError.h"
+#include "files/OpenRead.h"
 
 namespace shukei {
 
@@ -36,22 +37,19 @@ int UniqueFd::reset() {
 
 int openForReading(int folder, const std::string& name, bool followLink, UniqueFd& file,
                    std::uint64_t& size) {
-  int fd;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
-  do {
-    fd = ::openat(folder, name.c_str(), flags);
-  } while (fd < 0 && errno == EINTR);
+  mode_t mode = 0;
+  std::uint64_t bytes = 0;
+  const int fd = openWithStatus(folder, name.c_str(), flags, mode, bytes);
   if (fd < 0 && errno == ELOOP && !followLink) return kNotRegularFile;
   if (fd < 0) return errno;
   UniqueFd opened(fd);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (S_ISDIR(mode)) return EISDIR;
   // A FIFO may never end, a device may never stop giving bytes.
-  if (!S_ISREG(info.st_mode)) return kNotRegularFile;
+  if (!S_ISREG(mode)) return kNotRegularFile;
   file = std::move(opened);
-  size = static_cast<std::uint64_t>(info.st_size);
+  size = bytes;
   return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "tally/TallyReport.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "answers/ValueCounts.h"
-#include "text/DecimalText.h"
+#include "tally/StatisticText.h"
+#include "text/Encoding.h"
 
 namespace shukei {
 namespace {
@@ -20,106 +23,175 @@ constexpr std::string_view kCLineHead = ", c-N, , , , , ,回答数(除0)";
 constexpr std::string_view kDLineHead = ", d-";
 constexpr std::string_view kDLineMiddle = ", , , , , ,回答が";
 constexpr std::string_view kELines[] = {", e-区切り行(1/2)", ", e-区切り行(2/2)"};
+constexpr std::string_view kPatternOpen = ",「";
+constexpr std::string_view kPatternClose = "」,";
 constexpr std::string_view kNoAnswer = ", 99";
 constexpr std::string_view kDataEnd = ", data-END";
+constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kErrorTail = ", ファイル内容に問題があり集計できませんでした";
 
 constexpr std::string_view kGoodFileMessage = "集計しました。";
 constexpr std::string_view kFaultyFileMessage = "★★★ファイル内容に問題があり集計できませんでした。";
 
-std::string joined(std::string_view text, long long number) {
-  std::string out(text);
-  out += std::to_string(number);
-  return out;
+constexpr int kValueLines = 9;  // the d lines, one per answer 1 to 9
+
+// The fixed texts of a file's block in code page 932, encoded once: a report of many small
+// files is mostly these and figures, and encoding them again for each file was a tenth of
+// the page's tally.
+struct EncodedTexts {
+  std::string aLineHead, patternOpen, patternClose, bLineHead, cLineHead;
+  std::array<std::string, kValueLines + 1> dLineHeads;  // ", d-v, , , , , ,回答がv", v from 1
+  std::array<std::string, 2> eLines;
+};
+
+std::string encoded(std::string_view utf8) {
+  std::string bytes;
+  encodeCp932(utf8, bytes);
+  return bytes;
 }
+
+const EncodedTexts& encodedTexts() {
+  static const EncodedTexts texts = [] {
+    EncodedTexts made;
+    made.aLineHead = encoded(kALineHead);
+    made.patternOpen = encoded(kPatternOpen);
+    made.patternClose = encoded(kPatternClose);
+    made.bLineHead = encoded(kBLineHead);
+    made.cLineHead = encoded(kCLineHead);
+    made.eLines = {encoded(kELines[0]), encoded(kELines[1])};
+    for (int v = 1; v <= kValueLines; ++v) {
+      const std::string digit = std::to_string(v);
+      made.dLineHeads[static_cast<std::size_t>(v)] =
+          encoded(std::string(kDLineHead) + digit + std::string(kDLineMiddle) + digit);
+    }
+    return made;
+  }();
+  return texts;
+}
+
+// A field of figures: a comma and a count of up to 20 characters, or a comma and a statistic.
+constexpr std::size_t kMostField = 21;
+static_assert(kMostField >= 1 + kStatisticChars && kMostField >= kNoAnswer.size());
+// The longest fixed head of a data line, in code page 932 (never longer than in UTF-8).
+constexpr std::size_t kMostHead = 48;
+static_assert(kBLineHead.size() <= kMostHead && kCLineHead.size() <= kMostHead &&
+              kDLineHead.size() + kDLineMiddle.size() + 2 <= kMostHead &&
+              kELines[0].size() <= kMostHead && kELines[1].size() <= kMostHead);
+// The sixteen fields of one figure of each position.
+constexpr std::size_t kMostGroup = kReportPositions * kMostField;
+
+// Bytes gathered in place, up to a bound known in advance: the print items of a data line one
+// by one, each encoded and appended, were a third of the page's tally.
+template <std::size_t Most>
+class Gathered {
+ public:
+  Gathered& bytes(std::string_view cp932) {
+    std::memcpy(end(), cp932.data(), cp932.size());
+    m_size += cp932.size();
+    return *this;
+  }
+  Gathered& integerItem(long value) { return advanceTo(putIntegerItem(end(), value)); }
+  // Digits only, as the e lines show the file's place.
+  Gathered& number(long long value) {
+    return advanceTo(std::to_chars(end(), end() + kMostField, value).ptr);
+  }
+  Gathered& countField(std::int64_t count) {
+    m_bytes[m_size++] = ',';
+    return number(count);
+  }
+  Gathered& statisticField(double x) {
+    m_bytes[m_size++] = ',';
+    return advanceTo(putStatisticText(end(), x));
+  }
+  std::string_view text() const { return {m_bytes.data(), m_size}; }
+
+ private:
+  char* end() { return m_bytes.data() + m_size; }
+  Gathered& advanceTo(const char* to) {
+    m_size = static_cast<std::size_t>(to - m_bytes.data());
+    return *this;
+  }
+
+  std::array<char, Most> m_bytes;  // not value-initialised: only what was put is read
+  std::size_t m_size = 0;
+};
+
+// A data line: the file's place, a head, up to three groups of fields, the end of its data.
+using DataLine =
+    Gathered<kMostIntegerItem + kMostHead + 3 * kMostGroup + kDataEnd.size() + kLineEnd.size()>;
+using FieldGroup = Gathered<kMostGroup>;
 
 using Statistic = double (*)(const ValueCounts&);
 
-void writeStatistics(TextWriter& report, const PositionCounts& stats, Statistic statistic) {
-  // The sixteen fields go out as one text item: a report of many small files is mostly such
-  // groups of fields, and one item instead of sixteen or more is a tenth of its time.
-  std::string fields;
-  fields.reserve(kReportPositions * kNoAnswer.size());
+FieldGroup statisticFields(const PositionCounts& stats, Statistic statistic) {
+  FieldGroup fields;
   for (int k = 1; k <= kReportPositions; ++k) {
     if (answered(stats.at(k)) == 0) {
-      fields += kNoAnswer;
+      fields.bytes(kNoAnswer);
     } else {
-      fields += ',';
-      fields += statisticText(statistic(stats.at(k)));
+      fields.statisticField(statistic(stats.at(k)));
     }
   }
-  report.text(fields);
+  return fields;
 }
 
 template <typename Count>
-void writeCounts(TextWriter& report, Count count) {
-  // One text item for the sixteen fields, as in writeStatistics.
-  char fields[kReportPositions * 24];  // a count has at most 20 digits
-  char* out = fields;
-  for (int k = 1; k <= kReportPositions; ++k) {
-    *out++ = ',';
-    out = std::to_chars(out, fields + sizeof fields, count(k)).ptr;
-  }
-  report.text(std::string_view(fields, static_cast<std::size_t>(out - fields)));
-}
-
-void writeAnswerCounts(TextWriter& report, const PositionCounts& stats) {
-  writeCounts(report, [&stats](int k) { return answered(stats.at(k)); });
+FieldGroup countFields(Count count) {
+  FieldGroup fields;
+  for (int k = 1; k <= kReportPositions; ++k) fields.countField(count(k));
+  return fields;
 }
 
 // Items 1 to 6 of the a line, which the error row shares.
 void writeFileHead(TextWriter& report, const RunState& run, const FileState& file) {
-  report.integer(run.sequenceNumber).text(kALineHead);
-  if (run.pattern) report.text(std::to_string(run.pattern->count));
-  report.text(",「").text(file.patternText).text("」,").text(file.fileName);
-  report.text(",").text(file.className).text(",").text(file.title).text(",").text(file.teacher);
+  const EncodedTexts& fixed = encodedTexts();
+  report.integer(run.sequenceNumber).encoded(fixed.aLineHead);
+  if (run.pattern) report.encoded(Gathered<kMostField>().number(run.pattern->count).text());
+  report.encoded(fixed.patternOpen).text(file.patternText).encoded(fixed.patternClose);
+  report.text(file.fileName).encoded(",").text(file.className).encoded(",").text(file.title);
+  report.encoded(",").text(file.teacher);
 }
-
-void writeValueLine(TextWriter& report, long sequenceNumber, const PositionCounts& stats, int v) {
-  report.integer(sequenceNumber).text(joined(kDLineHead, v)).text(joined(kDLineMiddle, v));
-  writeCounts(report, [&stats, v](int k) { return stats.at(k)[static_cast<std::size_t>(v)]; });
-  report.text(kDataEnd).lineEnd();
-}
-
-}  // namespace
-
-std::string statisticText(double x) {
-  char digits[32];
-  const auto result = decimalText(digits, digits + sizeof digits, x + 10,
-                                  std::chars_format::general, kSignificantDigits);
-  const std::string_view text(digits, static_cast<std::size_t>(result.ptr - digits));
-  return std::string(text.substr(1, 4));
-}
-
-namespace {
 
 void writeReportHeader(TextWriter& report, int positionCount) {
   report.text(kHeaderHead);
   for (std::string_view group : kHeaderGroups) {
-    for (int k = 1; k <= positionCount; ++k) report.text(joined(group, k));
+    for (int k = 1; k <= positionCount; ++k) report.text(group).text(std::to_string(k));
   }
   report.text(kHeaderTail).lineEnd();
 }
 
 void writeFileBlock(TextWriter& report, const RunState& run, const FileState& file) {
+  const EncodedTexts& fixed = encodedTexts();
   const PositionCounts& stats = file.stats;
+  const long place = run.sequenceNumber;
+  // The deviations and the answer counts are shown twice each: worked out once.
+  const FieldGroup means = statisticFields(stats, mean);
+  const FieldGroup deviations = statisticFields(stats, deviation);
+  const FieldGroup answers = countFields([&stats](int k) { return answered(stats.at(k)); });
+
   writeFileHead(report, run, file);
-  writeStatistics(report, stats, mean);
-  writeAnswerCounts(report, stats);
-  writeStatistics(report, stats, deviation);
-  report.text(kDataEnd).lineEnd();
+  DataLine aLine;
+  aLine.bytes(means.text()).bytes(answers.text()).bytes(deviations.text());
+  report.encoded(aLine.bytes(kDataEnd).bytes(kLineEnd).text());
 
-  report.integer(run.sequenceNumber).text(kBLineHead);
-  writeStatistics(report, stats, deviation);
-  report.text(kDataEnd).lineEnd();
+  DataLine bLine;
+  bLine.integerItem(place).bytes(fixed.bLineHead).bytes(deviations.text());
+  report.encoded(bLine.bytes(kDataEnd).bytes(kLineEnd).text());
 
-  report.integer(run.sequenceNumber).text(kCLineHead);
-  writeAnswerCounts(report, stats);
-  report.text(kDataEnd).lineEnd();
+  DataLine cLine;
+  cLine.integerItem(place).bytes(fixed.cLineHead).bytes(answers.text());
+  report.encoded(cLine.bytes(kDataEnd).bytes(kLineEnd).text());
 
-  for (int v = 1; v <= 9; ++v) writeValueLine(report, run.sequenceNumber, stats, v);
-  for (std::string_view eLine : kELines) {
-    report.text(std::to_string(run.sequenceNumber)).text(eLine).lineEnd();
+  for (int v = 1; v <= kValueLines; ++v) {
+    const auto value = static_cast<std::size_t>(v);
+    DataLine dLine;
+    dLine.integerItem(place).bytes(fixed.dLineHeads[value]);
+    dLine.bytes(countFields([&stats, value](int k) { return stats.at(k)[value]; }).text());
+    report.encoded(dLine.bytes(kDataEnd).bytes(kLineEnd).text());
+  }
+  for (const std::string& eLine : fixed.eLines) {
+    DataLine line;
+    report.encoded(line.number(place).bytes(eLine).bytes(kLineEnd).text());
   }
 }
 
@@ -127,10 +199,6 @@ void writeErrorRow(TextWriter& report, const RunState& run, const FileState& fil
   writeFileHead(report, run, file);
   report.text(kErrorTail).lineEnd();
 }
-
-}  // namespace
-
-namespace {
 
 void writeHeaderOnce(TextWriter& report, RunState& run) {
   if (!run.headerWritten) writeReportHeader(report, run.pattern ? run.pattern->count : 0);

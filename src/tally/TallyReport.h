@@ -13,10 +13,6 @@ namespace shukei {
 
 inline constexpr int kReportPositions = 16;
 
-// The text of an average or a deviation x (0 to 9): x + 10 written with 15 significant
-// digits and no trailing zeros, from its second character on, at most 4 characters.
-std::string statisticText(double x);
-
 // The report step after an answer file has been read: the header line (with the pattern's
 // position count of columns in each of its three groups) before the first good file, then
 // the file's 14 lines or the one line of a file that broke a rule, and the closing entry

@@ -21,6 +21,10 @@ constexpr std::size_t kFewestBytes = std::size_t{4} * 1024;
 constexpr std::size_t kPlainTail = 256;
 // Raw bytes are decoded this many at a time.
 constexpr std::size_t kDecodeStep = std::size_t{4} * 1024;
+// The first step of a reader is shorter: it holds the header lines of most answer files, whose
+// answer lines are then taken from raw bytes. A whole step for each of many small files was
+// a step of decoding for nothing, and the room for its text set to zero first.
+constexpr std::size_t kFirstDecodeStep = 512;
 
 class FileSource : public ByteSource {
  public:
@@ -110,6 +114,7 @@ struct FieldReader::State {
   std::size_t rawSize = 0;
   std::size_t rawPos = 0;     // raw[rawPos, rawSize) is not decoded yet
   bool plainFromRaw = false;  // plainText() gave raw bytes
+  bool decodedSome = false;   // a first step was decoded
   std::string text;
   std::size_t pos = 0;
   bool sourceEnded = false;
@@ -163,9 +168,11 @@ struct FieldReader::State {
     while (text.size() == before && !finished) {
       // A step at a time, so that plainText() can take the lines after it from raw bytes.
       if (rawPos < rawSize || readChunk()) {
-        const std::size_t step = std::min(kDecodeStep, rawSize - rawPos);
+        const std::size_t step =
+            std::min(decodedSome ? kDecodeStep : kFirstDecodeStep, rawSize - rawPos);
         decoder.decode(rawBytes().substr(rawPos, step), text);
         rawPos += step;
+        decodedSome = true;
       } else {
         decoder.finish(text);
         finished = true;

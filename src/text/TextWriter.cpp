@@ -67,12 +67,17 @@ TextWriter& TextWriter::text(std::string_view utf8) {
   return *this;
 }
 
+char* putIntegerItem(char* out, std::int64_t value) {
+  char* const last = out + kMostIntegerItem;
+  if (value >= 0) *out++ = ' ';
+  out = std::to_chars(out, last - 1, value).ptr;  // at most 20 characters, a sign included
+  *out++ = ' ';
+  return out;
+}
+
 TextWriter& TextWriter::integer(std::int64_t value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  if (value >= 0) m_buffer.push_back(' ');
-  m_buffer.append(digits, result.ptr);
-  m_buffer.push_back(' ');
+  char item[kMostIntegerItem];
+  m_buffer.append(item, putIntegerItem(item, value));
   if (m_buffer.size() >= kBufferSize) flush();
   return *this;
 }

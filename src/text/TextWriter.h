@@ -2,6 +2,7 @@
 // The text writer: a line is one or more print items, and the last carries the line end
 // CR LF. Text is taken as UTF-8 and written in code page 932.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,6 +46,11 @@ std::unique_ptr<ByteSink> createNewFileAt(int folder, const std::string& name,
 // Bytes appended to a string the caller keeps; for tests and in-memory use.
 std::unique_ptr<ByteSink> stringSink(std::string& out);
 
+// The most bytes of an integer print item.
+inline constexpr std::size_t kMostIntegerItem = 22;
+// Puts the bytes of an integer print item at out (room for kMostIntegerItem); gives their end.
+char* putIntegerItem(char* out, std::int64_t value);
+
 class TextWriter {
  public:
   explicit TextWriter(std::unique_ptr<ByteSink> sink);
@@ -54,7 +60,8 @@ class TextWriter {
   TextWriter& text(std::string_view utf8);
   // An integer print item: a space (a minus sign when negative), the digits, a space.
   TextWriter& integer(std::int64_t value);
-  // Bytes already in code page 932 (what another writer wrote), written unchanged.
+  // Bytes already in code page 932 (what another writer wrote, a fixed text encoded once),
+  // written unchanged.
   TextWriter& encoded(std::string_view bytes);
   // Ends the line with CR LF.
   TextWriter& lineEnd();

@@ -16,25 +16,6 @@ namespace {
 using test::cp932;
 using test::crlf;
 
-TEST(StatisticText, KeepsTheUnitsAndTwoCutFractionDigits) {
-  const struct {
-    double x;
-    const char* text;
-  } cases[] = {
-      {4, "4"},
-      {4.5, "4.5"},
-      {7.0 / 3, "2.33"},
-      {5.0 / 3, "1.66"},
-      {4.004, "4.00"},
-      {0, "0"},
-      {0.816496580927726, "0.81"},
-      {9, "9"},
-      {1.5, "1.5"},
-      {0.9428090415820634, "0.94"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(statisticText(c.x), c.text) << c.x;
-}
-
 std::vector<std::string> lines(const std::string& bytes) {
   std::vector<std::string> result;
   for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos;

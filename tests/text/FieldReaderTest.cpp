@@ -187,11 +187,14 @@ TEST(FieldReader, ReportsTheEncodingItChose) {
                                 .encoding());
 }
 
-// The source is read in chunks of 64 KiB; fields and characters cut there must come out whole.
+// The source is read in chunks of 64 KiB and decoded in steps, the first of 512 bytes, the
+// others of 4 KiB; fields and characters cut there must come out whole.
 TEST(FieldReader, JoinsWhatTheChunkBoundaryCuts) {
   const std::size_t chunk = std::size_t{64} * 1024;
   for (std::size_t before :
-       {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1}) {
+       {chunk - 5, chunk - 4, chunk - 3, chunk - 2, chunk - 1, chunk, chunk + 1, std::size_t{507},
+        std::size_t{509}, std::size_t{510}, std::size_t{511}, std::size_t{512}, std::size_t{513},
+        std::size_t{512 + 4096 - 1}, std::size_t{512 + 4096}}) {
     const std::string first(before - 2, 'a');
     std::string bytes = first;
     bytes += "\r\nx=\x93\xFA\x96\x7B-5,\"q\r\n\"\r\n";
