@@ -540,8 +540,14 @@ function decodeModule() {
   return bytes;
 }
 
+// The module's bytes go to the compiler alone, which lets go of them: given as wasmBinary they
+// would stay referenced for good.
 const ready = createShukeiCore({
-  wasmBinary: decodeModule(),
+  instantiateWasm(imports, receive) {
+    WebAssembly.instantiate(decodeModule(), imports).then((made) => receive(made.instance),
+      (error) => postMessage({ type: 'failed', error: String(error) }));
+    return {};
+  },
   page,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
