@@ -505,7 +505,10 @@ function readChunks(node, buffer, offset, length, position) {
     const index = Math.floor((position + done) / chunkBytes);
     const within = (position + done) % chunkBytes;
     const n = Math.min(size - done, chunkBytes - within);
-    buffer.set(chunkArray(node, index, false).subarray(within, within + n), offset + done);
+    // A chunk in a Blob comes back a window at a time (smaller arrays, which the collector
+    // takes sooner than whole chunks kept for reuse).
+    const chunk = node.chunks[index];
+    buffer.set(chunk instanceof Blob ? blobBytes(chunk, within, within + n) : chunk.subarray(within, within + n), offset + done);
     done += n;
   }
   return size;
