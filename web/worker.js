@@ -307,12 +307,17 @@ let windows = [];
 function blobBytes(blob, start, end) {
   let kept = windows.find((w) => w.blob === blob && w.start <= start && end <= w.start + w.bytes.length);
   if (!kept) {
-    if (end - start >= windowBytes) return new Uint8Array(new FileReaderSync().readAsArrayBuffer(blob.slice(start, end)));
-    const stop = Math.min(blob.size, start + windowBytes);
-    kept = { blob, start, bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(blob.slice(start, stop))) };
+    if (end - start >= windowBytes) return readBlob(blob, start, end);
+    kept = { blob, start, bytes: readBlob(blob, start, Math.min(blob.size, start + windowBytes)) };
     windows = [kept, ...windows.slice(0, 1)];
   }
   return kept.bytes.subarray(start - kept.start, end - kept.start);
+}
+
+// A slice is a Blob of its own for the browser to make: a whole Blob is read as it is.
+function readBlob(blob, start, end) {
+  const part = start === 0 && end === blob.size ? blob : blob.slice(start, end);
+  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(part));
 }
 
 function forgetWindow(blob) {
