@@ -370,10 +370,10 @@ function makeZip(outputs) {
 // Blob at the end of a run is made of them without a copy. The storage a file leaves is
 // left to the collector: Chromium frees a buffer given up by ArrayBuffer.transfer(0) only when
 // the collector comes all the same, and no longer counts it towards calling the collector, so
-// that the buffers given up so piled up (100 MB more in the tab during the export). Chunks of
-// 1 MB rather than 4 MB: what the collector has yet to take is made of smaller arrays, and the
-// tab's peak is 20 to 30 MB lower (the export and the summary on the benchmark folder).
-const chunkBytes = 1024 * 1024;
+// that the buffers given up so piled up (100 MB more in the tab during the export). (Chunks of
+// 1 MB, each read back in one piece, left the tab's peak 20 to 50 MB lower during the export
+// and the summary of the benchmark folder, but the summary took a fifth longer.)
+const chunkBytes = 4 * 1024 * 1024;
 
 function installFileStorage(MEMFS) {
   MEMFS.expandFileStorage = (node, wanted) => {
@@ -452,7 +452,7 @@ function splitChunks(node) {
 
 // Arrays of a chunk's size whose bytes have moved into a Blob (or were read back and are done
 // with, or whose file is gone), for the chunks written next: a 112 MB file written needs two
-// arrays, not 112 that wait for the collector. A run keeps up to spareLimit; after it, two.
+// arrays, not 28 that wait for the collector. A run keeps up to spareLimit; after it, two.
 let spareChunks = [];
 const spareLimit = 8;
 
@@ -512,10 +512,7 @@ function readChunks(node, buffer, offset, length, position) {
     const index = Math.floor((position + done) / chunkBytes);
     const within = (position + done) % chunkBytes;
     const n = Math.min(size - done, chunkBytes - within);
-    // A chunk in a Blob comes back a window at a time (smaller arrays, which the collector
-    // takes sooner than whole chunks kept for reuse).
-    const chunk = node.chunks[index];
-    buffer.set(chunk instanceof Blob ? blobBytes(chunk, within, within + n) : chunk.subarray(within, within + n), offset + done);
+    buffer.set(chunkArray(node, index, false).subarray(within, within + n), offset + done);
     done += n;
   }
   return size;

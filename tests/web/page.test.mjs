@@ -51,7 +51,7 @@ describe('the page gives the command line\'s bytes and messages', () => {
   }
 });
 
-// The worker holds a file of more than 1 MB in chunks that move into Blobs as it is written,
+// The worker holds a file of more than 4 MB in chunks that move into Blobs as it is written,
 // and each file of a run in a Blob after it: an export of 17 MB and a summary read back and
 // replaced, through the zip and through each file's own link.
 const generator = join(dirname(cliPath), 'bench-generate');
