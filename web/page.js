@@ -9,8 +9,9 @@ const templatesCommand = 1;
 const running = 'running';
 const separators = ' -.';
 
-const coreSource = $('core').textContent;
-const worker = new Worker(URL.createObjectURL(new Blob([coreSource], { type: 'text/javascript' })));
+// The worker's text leaves the page once the worker has it.
+const worker = new Worker(URL.createObjectURL(new Blob([$('core').textContent], { type: 'text/javascript' })));
+$('core').remove();
 let busy = false;
 let folderName = '';
 let lastRun = null;

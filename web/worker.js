@@ -226,6 +226,7 @@ function run(command, texts, title) {
     output.data = new Blob(fileParts(FS, path));
     keepInBlob(FS, path, output.data);
   }
+  spareChunks = spareChunks.slice(0, 2);
   postMessage({ type: 'done', command, outcome, outputs, pages, milliseconds, zip });
 }
 
@@ -250,8 +251,8 @@ function keepInBlob(FS, path, blob) {
   const node = FS.lookupPath(path).node;
   const MEMFS = FS.filesystems.MEMFS;
   if (!blobOps) blobOps = makeBlobOps(MEMFS);
-  releaseChunks(node);
-  release(node.contents);
+  dropChunks(node);
+  spareStorage(node.contents);
   node.contents = null;
   node.usedBytes = blob.size;
   node.blob = blob;
@@ -265,10 +266,12 @@ function makeBlobOps(MEMFS) {
   const plainNode = MEMFS.ops_table.file.node;
   const plainStream = MEMFS.ops_table.file.stream;
   const writes = 1 | 2 | 512; // O_WRONLY, O_RDWR, O_TRUNC
-  const unblob = (node) => {
+  // emptied: the file is cut to nothing, and its bytes need not come back.
+  const unblob = (node, emptied = false) => {
     if (!node.blob) return;
-    node.contents = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob));
-    node.usedBytes = node.contents.length;
+    node.contents = emptied ? null : new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob));
+    node.usedBytes = node.contents ? node.contents.length : 0;
+    forgetWindow(node.blob);
     node.blob = null;
     node.node_ops = plainNode;
     node.stream_ops = plainStream;
@@ -278,7 +281,13 @@ function makeBlobOps(MEMFS) {
     return plainStream[name].call(this, stream, ...rest);
   };
   return {
-    node: { ...plainNode, setattr(node, attr) { unblob(node); return plainNode.setattr(node, attr); } },
+    node: {
+      ...plainNode,
+      setattr(node, attr) {
+        if (attr.size !== undefined) unblob(node, attr.size === 0);
+        return plainNode.setattr(node, attr);
+      },
+    },
     stream: {
       ...plainStream,
       open(stream) {
@@ -290,7 +299,7 @@ function makeBlobOps(MEMFS) {
         if (!node.blob) return plainStream.read(stream, buffer, offset, length, position);
         const end = Math.min(node.usedBytes, position + length);
         if (end <= position) return 0;
-        const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(node.blob.slice(position, end)));
+        const bytes = blobBytes(node.blob, position, end);
         buffer.set(bytes, offset);
         return bytes.length;
       },
@@ -300,6 +309,32 @@ function makeBlobOps(MEMFS) {
       msync: changing('msync'),
     },
   };
+}
+
+// The bytes [start, end) of a Blob. An answer file is read in several small reads, and each
+// read back from a Blob asks the browser for its bytes: a window of them is read at once and
+// kept for the reads that follow (two windows, for two files read by turns).
+const windowBytes = 1024 * 1024;
+let windows = [];
+
+function blobBytes(blob, start, end) {
+  let kept = windows.find((w) => w.blob === blob && w.start <= start && end <= w.start + w.bytes.length);
+  if (!kept) {
+    if (end - start >= windowBytes) return readBlob(blob, start, end);
+    kept = { blob, start, bytes: readBlob(blob, start, Math.min(blob.size, start + windowBytes)) };
+    windows = [kept, ...windows.slice(0, 1)];
+  }
+  return kept.bytes.subarray(start - kept.start, end - kept.start);
+}
+
+// A slice is a Blob of its own for the browser to make: a whole Blob is read as it is.
+function readBlob(blob, start, end) {
+  const part = start === 0 && end === blob.size ? blob : blob.slice(start, end);
+  return new Uint8Array(new FileReaderSync().readAsArrayBuffer(part));
+}
+
+function forgetWindow(blob) {
+  windows = windows.filter((w) => w.blob !== blob);
 }
 
 // A file's bytes as the parts of a Blob, without a copy (a Blob copies arrays anyway).
@@ -314,11 +349,13 @@ function fileParts(FS, path) {
   return [node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)];
 }
 
-// The storage of the file at path given back, before it is removed.
+// What the file at path holds let go of, before it is removed.
 function releaseFile(FS, path) {
   const { node } = FS.lookupPath(path);
-  releaseChunks(node);
-  release(node.contents);
+  if (node.blob) forgetWindow(node.blob);
+  dropChunks(node);
+  spareStorage(node.contents);
+  node.contents = null;
 }
 
 // The run's files in one zip (PageZip.cpp); null when it cannot be made, which the page says.
@@ -344,7 +381,11 @@ function makeZip(outputs) {
 // size, and a larger file that is being written is held in chunks: each full chunk behind the
 // two last written moves into a Blob (Chromium keeps Blobs outside the tab), and the file's
 // Blob at the end of a run is made of them without a copy. The storage a file leaves is
-// given back at once (release).
+// left to the collector: Chromium frees a buffer given up by ArrayBuffer.transfer(0) only when
+// the collector comes all the same, and no longer counts it towards calling the collector, so
+// that the buffers given up so piled up (100 MB more in the tab during the export). (Chunks of
+// 1 MB, each read back in one piece, left the tab's peak 20 to 50 MB lower during the export
+// and the summary of the benchmark folder, but the summary took a fifth longer.)
 const chunkBytes = 4 * 1024 * 1024;
 
 function installFileStorage(MEMFS) {
@@ -352,17 +393,19 @@ function installFileStorage(MEMFS) {
     const had = node.contents ? node.contents.length : 0;
     if (had >= wanted) return;
     const old = node.contents;
-    node.contents = new Uint8Array(Math.max(wanted, had * 2, 256));
+    const size = Math.max(wanted, had * 2, 256);
+    // Past a quarter of a chunk a file takes a chunk's array, from the spares if there are.
+    node.contents = size >= chunkBytes / 4 && size <= chunkBytes ? freshChunk() : new Uint8Array(size);
     if (node.usedBytes > 0) node.contents.set(old.subarray(0, node.usedBytes), 0);
-    release(old);
+    spareStorage(old);
   };
   const resize = MEMFS.resizeFileStorage;
   MEMFS.resizeFileStorage = (node, size) => {
-    if (node.chunks && size === 0) releaseChunks(node);
+    if (size === 0) dropChunks(node);
     joinChunks(node);
     const old = node.contents;
     resize(node, size);
-    if (node.contents !== old) release(old);
+    if (node.contents !== old) spareStorage(old);
   };
   const stream = MEMFS.ops_table.file.stream;
   const { read, write, allocate, mmap, msync } = stream;
@@ -393,8 +436,8 @@ function installFileStorage(MEMFS) {
     const { node } = file;
     if (node.parent.contents[node.name] === node) return;
     if (core.FS.streams.some((other) => other && other !== file && other.node === node)) return;
-    releaseChunks(node);
-    release(node.contents);
+    dropChunks(node);
+    spareStorage(node.contents);
     node.contents = null;
     node.usedBytes = 0;
   };
@@ -406,13 +449,33 @@ function installFileStorage(MEMFS) {
 function splitChunks(node) {
   if (node.chunks) return;
   node.chunks = [];
-  for (let at = 0; at < node.usedBytes; at += chunkBytes) {
-    const chunk = new Uint8Array(chunkBytes);
-    chunk.set(node.contents.subarray(at, Math.min(at + chunkBytes, node.usedBytes)));
-    node.chunks.push(chunk);
+  const { contents } = node;
+  // A file grown by doubling holds a chunk's size when it outgrows it: its array is the first.
+  if (contents && contents.byteOffset === 0 && contents.buffer.byteLength === chunkBytes && node.usedBytes <= chunkBytes) {
+    node.chunks.push(contents);
+  } else {
+    for (let at = 0; at < node.usedBytes; at += chunkBytes) {
+      const chunk = freshChunk();
+      chunk.set(contents.subarray(at, Math.min(at + chunkBytes, node.usedBytes)));
+      node.chunks.push(chunk);
+    }
   }
-  release(node.contents);
   node.contents = null;
+}
+
+// Arrays of a chunk's size whose bytes have moved into a Blob (or were read back and are done
+// with, or whose file is gone), for the chunks written next: a 112 MB file written needs two
+// arrays, not 28 that wait for the collector. A run keeps up to spareLimit; after it, two.
+let spareChunks = [];
+const spareLimit = 8;
+
+function freshChunk() {
+  const chunk = spareChunks.pop();
+  return chunk ? chunk.fill(0) : new Uint8Array(chunkBytes);
+}
+
+function spareChunk(chunk) {
+  if (spareChunks.length < spareLimit && !spareChunks.includes(chunk)) spareChunks.push(chunk);
 }
 
 // The bytes in one array again (the rare call that wants them so).
@@ -423,13 +486,19 @@ function joinChunks(node) {
     const chunk = chunkArray(node, index, false);
     contents.set(chunk.subarray(0, Math.min(chunkBytes, node.usedBytes - index * chunkBytes)), index * chunkBytes);
   });
-  releaseChunks(node);
+  dropChunks(node);
   node.contents = contents;
 }
 
-function releaseChunks(node) {
-  for (const chunk of node.chunks || []) if (!(chunk instanceof Blob)) release(chunk);
+// The chunks of a file that no longer needs them, their arrays kept for the next.
+function dropChunks(node) {
+  for (const chunk of node.chunks || []) if (!(chunk instanceof Blob)) spareChunk(chunk);
   node.chunks = null;
+}
+
+// A file's array that it holds no more, kept when it is a chunk's (and the module's never).
+function spareStorage(array) {
+  if (array && array.byteOffset === 0 && array.buffer.byteLength === chunkBytes && array.buffer !== core.HEAPU8.buffer) spareChunk(array);
 }
 
 // Chunk index as an array: read back from its Blob (kept as the array when it is to be written).
@@ -438,7 +507,9 @@ function chunkArray(node, index, writing) {
   const chunk = node.chunks[index];
   if (!(chunk instanceof Blob)) return chunk;
   // A chunk goes into a Blob only when it is full: its bytes come back at their full size.
+  if (readBack.blob === chunk && !writing) return readBack.bytes;
   const bytes = readBack.blob === chunk ? readBack.bytes : new Uint8Array(new FileReaderSync().readAsArrayBuffer(chunk));
+  if (readBack.blob !== chunk && readBack.bytes) spareChunk(readBack.bytes);
   if (writing) {
     node.chunks[index] = bytes;
     readBack = { blob: null, bytes: null };
@@ -465,7 +536,7 @@ function writeChunks(node, bytes, position) {
     const index = Math.floor((position + done) / chunkBytes);
     const within = (position + done) % chunkBytes;
     const n = Math.min(bytes.length - done, chunkBytes - within);
-    while (node.chunks.length <= index) node.chunks.push(new Uint8Array(chunkBytes));
+    while (node.chunks.length <= index) node.chunks.push(freshChunk());
     chunkArray(node, index, true).set(bytes.subarray(done, done + n), within);
     done += n;
   }
@@ -476,21 +547,9 @@ function writeChunks(node, bytes, position) {
   const last = Math.floor((position + bytes.length - 1) / chunkBytes);
   for (let index = 0; index < last - 1; index++) {
     const chunk = node.chunks[index];
-    if (!(chunk instanceof Blob)) {
-      node.chunks[index] = new Blob([chunk]);
-      release(chunk);
-    }
-  }
-}
-
-// Gives a file's storage back now rather than when the collector comes (a detached buffer
-// has none); nothing else holds a file's storage. The module's own memory is never one.
-function release(array) {
-  if (!array || !array.buffer || array.buffer === core.HEAPU8.buffer) return;
-  try {
-    array.buffer.transfer?.(0);
-  } catch {
-    // a buffer that cannot be detached waits for the collector
+    if (chunk instanceof Blob) continue;
+    node.chunks[index] = new Blob([chunk]); // (a Blob copies the bytes as it is made)
+    spareChunk(chunk);
   }
 }
 
@@ -501,8 +560,14 @@ function decodeModule() {
   return bytes;
 }
 
+// The module's bytes go to the compiler alone, which lets go of them: given as wasmBinary they
+// would stay referenced for good.
 const ready = createShukeiCore({
-  wasmBinary: decodeModule(),
+  instantiateWasm(imports, receive) {
+    WebAssembly.instantiate(decodeModule(), imports).then((made) => receive(made.instance),
+      (error) => postMessage({ type: 'failed', error: String(error) }));
+    return {};
+  },
   page,
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
