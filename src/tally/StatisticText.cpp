@@ -1,5 +1,6 @@
 #include "tally/StatisticText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -57,8 +58,7 @@ char* putStatisticText(char* out, double x) {
   std::uint64_t scaled = 0;
   if (!scaledStatistic(x + 10, scaled)) {
     const std::string text = statisticText(x);
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+    return std::copy(text.begin(), text.end(), out);
   }
   // The units digit, then the first two fraction digits where any digit is not zero from
   // there on: trailing zeros and a point with nothing after it are not written.

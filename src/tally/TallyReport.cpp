@@ -61,8 +61,11 @@ const EncodedTexts& encodedTexts() {
     made.eLines = {encoded(kELines[0]), encoded(kELines[1])};
     for (int v = 1; v <= kValueLines; ++v) {
       const std::string digit = std::to_string(v);
-      made.dLineHeads[static_cast<std::size_t>(v)] =
-          encoded(std::string(kDLineHead) + digit + std::string(kDLineMiddle) + digit);
+      std::string head(kDLineHead);
+      head += digit;
+      head += kDLineMiddle;
+      head += digit;
+      made.dLineHeads[static_cast<std::size_t>(v)] = encoded(head);
     }
     return made;
   }();
